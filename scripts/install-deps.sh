@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what Quayholm needs on Debian 12. Safe to run again: apt-get skips
+# what is already there. Pass --test to add what the test suite needs.
+set -euo pipefail
+want_test=0
+[[ "${1:-}" == "--test" ]] && want_test=1
+
+pkgs=(build-essential cmake ninja-build pkg-config
+      libsdl2-dev libgles-dev libegl-dev libglm-dev libstb-dev libopenal-dev
+      fonts-dejavu-core fonts-wqy-microhei)
+if (( want_test )); then
+  pkgs+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang
+         mono-devel emscripten nodejs npm chromium xvfb xauth)
+fi
+
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if (( ${#missing[@]} )); then
+  SUDO=""
+  [[ $(id -u) -ne 0 ]] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,153 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio.hpp"
+#include "engine/input.hpp"
+#include "engine/object.hpp"
+#include "engine/physics.hpp"
+#include "engine/render_data.hpp"
+#include "engine/sequence.hpp"
+#include "engine/services.hpp"
+#include "engine/ui.hpp"
+
+namespace qh {
+
+struct Screen {
+  int width = 1280;   // pixels
+  int height = 720;
+  float dpi = 96.0f;
+};
+
+enum class TweenProperty { Position, Scale };
+
+// The engine: owns the scene's objects, the clock of the scene, input, sequences,
+// tweens, audio routing and the services. One per running game; `Engine::current()`
+// is the one the game's static helpers (IsPointerOverUIOject) talk to.
+//
+// One frame (frame(dt)):
+//   1. input.beginFrame()
+//   2. UI pointer events and button clicks, then collider clicks
+//   3. start() of new components, then update() of every shown, enabled component
+//   4. timed sequences and delayed calls whose time has come
+//   5. tweens
+//   6. deferred destructions, then a requested scene reload
+// Rendering (7) is the backend's, after frame() returns.
+class Engine {
+ public:
+  explicit Engine(Services services = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& current();
+  static Engine* currentOrNull();
+
+  // Scenes are registered by name and built in code.
+  using SceneBuilder = std::function<void(Engine&)>;
+  void registerScene(const std::string& name, SceneBuilder builder);
+  // Builds the scene now (used once at start-up); created() and shown() run inside.
+  void loadScene(const std::string& name);
+  // Reload at the end of the current frame (step 6). Objects not kept on load go.
+  void requestLoadScene(const std::string& name);
+  const std::string& sceneName() const { return sceneName_; }
+
+  // Runs one frame of `dt` seconds.
+  void frame(double dt);
+
+  // Objects.
+  GameObject& createObject(std::string name, GameObject* parent = nullptr);
+  GameObject& instantiate(const Prefab& prefab, vec3 position, quat rotation,
+                          GameObject* parent = nullptr);
+  GameObject& instantiate(const PrefabRef& prefab, vec3 position, quat rotation,
+                          GameObject* parent = nullptr) {
+    return instantiate(*prefab, position, rotation, parent);
+  }
+  // Roots in creation order (kept and new scene objects alike).
+  std::vector<GameObject*> roots() const;
+  // Every live object, depth-first from the roots.
+  std::vector<GameObject*> allObjects() const;
+  GameObject* findObject(std::string_view name) const;  // depth-first, first match
+  size_t objectCount() const;
+
+  // Time of the scene.
+  double time() const { return time_; }
+  double deltaTime() const { return deltaTime_; }
+  unsigned long long frameCount() const { return frameCount_; }
+  void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+  int targetFrameRate() const { return targetFrameRate_; }
+
+  // Input and screen.
+  Input& input() { return input_; }
+  const Input& input() const { return input_; }
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+  // Render scale: fraction of the window the 3D scene renders at (1 = full).
+  float renderScale = 1.0f;
+
+  // Picking.
+  Camera* mainCamera() const;
+  void setMainCamera(Camera* cam);
+  std::optional<RaycastHit> raycast(const Ray& ray) const;
+  // Topmost shown UI element under a screen point that receives pointer events.
+  GameObject* uiRaycast(vec2 screen) const;
+  bool pointerOverUI() const;  // uiRaycast at the pointer position
+
+  // Tweens (a new tween of the same property on the same object replaces the old one).
+  void tweenPosition(GameObject& obj, vec3 worldTarget, double seconds,
+                     std::function<void()> onComplete = {});
+  void tweenScale(GameObject& obj, vec3 target, double seconds,
+                  std::function<void()> onComplete = {});
+  bool isTweening(const GameObject& obj, TweenProperty p) const;
+  void cancelTweens(const GameObject& obj);
+
+  // Audio.
+  void setAudioBackend(AudioBackend* backend) { audioBackend_ = backend; }
+  AudioBackend* audioBackend() const { return audioBackend_; }
+  float listenerVolume() const { return listenerVolume_; }
+  void setListenerVolume(float v);
+
+  // Rendering settings the scene sets.
+  RenderSettings renderSettings;
+
+  // Services.
+  Services& services() { return services_; }
+  Clock& clock() { return *services_.clock; }
+  Device& device() { return *services_.device; }
+  Random& random() { return *services_.random; }
+  Storage& storage() { return *services_.storage; }
+  Localization& localization() { return *services_.localization; }
+  Notifications& notifications() { return *services_.notifications; }
+
+  // Sequence scheduling, used by Component.
+  SequenceId startSequence(Component& owner, Sequence seq);
+  void stopSequence(SequenceId id);
+  void stopSequencesOf(const Component& owner);
+  size_t runningSequenceCount() const;
+
+ private:
+  friend class GameObject;
+  friend class Sequence;
+  friend struct WaitSeconds;
+  friend struct WaitNextFrame;
+  friend struct WaitUntil;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+
+  Services services_;
+  Input input_;
+  Screen screen_;
+  AudioBackend* audioBackend_ = nullptr;
+  float listenerVolume_ = 1.0f;
+  double time_ = 0.0;
+  double deltaTime_ = 0.0;
+  unsigned long long frameCount_ = 0;
+  int targetFrameRate_ = 30;
+  std::string sceneName_;
+};
+
+}  // namespace qh

@@ -1,0 +1,87 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math.hpp"
+#include "engine/object.hpp"
+
+namespace qh {
+
+// What the renderer reads. Nothing here draws.
+
+uint64_t nextResourceId();
+
+struct Mesh {
+  std::string name;
+  std::vector<vec3> positions;
+  std::vector<vec3> normals;  // one per position
+  std::vector<vec4> colors;   // optional, one per position (vertex tint)
+  std::vector<vec2> uvs;      // optional
+  std::vector<uint32_t> indices;  // triangles
+  vec3 boundsMin{0.0f}, boundsMax{0.0f};
+  uint64_t id = nextResourceId();
+  void computeBounds();
+};
+using MeshRef = std::shared_ptr<const Mesh>;
+
+struct Texture {
+  std::string name;
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;  // width * height * 4, rows bottom to top
+  uint64_t id = nextResourceId();
+  uint64_t version = 0;       // bump when the pixels change
+};
+using TextureRef = std::shared_ptr<Texture>;
+
+enum class ShaderKind { Lit, Unlit, Water, WaterSimple, Sky };
+
+struct Material {
+  std::string name;
+  Color color{1, 1, 1, 1};
+  Color secondary{1, 1, 1, 1};  // sky: horizon colour; water: foam colour
+  ShaderKind shader = ShaderKind::Lit;
+  TextureRef texture;
+  uint64_t id = nextResourceId();
+};
+using MaterialRef = std::shared_ptr<Material>;
+
+class MeshRenderer : public Component {
+ public:
+  MeshRef mesh;
+  MaterialRef material;
+};
+
+class Camera : public Component {
+ public:
+  bool orthographic = true;
+  float orthographicSize = 4.0f;  // half of the view's height in world units
+  float fieldOfView = 60.0f;      // perspective only
+  float nearClip = -100.0f;
+  float farClip = 200.0f;
+  Color background{0.55f, 0.75f, 0.9f, 1.0f};
+  // A ray from the camera through a screen point (pixels, origin bottom-left)
+  // for a screen of the engine's current size.
+  Ray screenPointToRay(vec2 screen) const;
+  vec2 worldToScreenPoint(vec3 world) const;
+  mat4 viewMatrix() const;
+  mat4 projectionMatrix(float aspect) const;
+};
+
+// The key light: a directional light along its object's forward axis.
+class Light : public Component {
+ public:
+  float intensity = 1.0f;
+  Color color{1, 1, 1, 1};
+};
+
+struct RenderSettings {
+  bool fog = true;
+  Color fogColor{0.7f, 0.82f, 0.9f, 1.0f};
+  float fogDensity = 0.02f;
+  Color ambient{0.45f, 0.5f, 0.55f, 1.0f};
+  MaterialRef skybox;
+};
+
+}  // namespace qh

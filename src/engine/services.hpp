@@ -1,0 +1,101 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/math.hpp"
+
+namespace qh {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual int64_t unixTime() = 0;  // whole seconds since 1970-01-01 UTC
+};
+
+class Device {
+ public:
+  virtual ~Device() = default;
+  virtual std::string systemLanguage() = 0;  // e.g. "English", "Spanish", "ChineseSimplified"
+  virtual int memoryMB() = 0;
+  virtual void openURL(const std::string& url) = 0;
+};
+
+class Random {
+ public:
+  virtual ~Random() = default;
+  // Uniform integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
+  virtual int range(int minInclusive, int maxExclusive) = 0;
+};
+
+class Storage {
+ public:
+  virtual ~Storage() = default;
+  virtual std::filesystem::path saveFolder() = 0;
+  // Called after every completed save; the web backend flushes to IndexedDB here.
+  virtual void saved() {}
+};
+
+struct Locale {
+  std::string code;  // "en", "es", "zh-Hans", ...
+  std::string name;  // the language's own name
+};
+
+// String tables per locale; the platform decides when initialisation completes.
+class Localization {
+ public:
+  virtual ~Localization() = default;
+  virtual bool initialized() = 0;
+  virtual const std::vector<Locale>& locales() = 0;  // ordered
+  virtual void selectLocale(int index) = 0;
+  virtual int selectedLocale() = 0;  // -1 before a selection
+  virtual std::string text(const std::string& key) = 0;  // key itself when missing
+};
+
+// Default localisation: tables added by content, initialised on demand.
+class TableLocalization : public Localization {
+ public:
+  void addLocale(Locale locale, std::map<std::string, std::string> table);
+  void setInitialized(bool v) { initialized_ = v; }
+  bool initialized() override { return initialized_; }
+  const std::vector<Locale>& locales() override { return locales_; }
+  void selectLocale(int index) override;
+  int selectedLocale() override { return selected_; }
+  std::string text(const std::string& key) override;
+
+ private:
+  bool initialized_ = true;
+  std::vector<Locale> locales_;
+  std::vector<std::map<std::string, std::string>> tables_;
+  int selected_ = -1;
+};
+
+struct Notification {
+  double delaySeconds = 0;
+  std::string title;
+  std::string message;
+  Color iconColor{1, 1, 1, 1};
+  std::string iconKind;  // small icon name, e.g. "icon_0"
+};
+
+class Notifications {
+ public:
+  virtual ~Notifications() = default;
+  virtual void cancelAll() = 0;
+  virtual void schedule(const Notification& n) = 0;
+};
+
+// The set of device services a backend provides. All pointers are set by the
+// backend before the scene starts; the engine never owns them.
+struct Services {
+  Clock* clock = nullptr;
+  Device* device = nullptr;
+  Random* random = nullptr;
+  Storage* storage = nullptr;
+  Localization* localization = nullptr;
+  Notifications* notifications = nullptr;
+};
+
+}  // namespace qh

@@ -1,0 +1,83 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/math.hpp"
+#include "engine/object.hpp"
+#include "engine/render_data.hpp"
+
+namespace qh {
+
+// A sprite: a named image. Content may fill `texture` late (palette images are
+// rendered from the models once the renderer runs); headless leaves it empty.
+struct Sprite {
+  std::string name;
+  TextureRef texture;
+  vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};  // u0, v0, u1, v1 inside the texture
+  // Optional recipe for sprites drawn from a model: the renderer fills `texture`.
+  PrefabRef model;
+  MaterialRef modelMaterial;
+};
+using SpriteRef = std::shared_ptr<Sprite>;
+
+// The root of a screen-space UI tree. Its children are laid out in a reference
+// resolution scaled to the screen by its height (so phones and desktops keep the
+// same layout height; the canvas width follows the aspect ratio).
+class Canvas : public Component {
+ public:
+  vec2 referenceResolution{1920.0f, 1080.0f};
+  // Canvas units to screen pixels for the engine's current screen.
+  float scaleFactor() const;
+  vec2 size() const;  // canvas size in canvas units
+  int sortOrder = 0;  // higher draws on top
+};
+
+// A rectangle in canvas units centred on its object's position. `anchor` places
+// the object's origin inside the parent's rect (0,0 bottom-left .. 1,1 top-right,
+// default the centre), so edge-bound panels follow the canvas width.
+class UIRect : public Component {
+ public:
+  vec2 size{100.0f, 100.0f};
+  vec2 anchor{0.5f, 0.5f};
+  // The rect on screen in pixels (min, max), with scales through the parents.
+  vec4 screenRect() const;
+  // Canvas this element belongs to, if any.
+  Canvas* canvas() const;
+};
+
+class UIImage : public Component {
+ public:
+  SpriteRef sprite;  // none: a flat rectangle of `color`
+  Color color{1, 1, 1, 1};
+  bool raycastTarget = true;
+};
+
+enum class TextAlign { Left, Center, Right };
+
+class UIText : public Component {
+ public:
+  std::string text;  // shown as it stands when `key` is empty
+  std::string key;   // localisation key: shows the selected locale's text
+  float fontSize = 36.0f;  // canvas units
+  Color color{1, 1, 1, 1};
+  TextAlign align = TextAlign::Center;
+  bool raycastTarget = false;
+  // What is displayed: the localised text for `key`, else `text`.
+  std::string displayed() const;
+};
+
+// A button: press and release over its UI element calls onClick.
+class UIButton : public Component {
+ public:
+  std::function<void()> onClick;
+  bool interactable = true;
+  // The operation name it is bound to ("buttonWall", "buttonsColors:3") so tests
+  // and scripts can press it by name.
+  std::string binding;
+  void pointerDown() override { pressed = true; }
+  void pointerUp() override { pressed = false; }
+  bool pressed = false;
+};
+
+}  // namespace qh
