@@ -1,0 +1,3 @@
+#include "build/cube.hpp"
+
+void cube::destroy() {}

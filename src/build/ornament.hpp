@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/handle.hpp"
+#include "engine/object.hpp"
+#include "engine/sequence.hpp"
+
+// A small decoration at level 1. It has no neighbour rules.
+class Ornament : public qh::Component {
+ public:
+  uint8_t X = 0;
+  uint8_t Y = 0;
+  uint8_t Z = 0;
+  uint8_t type = 0;  // cell code 1..48
+
+  // Runs on the controller: box and smoke, 2 s wait, then the model appears.
+  qh::Sequence build();
+  void buildInit();
+  // save is true only when the player removes the ornament itself.
+  void destroy(bool save);
+  // The delete tool removes it on a tap, even while a panel is open or a build runs.
+  void clicked() override;
+};
+
+// On the root of each ornament model: the parts that take the ornament's colour.
+class OrnamentParts : public qh::Component {
+ public:
+  std::vector<qh::Handle<qh::GameObject>> allParts;
+
+  void paint(uint8_t color);
+};

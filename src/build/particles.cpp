@@ -1,0 +1,3 @@
+#include "build/particles.hpp"
+
+void Particles::shown() {}
