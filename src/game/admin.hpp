@@ -1,0 +1,301 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/audio.hpp"
+#include "engine/handle.hpp"
+#include "engine/object.hpp"
+#include "engine/render_data.hpp"
+#include "engine/sequence.hpp"
+#include "engine/ui.hpp"
+#include "save/arrays.hpp"
+
+class moveCamera;
+class Music;
+
+namespace qh {
+
+// The piece objects of the town, indexed like the byte grids. A handle reads as
+// empty once its piece is destroyed.
+struct ObjectGrid3 {
+  int lx = 0, ly = 0, lz = 0;
+  std::vector<Handle<GameObject>> data;
+
+  ObjectGrid3() = default;
+  ObjectGrid3(int x, int y, int z)
+      : lx(x), ly(y), lz(z), data(static_cast<size_t>(x) * y * z) {}
+  Handle<GameObject>& operator()(int x, int y, int z) {
+    return data[(static_cast<size_t>(x) * ly + y) * lz + z];
+  }
+  const Handle<GameObject>& operator()(int x, int y, int z) const {
+    return data[(static_cast<size_t>(x) * ly + y) * lz + z];
+  }
+};
+
+}  // namespace qh
+
+// The game controller: owns every piece of game state and every reference into the
+// scene. One per scene, reached through Admin::admin.
+class Admin : public qh::Component {
+ public:
+  using GO = qh::Handle<qh::GameObject>;
+  using Image = qh::Handle<qh::UIImage>;
+  using Text = qh::Handle<qh::UIText>;
+
+  static constexpr int GX = 40, GY = 10, GZ = 40;
+
+  static Admin* admin;
+
+  Admin();
+  ~Admin() override;
+
+  // ---- game state ----
+  uint8_t type = 50;
+  uint8_t color = 0;
+  uint8_t special = 0;
+  uint8_t rotation = 2;
+  bool select = true;
+  bool building = false;
+  bool immobile = true;
+  int crowns = 0;
+  uint8_t selectedB = 1;
+  int choosingMat = 0;
+  int maxCrowns = 0;
+  int goldTotal = 0;
+  int goldCost = 0;
+  int taxes = 0;
+  int maxTaxes = 0;
+  int diamonds = 0;
+  int level = 0;
+  int costLevel = 80;
+  bool colecting = false;
+  double timeTaxes = 0;
+  double timeRate = 0;
+  int game = 0;
+  bool sound = true;
+  bool colorRoof = false;
+  int angle = 5;
+  float pointWaterX = 1, pointWaterZ = 1;
+  int language = 0;
+  uint8_t ButtonWallValue = 50;
+  uint8_t ButtonWindowValue = 56;
+  uint8_t ButtonRoofValue = 100;
+  uint8_t ButtonOrnamentValue = 1;
+  uint8_t ButtonSpecialValue = 1;
+  GO ButtonAux;
+  std::vector<std::string> locks;
+
+  qh::BoolArray unlocks;          // 120, by cell code
+  qh::BoolArray unlocksColors;    // 20
+  qh::BoolArray unlocksSpecials;  // 40
+
+  // ---- town grid [X, Y, Z] ----
+  qh::ObjectGrid3 cubes;
+  qh::ByteGrid3 cubesByt;
+  qh::ByteGrid3 colors;
+  qh::ByteGrid3 specials;
+  qh::ByteGrid3 rotations;
+  std::array<std::array<uint8_t, GZ>, GX> tops{};  // [X][Z]
+
+  // ---- pieces and their parts ----
+  GO Town;
+  qh::PrefabRef seaPaltaform, cubePref, roofPrefA, roofPrefB, roofPrefC, railingPref,
+      ornamentPref;
+  qh::PrefabRef boxPref, smokePref, debrisPref;
+  std::vector<qh::PrefabRef> walls;      // 12
+  std::vector<qh::PrefabRef> wallsSp;    // 5
+  std::vector<qh::PrefabRef> tiles;      // 5
+  std::vector<qh::PrefabRef> roofs;      // 5
+  std::vector<qh::PrefabRef> ornaments;  // 4
+  qh::PrefabRef plataform1, plataform2;
+  std::vector<qh::MaterialRef> textures;  // 12, by colour index
+
+  // ---- tool bar ----
+  GO ButtonSelect, ButtonDelete, ButtonWall, ButtonWindow, ButtonRoof, ButtonOrnament,
+      ButtonSpecials, ButtonSpecialsMore;
+  Image imageWall, imageWindow, imageRoof, imageOrnament, imageColor, imageSpecial;
+  std::vector<GO> materials;  // 7 palette panels
+  qh::SpriteRef roof0;
+
+  // ---- palettes and shop grid ----
+  std::vector<Image> imageWalls, imageWindows, imageRoofs, imageOrnaments, imageColors,
+      imageSpecials1, imageSpecials2;
+  std::vector<Image> imageWallsShop, imageWindowsShop, imageRoofsShop, imageOrnamentsShop,
+      imageSpecials1Shop, imageSpecials2Shop, imageColorsShop;
+  std::vector<qh::SpriteRef> spriteWalls, spriteWindows, spriteRoofs, spriteOrnaments,
+      spriteColors, spriteColorsR, spriteSpecials1, spriteSpecials2;
+
+  // ---- head-up display ----
+  Text textCrowns, textGold, textDiamonds;
+  GO PanelGame, PanelMat, PanelResourses, PanelLoad;
+  GO point0Right, point0Left, point0Top, pointFRight, pointFLeft, pointFTop;
+
+  // ---- gold panel and coins ----
+  GO PanelGold, taxesCollect;
+  Text taxesText1, taxesText2, taxesText4;
+  qh::PrefabRef colectUi;
+  GO point1Colect, point2Colect;
+
+  // ---- diamonds panel ----
+  GO PanelDiamonds, diamondsReady, diamondsNotReady, diamondsCollect, Fireworks;
+  Text colectDiamondsText, colectDiamonds2Text, dimondsCrownsText;
+
+  // ---- shop ----
+  GO PanelShop, PartShopRewards, PartShopBuildings, PartShopColors, PartShopAux;
+  Image shopRewards, shopBuildings, shopColors, shopAux;
+  qh::SpriteRef buttonShopOn, buttonShopOff;
+  GO buttonBuyMat, buttonBuyCrowns, chestShop, newItemShop;
+  Image newItemShopImg;
+  Text diamondsShopText, crownsShopText, costLevelUpText;
+
+  // ---- menu, language, credits, sound ----
+  GO PanelMenu, PanelLanguage, PanelCredits;
+  Image flag;
+  std::vector<qh::SpriteRef> flags;  // 12
+  Image soundImg;
+  qh::SpriteRef soundOn, soundOff;
+
+  // ---- rating prompt ----
+  GO panelRate, ratePart1, ratePart2;
+  std::vector<GO> stars;  // 5
+
+  // ---- hint pointers and tutorial ----
+  GO pointerGold, point1Gold, point2Gold;
+  GO pointerSelect, point1Select, point2Select;
+  GO pointerDiamonds, point1Diamonds, point2Diamonds;
+  GO tutorial;
+
+  // ---- camera, water, sound ----
+  qh::Handle<moveCamera> mvCamera;
+  GO water1, water2;
+  qh::Handle<Music> music;
+  qh::Handle<qh::AudioSource> audioSource;
+  qh::AudioClipRef audioClic, audioBuild, audioDestroy, audioCoins, audioGold, audioGems,
+      audioCrowns, audioChest, audioFirework;
+
+  // ---- component hooks ----
+  void created() override;
+  void start() override;  // the start-up sequence
+
+  qh::Sequence startLevel();
+
+  // ---- town rebuild ----
+  void buildInit();
+  void newCube0Init(int X, int Z);
+  void newCubeInit(int X, int Y, int Z);
+  void newRoofInit(int X, int Y, int Z);
+  void newRailingInit(int X, int Y, int Z);
+  void newOrnamentInit(int X, int Y, int Z);
+
+  // ---- placement ----
+  void newCube0(int X, int Z, int x, int z);
+  void newCube(int X, int Y, int Z, int x, int y, int z);
+  void newRoof(int X, int Y, int Z, int x, int y, int z);
+  void newRailing(int X, int Y, int Z, int x, int y, int z);
+  void newOrnament(int X, int Y, int Z, int x, int y, int z);
+  void calculateCrowns(int n);
+  bool checkGold() const;
+  bool checkCrowns() const;
+  static bool IsPointerOverUIOject();
+
+  // ---- gold and taxes ----
+  qh::Sequence goldTask();
+  void colectGold();
+  void buttonShowGold();
+  void buttonHideGold();
+  void buttonColectGold(int n);
+
+  // ---- crowns, levels, diamond trade ----
+  void buttonShowDiamonds();
+  void buttonHideDiamonds();
+  void buttonColectDiamonds(int n);
+  qh::Sequence end();
+  void buttonUnlockCrw();
+  void resetLevel();
+  void AddDiamonds(int n);
+
+  // ---- unlocks and shop ----
+  void buttonShowShop();
+  void showShop();
+  void buttonHideShop();
+  void buttonUnlockMat();
+  void buttonNewItem();
+  void resetNewItem();
+  void buttonShopUnlocks();
+  void buttonShopBuildings();
+  void buttonShopColors();
+  void calculateSpritesUnlocks();
+
+  // ---- tools and palettes ----
+  void buttonSelect();
+  void buttonDelete();
+  void buttonWall();
+  void buttonWindow();
+  void buttonRoof();
+  void buttonOrnament();
+  void buttonColor();
+  void buttonSpecial();
+  void calculateColors(bool roofB);
+  void chooseMat(int n);
+  void chooseMatSp();
+  void buttonsWalls(int n);
+  void buttonsWindows(int n);
+  void buttonsRoofs(int n);
+  void buttonsOrnaments(int n);
+  void buttonsColors(int n);
+  void buttonsSpecials(int n);
+
+  // ---- menus, language, sound ----
+  void getLanguage();
+  qh::Sequence startLocalization();
+  void buttonShowMenu();
+  void buttonHideMenu();
+  void buttonShowLanguages();
+  void showLanguage();
+  void saveLanguage(int n);
+  void buttonHideLanguage();
+  void buttonShowCredits();
+  void showCredits();
+  void buttonHideCredits();
+  void buttonSound();
+  void buttonTollmar();
+
+  // ---- rating prompt ----
+  void buttonRateNo();
+  void buttonRateYes();
+  void buttonRateBad(int n);
+  void buttonRateGood(int n);
+  qh::Sequence rateGoodE();
+  void buttonRate();
+  qh::Sequence rateE();
+
+  // ---- main interface and hint pointers ----
+  qh::Sequence hideMainGui();
+  void showMainGui();
+  qh::Sequence disableObject(GO obj, double time);
+  void movePointerGold();
+  void movePointerDiamonds();
+  qh::Sequence movePointerGoldE();
+  qh::Sequence movePointerSelectE();
+  qh::Sequence movePointerDiamondsE();
+
+  // ---- ambience ----
+  qh::Sequence moveWater();
+  void makeSoundBuild();
+  void makeSoundDestroy();
+  void makeSoundClic();
+  void makeSoundBuy();
+  void makeSoundGems();
+
+ private:
+  // Press-and-hold look shared by the tool buttons.
+  void pressButton(const GO& b);
+  void closePalette();
+  void showSpecialsButtons();
+  void hideSpecialsButtons();
+  void openPanel(const GO& panel, int index);
+  void playOneShot(const qh::AudioClipRef& clip, float scale);
+  bool inGrid(int X, int Z) const { return X >= 1 && X <= 38 && Z >= 1 && Z <= 38; }
+};
