@@ -1,0 +1,66 @@
+// Runs before the game: mounts the save folder on IndexedDB and loads it, so the
+// town is on disk before the first file is read.
+var Module = typeof Module !== 'undefined' ? Module : {};
+Module.preRun = Module.preRun || [];
+Module.qhSaveFolder = '/quayholm';
+Module.qhSavesLoaded = false;
+Module.qhFlushes = 0;       // completed writes to IndexedDB
+Module.qhFlushErrors = 0;
+Module.preRun.push(function () {
+  var folder = Module.qhSaveFolder;
+  try { FS.mkdir(folder); } catch (e) { /* already there */ }
+  FS.mount(IDBFS, {}, folder);
+  addRunDependency('qh-saves');
+  FS.syncfs(true, function (err) {
+    if (err) {
+      // Play on with an empty folder, but never write it back over a town that
+      // is stored and only failed to load.
+      console.error('Quayholm: the saved town could not be read from this browser', err);
+      if (Module.qhOnStorageProblem) Module.qhOnStorageProblem(String(err));
+    } else {
+      Module.qhSavesLoaded = true;
+    }
+    removeRunDependency('qh-saves');
+  });
+});
+
+(function () {
+  var busy = false, again = false;
+  function run() {
+    busy = true;
+    again = false;
+    FS.syncfs(false, function (err) {
+      busy = false;
+      if (err) {
+        Module.qhFlushErrors++;
+        console.error('Quayholm: the town could not be written to this browser', err);
+        if (Module.qhOnStorageProblem) Module.qhOnStorageProblem(String(err));
+      } else {
+        Module.qhFlushes++;
+      }
+      if (again) run();
+    });
+  }
+  // One write at a time; saves made meanwhile go out in one more write after it.
+  Module.qhFlushSaves = function () {
+    if (!Module.qhSavesLoaded) return;
+    if (busy) { again = true; return; }
+    run();
+  };
+  Module.qhFlushPending = function () { return busy || again; };
+})();
+
+// Browsers keep sound suspended until the player touches the page. Touch ends,
+// clicks and keys count as such a gesture; a touch start does not everywhere.
+(function () {
+  function resume() {
+    var ctxs = Module.qhAudioContexts || [];
+    for (var i = 0; i < ctxs.length; i++) {
+      if (ctxs[i].state === 'suspended') ctxs[i].resume();
+    }
+  }
+  ['touchend', 'mouseup', 'keydown', 'click'].forEach(function (type) {
+    document.addEventListener(type, resume, true);
+  });
+  Module.qhResumeAudio = resume;
+})();

@@ -1,0 +1,127 @@
+#include "platform/web/web_services.hpp"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <utility>
+
+namespace {
+
+// Returns a malloc'd copy of navigator.language ("" when the browser gives none).
+EM_JS(char*, qh_js_language, (), {
+  var tag = (typeof navigator !== 'undefined' && (navigator.language ||
+             (navigator.languages && navigator.languages[0]))) || "";
+  var n = lengthBytesUTF8(tag) + 1;
+  var p = _malloc(n);
+  stringToUTF8(tag, p, n);
+  return p;
+});
+
+// navigator.deviceMemory is in GiB and rounded by the browser; 0 when unknown.
+EM_JS(double, qh_js_device_memory_gb, (), {
+  var gb = (typeof navigator !== 'undefined') ? navigator.deviceMemory : undefined;
+  return (typeof gb === 'number' && gb > 0) ? gb : 0;
+});
+
+EM_JS(void, qh_js_open_tab, (const char* url), {
+  var w = window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
+  if (w) w.opener = null;
+});
+
+EM_JS(void, qh_js_flush_saves, (), {
+  if (Module.qhFlushSaves) Module.qhFlushSaves();
+});
+
+EM_JS(int, qh_js_saves_persistent, (), {
+  return Module.qhSavesLoaded ? 1 : 0;
+});
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::replace(out.begin(), out.end(), '_', '-');
+  return out;
+}
+
+}  // namespace
+
+namespace qh::web {
+
+std::string languageNameFromTag(std::string_view tag) {
+  const std::string t = lower(tag);
+  const std::string primary = t.substr(0, t.find('-'));
+  if (primary == "zh") {
+    // Traditional script by name, or by the regions that write it.
+    const bool traditional = t.find("-hant") != std::string::npos ||
+                             t.find("-tw") != std::string::npos ||
+                             t.find("-hk") != std::string::npos ||
+                             t.find("-mo") != std::string::npos;
+    const bool simplified = t.find("-hans") != std::string::npos;
+    return traditional && !simplified ? "ChineseTraditional" : "ChineseSimplified";
+  }
+  static const std::pair<const char*, const char*> kNames[] = {
+      {"af", "Afrikaans"},  {"ar", "Arabic"},     {"eu", "Basque"},
+      {"be", "Belarusian"}, {"bg", "Bulgarian"},  {"ca", "Catalan"},
+      {"cs", "Czech"},      {"da", "Danish"},     {"nl", "Dutch"},
+      {"en", "English"},    {"et", "Estonian"},   {"fo", "Faroese"},
+      {"fi", "Finnish"},    {"fr", "French"},     {"de", "German"},
+      {"el", "Greek"},      {"he", "Hebrew"},     {"iw", "Hebrew"},
+      {"hu", "Hungarian"},  {"is", "Icelandic"},  {"id", "Indonesian"},
+      {"in", "Indonesian"}, {"it", "Italian"},    {"ja", "Japanese"},
+      {"ko", "Korean"},     {"lv", "Latvian"},    {"lt", "Lithuanian"},
+      {"no", "Norwegian"},  {"nb", "Norwegian"},  {"nn", "Norwegian"},
+      {"pl", "Polish"},     {"pt", "Portuguese"}, {"ro", "Romanian"},
+      {"ru", "Russian"},    {"sh", "SerboCroatian"}, {"sr", "SerboCroatian"},
+      {"hr", "SerboCroatian"}, {"bs", "SerboCroatian"}, {"sk", "Slovak"},
+      {"sl", "Slovenian"},  {"es", "Spanish"},    {"sv", "Swedish"},
+      {"th", "Thai"},       {"tr", "Turkish"},    {"uk", "Ukrainian"},
+      {"vi", "Vietnamese"}, {"hi", "Hindi"},
+  };
+  for (const auto& [code, name] : kNames)
+    if (primary == code) return name;
+  return "Unknown";
+}
+
+int64_t WebClock::unixTime() {
+  return static_cast<int64_t>(std::time(nullptr));
+}
+
+std::string WebDevice::systemLanguage() {
+  char* tag = qh_js_language();
+  std::string name = languageNameFromTag(tag ? tag : "");
+  std::free(tag);
+  return name;
+}
+
+int WebDevice::memoryMB() {
+  const double gb = qh_js_device_memory_gb();
+  // Browsers without the hint are mostly desktops: treat them as roomy.
+  if (gb <= 0) return 4096;
+  return static_cast<int>(std::lround(gb * 1024.0));
+}
+
+void WebDevice::openURL(const std::string& url) {
+  const std::string l = lower(url.substr(0, 8));
+  if (l.rfind("https://", 0) != 0 && l.rfind("http://", 0) != 0) return;
+  qh_js_open_tab(url.c_str());
+}
+
+WebRandom::WebRandom() : rng_(std::random_device{}()) {}
+
+int WebRandom::range(int minInclusive, int maxExclusive) {
+  if (maxExclusive <= minInclusive) return minInclusive;
+  std::uniform_int_distribution<int> d(minInclusive, maxExclusive - 1);
+  return d(rng_);
+}
+
+void WebStorage::saved() { flushSaves(); }
+
+void flushSaves() { qh_js_flush_saves(); }
+
+bool savesPersistent() { return qh_js_saves_persistent() != 0; }
+
+}  // namespace qh::web

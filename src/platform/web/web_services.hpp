@@ -1,0 +1,69 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/services.hpp"
+
+namespace qh::web {
+
+// The folder the saves live in: an IndexedDB-backed file system mounted and
+// loaded by the page before main() runs.
+inline constexpr const char* kSaveFolder = "/quayholm";
+
+// Maps a BCP 47 tag from the browser ("de-DE", "zh-Hant-TW", "pt") to the
+// language name the game expects ("German", "ChineseTraditional", "Portuguese").
+// Unknown tags give "Unknown".
+std::string languageNameFromTag(std::string_view tag);
+
+class WebClock : public Clock {
+ public:
+  int64_t unixTime() override;
+};
+
+class WebDevice : public Device {
+ public:
+  std::string systemLanguage() override;
+  int memoryMB() override;
+  // Opens http(s) addresses in a new tab; anything else is refused.
+  void openURL(const std::string& url) override;
+};
+
+class WebRandom : public Random {
+ public:
+  WebRandom();
+  int range(int minInclusive, int maxExclusive) override;
+
+ private:
+  std::mt19937 rng_;
+};
+
+class WebStorage : public Storage {
+ public:
+  std::filesystem::path saveFolder() override { return kSaveFolder; }
+  void saved() override;
+};
+
+// Browsers give no local notifications without a permission prompt, and a town
+// builder has no business asking; reminders are kept so they can be inspected.
+class WebNotifications : public Notifications {
+ public:
+  void cancelAll() override { pending_.clear(); }
+  void schedule(const Notification& n) override { pending_.push_back(n); }
+  const std::vector<Notification>& pending() const { return pending_; }
+
+ private:
+  std::vector<Notification> pending_;
+};
+
+// Writes the save folder through to IndexedDB. Flushes never overlap: one asked
+// for while another runs starts when that one is done. Does nothing when the
+// saved town could not be loaded at start, so a failed load never overwrites it.
+void flushSaves();
+// False when the page could not load the saves from IndexedDB.
+bool savesPersistent();
+
+}  // namespace qh::web
