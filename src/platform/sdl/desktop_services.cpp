@@ -1,0 +1,94 @@
+#include "platform/sdl/desktop_services.hpp"
+
+#include <SDL.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <system_error>
+#include <unistd.h>
+
+namespace qh::desktop {
+
+std::string languageFromLocale(const std::string& locale) {
+  std::string code;
+  for (char c : locale) {
+    if (!std::isalpha(static_cast<unsigned char>(c))) break;
+    code += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  static const std::pair<const char*, const char*> kNames[] = {
+      {"zh", "Chinese"},   {"en", "English"},    {"fr", "French"},   {"de", "German"},
+      {"ja", "Japanese"},  {"ko", "Korean"},     {"pt", "Portuguese"}, {"ru", "Russian"},
+      {"es", "Spanish"},   {"tr", "Turkish"},    {"it", "Italian"},  {"nl", "Dutch"},
+      {"pl", "Polish"},    {"sv", "Swedish"},    {"uk", "Ukrainian"}, {"ar", "Arabic"},
+      {"cs", "Czech"},     {"da", "Danish"},     {"fi", "Finnish"},  {"el", "Greek"},
+      {"he", "Hebrew"},    {"hu", "Hungarian"},  {"id", "Indonesian"}, {"nb", "Norwegian"},
+      {"no", "Norwegian"}, {"ro", "Romanian"},   {"th", "Thai"},     {"vi", "Vietnamese"}};
+  for (const auto& [c, name] : kNames)
+    if (code == c) return name;
+  return "Unknown";
+}
+
+std::string systemLanguage() {
+  for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (!v || !*v) continue;
+    std::string s(v);
+    // LANGUAGE is a colon list; its first entry wins.
+    s = s.substr(0, s.find(':'));
+    if (s.empty() || s == "C" || s == "POSIX" || s.rfind("C.", 0) == 0) continue;
+    return languageFromLocale(s);
+  }
+  if (SDL_Locale* list = SDL_GetPreferredLocales()) {
+    std::string lang = list[0].language ? languageFromLocale(list[0].language) : "";
+    SDL_free(list);
+    if (!lang.empty()) return lang;
+  }
+  return "English";
+}
+
+std::filesystem::path saveFolderFor(const std::string& override, const char* xdgDataHome, const char* home) {
+  if (!override.empty()) return override;
+  if (xdgDataHome && *xdgDataHome == '/') return std::filesystem::path(xdgDataHome) / "quayholm";
+  if (home && *home) return std::filesystem::path(home) / ".local" / "share" / "quayholm";
+  return {};
+}
+
+bool prepareSaveFolder(const std::filesystem::path& folder, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "cannot use the save folder " + folder.string() + ": " + why;
+    return false;
+  };
+  if (folder.empty()) return fail("no home folder is set (set HOME or use --save-dir)");
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return fail(ec.message());
+  if (!std::filesystem::is_directory(folder, ec)) return fail("it is not a folder");
+  // A probe of our own name: the player's save files are never opened here.
+  auto probe = folder / (".write-check-" + std::to_string(::getpid()));
+  {
+    std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+    if (!out || !(out << "ok") || !out.flush()) {
+      std::filesystem::remove(probe, ec);
+      return fail("the game may not write in it");
+    }
+  }
+  std::filesystem::remove(probe, ec);
+  return true;
+}
+
+int64_t DesktopClock::unixTime() { return static_cast<int64_t>(std::time(nullptr)); }
+
+std::string DesktopDevice::systemLanguage() { return desktop::systemLanguage(); }
+int DesktopDevice::memoryMB() { return SDL_GetSystemRAM(); }
+void DesktopDevice::openURL(const std::string& url) { SDL_OpenURL(url.c_str()); }
+
+DesktopRandom::DesktopRandom() : rng_(std::random_device{}()) {}
+
+int DesktopRandom::range(int minInclusive, int maxExclusive) {
+  if (maxExclusive <= minInclusive) return minInclusive;
+  return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(rng_);
+}
+
+}  // namespace qh::desktop

@@ -1,0 +1,70 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/services.hpp"
+
+namespace qh::desktop {
+
+// The game's language name ("German", "Chinese", ...) for a POSIX or BCP 47
+// locale such as "de_DE.UTF-8" or "zh-Hans"; "Unknown" when it is not one we know.
+std::string languageFromLocale(const std::string& locale);
+
+// The first language the environment names (LANGUAGE, LC_ALL, LC_MESSAGES, LANG),
+// then SDL's preferred locales; "English" when nothing says.
+std::string systemLanguage();
+
+// The save folder: `override` when given, else $XDG_DATA_HOME/quayholm (an
+// absolute XDG_DATA_HOME only), else ~/.local/share/quayholm. Empty when there is
+// no home to put it in.
+std::filesystem::path saveFolderFor(const std::string& override, const char* xdgDataHome, const char* home);
+
+// Makes the folder and checks that the game may write in it, without touching
+// any save file. False with a message a player can act on.
+bool prepareSaveFolder(const std::filesystem::path& folder, std::string* error);
+
+class DesktopClock : public Clock {
+ public:
+  int64_t unixTime() override;
+};
+
+class DesktopDevice : public Device {
+ public:
+  std::string systemLanguage() override;
+  int memoryMB() override;
+  void openURL(const std::string& url) override;
+};
+
+class DesktopRandom : public Random {
+ public:
+  DesktopRandom();
+  int range(int minInclusive, int maxExclusive) override;
+
+ private:
+  std::mt19937 rng_;
+};
+
+class DesktopStorage : public Storage {
+ public:
+  explicit DesktopStorage(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  std::filesystem::path saveFolder() override { return folder_; }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+// Desktops have no reminder tray here: pending reminders are only kept.
+class MemoryNotifications : public Notifications {
+ public:
+  void cancelAll() override { pending_.clear(); }
+  void schedule(const Notification& n) override { pending_.push_back(n); }
+  const std::vector<Notification>& pending() const { return pending_; }
+
+ private:
+  std::vector<Notification> pending_;
+};
+
+}  // namespace qh::desktop

@@ -1,0 +1,822 @@
+#include "render/renderer.hpp"
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <unordered_map>
+
+#include "render/gl.hpp"
+#include "render/shaders.hpp"
+#include "render/text.hpp"
+
+namespace qh::render {
+
+namespace {
+
+constexpr int kMeshKinds = 4;  // lit, unlit, water, simple water
+constexpr int kInstanceFloats = 16 + 9;
+constexpr int kSpriteSize = 128;
+constexpr uint64_t kEvictAfterFrames = 600;
+
+int kindIndex(ShaderKind k) {
+  switch (k) {
+    case ShaderKind::Unlit: return 1;
+    case ShaderKind::Water: return 2;
+    case ShaderKind::WaterSimple: return 3;
+    default: return 0;
+  }
+}
+
+GLuint compile(GLenum type, const std::string& src, std::string* error) {
+  GLuint s = glCreateShader(type);
+  const char* p = src.c_str();
+  glShaderSource(s, 1, &p, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    if (error) *error = std::string("shader compile failed: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint link(const char* vs, const char* fs, const std::string& defines, std::string* error) {
+  std::string head = "#version 300 es\nprecision highp float;\n" + defines;
+  GLuint v = compile(GL_VERTEX_SHADER, head + vs, error);
+  if (!v) return 0;
+  GLuint f = compile(GL_FRAGMENT_SHADER, head + fs, error);
+  if (!f) {
+    glDeleteShader(v);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    if (error) *error = std::string("shader link failed: ") + log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+struct MeshProgram {
+  GLuint id = 0;
+  GLint viewProj, view, time, color, secondary, lightDir, lightColor, ambient, fogColor, fogDensity,
+      hasTex, tex;
+};
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, cbo = 0, tbo = 0, ibo = 0;
+  GLsizei indexCount = 0;
+  bool hasColor = false, hasUV = false;
+  uint64_t lastUsed = 0;
+};
+
+struct GpuTexture {
+  GLuint id = 0;
+  uint64_t version = 0;
+  uint64_t lastUsed = 0;
+};
+
+struct Batch {
+  const Mesh* mesh = nullptr;
+  const Material* material = nullptr;
+  std::vector<float> instances;
+  size_t offset = 0;  // floats into the frame's instance buffer
+  uint64_t lastUsed = 0;
+};
+
+struct PairKey {
+  uint64_t mesh, material;
+  bool operator==(const PairKey&) const = default;
+};
+struct PairHash {
+  size_t operator()(const PairKey& k) const { return std::hash<uint64_t>()(k.mesh * 0x9E3779B97F4A7C15ull ^ k.material); }
+};
+
+struct UiCommand {
+  GLuint texture;
+  int mode;
+  GLint first;
+  GLsizei count;
+};
+
+struct View {
+  mat4 view{1.0f}, proj{1.0f};
+  vec3 lightDir{0.3f, 0.8f, -0.5f};
+  vec3 lightColor{1.0f};
+  vec3 ambient{0.45f, 0.5f, 0.55f};
+  vec3 fogColor{0.7f};
+  float fogDensity = 0;
+  float time = 0;
+};
+
+bool isCanvasRoot(const GameObject& o) {
+  if (!o.getComponent<Canvas>()) return false;
+  for (auto* p = o.parent(); p; p = p->parent())
+    if (p->getComponent<Canvas>()) return false;
+  return true;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+  MeshProgram mesh[kMeshKinds];
+  GLuint skyProgram = 0;
+  GLint skyTop = -1, skyHorizon = -1;
+  GLuint uiProgram = 0;
+  GLint uiScreen = -1, uiMode = -1, uiTex = -1;
+  GLuint emptyVao = 0, uiVao = 0, uiVbo = 0, instanceVbo = 0;
+  GLuint atlasTex = 0;
+  uint64_t atlasVersion = 0;
+  FontSet fonts;
+
+  std::unordered_map<uint64_t, GpuMesh> meshes;
+  std::unordered_map<uint64_t, GpuTexture> textures;
+  std::unordered_map<PairKey, Batch, PairHash> batches;
+  std::vector<Batch*> opaque, transparent;
+  std::vector<float> instanceData;
+  std::vector<float> uiVerts;
+  std::vector<UiCommand> uiCommands;
+  uint64_t frame = 0;
+
+  // The scene at a reduced render scale, and the sprite bake target.
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  int sceneW = 0, sceneH = 0;
+  GLuint spriteFbo = 0, spriteColor = 0, spriteDepth = 0;
+
+  ~Impl() {
+    for (auto& [id, m] : meshes) release(m);
+    for (auto& [id, t] : textures) glDeleteTextures(1, &t.id);
+    for (auto& p : mesh)
+      if (p.id) glDeleteProgram(p.id);
+    if (skyProgram) glDeleteProgram(skyProgram);
+    if (uiProgram) glDeleteProgram(uiProgram);
+    GLuint vaos[] = {emptyVao, uiVao};
+    glDeleteVertexArrays(2, vaos);
+    GLuint bufs[] = {uiVbo, instanceVbo};
+    glDeleteBuffers(2, bufs);
+    if (atlasTex) glDeleteTextures(1, &atlasTex);
+    releaseTarget(sceneFbo, sceneColor, sceneDepth);
+    releaseTarget(spriteFbo, spriteColor, spriteDepth);
+  }
+
+  static void release(GpuMesh& m) {
+    glDeleteVertexArrays(1, &m.vao);
+    GLuint b[] = {m.vbo, m.cbo, m.tbo, m.ibo};
+    glDeleteBuffers(4, b);
+  }
+  static void releaseTarget(GLuint& fbo, GLuint& color, GLuint& depth) {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (color) glDeleteRenderbuffers(1, &color);
+    if (depth) glDeleteRenderbuffers(1, &depth);
+    fbo = color = depth = 0;
+  }
+  static bool makeTarget(int w, int h, GLuint& fbo, GLuint& color, GLuint& depth) {
+    releaseTarget(fbo, color, depth);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+
+  bool init(std::string* error) {
+    for (int k = 0; k < kMeshKinds; ++k) {
+      auto& p = mesh[k];
+      p.id = link(shaders::kMeshVertex, shaders::kMeshFragment, "#define KIND " + std::to_string(k) + "\n", error);
+      if (!p.id) return false;
+      p.viewProj = glGetUniformLocation(p.id, "uViewProj");
+      p.view = glGetUniformLocation(p.id, "uView");
+      p.time = glGetUniformLocation(p.id, "uTime");
+      p.color = glGetUniformLocation(p.id, "uColor");
+      p.secondary = glGetUniformLocation(p.id, "uSecondary");
+      p.lightDir = glGetUniformLocation(p.id, "uLightDir");
+      p.lightColor = glGetUniformLocation(p.id, "uLightColor");
+      p.ambient = glGetUniformLocation(p.id, "uAmbient");
+      p.fogColor = glGetUniformLocation(p.id, "uFogColor");
+      p.fogDensity = glGetUniformLocation(p.id, "uFogDensity");
+      p.hasTex = glGetUniformLocation(p.id, "uHasTex");
+      p.tex = glGetUniformLocation(p.id, "uTex");
+    }
+    skyProgram = link(shaders::kSkyVertex, shaders::kSkyFragment, "", error);
+    if (!skyProgram) return false;
+    skyTop = glGetUniformLocation(skyProgram, "uTop");
+    skyHorizon = glGetUniformLocation(skyProgram, "uHorizon");
+    uiProgram = link(shaders::kUiVertex, shaders::kUiFragment, "", error);
+    if (!uiProgram) return false;
+    uiScreen = glGetUniformLocation(uiProgram, "uScreen");
+    uiMode = glGetUniformLocation(uiProgram, "uMode");
+    uiTex = glGetUniformLocation(uiProgram, "uTex");
+
+    glGenVertexArrays(1, &emptyVao);
+    glGenBuffers(1, &instanceVbo);
+    glGenVertexArrays(1, &uiVao);
+    glGenBuffers(1, &uiVbo);
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+    glBindVertexArray(0);
+
+    glGenTextures(1, &atlasTex);
+    glBindTexture(GL_TEXTURE_2D, atlasTex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontSet::kAtlasSize, FontSet::kAtlasSize, 0, GL_RED,
+                 GL_UNSIGNED_BYTE, nullptr);
+    GLenum err = glGetError();
+    if (err != GL_NO_ERROR) {
+      if (error) *error = "OpenGL ES error " + std::to_string(err) + " while setting up the renderer";
+      return false;
+    }
+    return true;
+  }
+
+  GpuMesh& gpuMesh(const Mesh& m) {
+    auto [it, fresh] = meshes.try_emplace(m.id);
+    GpuMesh& g = it->second;
+    g.lastUsed = frame;
+    if (!fresh) return g;
+    size_t n = m.positions.size();
+    std::vector<float> pn(n * 6);
+    for (size_t i = 0; i < n; ++i) {
+      vec3 nn = i < m.normals.size() ? m.normals[i] : vec3(0, 1, 0);
+      std::memcpy(&pn[i * 6], &m.positions[i], sizeof(vec3));
+      std::memcpy(&pn[i * 6 + 3], &nn, sizeof(vec3));
+    }
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pn.size() * sizeof(float)), pn.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    g.hasColor = m.colors.size() == n && n > 0;
+    if (g.hasColor) {
+      glGenBuffers(1, &g.cbo);
+      glBindBuffer(GL_ARRAY_BUFFER, g.cbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(vec4)), m.colors.data(), GL_STATIC_DRAW);
+      glEnableVertexAttribArray(2);
+      glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+    }
+    g.hasUV = m.uvs.size() == n && n > 0;
+    if (g.hasUV) {
+      glGenBuffers(1, &g.tbo);
+      glBindBuffer(GL_ARRAY_BUFFER, g.tbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(vec2)), m.uvs.data(), GL_STATIC_DRAW);
+      glEnableVertexAttribArray(3);
+      glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    }
+    // Indices that point past the vertices would read out of bounds on the GPU.
+    std::vector<uint32_t> idx;
+    idx.reserve(m.indices.size());
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
+      if (m.indices[i] < n && m.indices[i + 1] < n && m.indices[i + 2] < n)
+        idx.insert(idx.end(), {m.indices[i], m.indices[i + 1], m.indices[i + 2]});
+    glGenBuffers(1, &g.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                 GL_STATIC_DRAW);
+    g.indexCount = static_cast<GLsizei>(idx.size());
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    for (int i = 0; i < 7; ++i) {
+      glEnableVertexAttribArray(static_cast<GLuint>(4 + i));
+      glVertexAttribDivisor(static_cast<GLuint>(4 + i), 1);
+    }
+    glBindVertexArray(0);
+    return g;
+  }
+
+  GLuint gpuTexture(const Texture& t) {
+    auto [it, fresh] = textures.try_emplace(t.id);
+    GpuTexture& g = it->second;
+    g.lastUsed = frame;
+    bool valid = t.width > 0 && t.height > 0 &&
+                 t.rgba.size() >= static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4;
+    if (fresh) {
+      glGenTextures(1, &g.id);
+      glBindTexture(GL_TEXTURE_2D, g.id);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      g.version = t.version + 1;  // forces the first upload
+    }
+    if (g.version != t.version) {
+      glBindTexture(GL_TEXTURE_2D, g.id);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      if (valid)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
+      else {
+        const uint8_t white[4] = {255, 255, 255, 255};
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+      }
+      g.version = t.version;
+    }
+    return g.id;
+  }
+
+  // Renderers of a subtree with their world matrices; hidden branches are skipped.
+  void collect(GameObject& o, const mat4& parent, bool root) {
+    if (!o.activeSelf() && !root) return;
+    if (o.getComponent<Canvas>()) return;
+    mat4 m = o.getComponent<UIRect>() ? o.localToWorld()
+                                       : parent * glm::translate(mat4(1.0f), o.localPosition()) *
+                                             glm::mat4_cast(o.localRotation()) *
+                                             glm::scale(mat4(1.0f), o.localScale());
+    for (auto& c : o.components()) {
+      auto* r = dynamic_cast<MeshRenderer*>(c.get());
+      if (!r || !r->enabled || !r->mesh || !r->material || r->mesh->indices.empty()) continue;
+      glm::mat3 n3(m);
+      float det = glm::determinant(n3);
+      if (std::abs(det) < 1e-12f) continue;  // scaled to nothing: not seen
+      glm::mat3 nm = glm::inverseTranspose(n3);
+      Batch& b = batches[PairKey{r->mesh->id, r->material->id}];
+      if (b.lastUsed != frame) {
+        b.instances.clear();
+        b.lastUsed = frame;
+        b.mesh = r->mesh.get();
+        b.material = r->material.get();
+        (b.material->color.a < 0.999f ? transparent : opaque).push_back(&b);
+      }
+      const float* mp = glm::value_ptr(m);
+      b.instances.insert(b.instances.end(), mp, mp + 16);
+      const float* np = glm::value_ptr(nm);
+      b.instances.insert(b.instances.end(), np, np + 9);
+    }
+    for (auto* ch : o.children()) collect(*ch, m, false);
+  }
+
+  void drawBatches(const std::vector<Batch*>& list, const View& v, FrameStats& stats) {
+    mat4 vp = v.proj * v.view;
+    int current = -1;
+    for (Batch* b : list) {
+      const Material& mat = *b->material;
+      int k = kindIndex(mat.shader);
+      const MeshProgram& p = mesh[k];
+      if (k != current) {
+        current = k;
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(vp));
+        glUniformMatrix4fv(p.view, 1, GL_FALSE, glm::value_ptr(v.view));
+        glUniform1f(p.time, v.time);
+        glUniform3fv(p.lightDir, 1, glm::value_ptr(v.lightDir));
+        glUniform3fv(p.lightColor, 1, glm::value_ptr(v.lightColor));
+        glUniform3fv(p.ambient, 1, glm::value_ptr(v.ambient));
+        glUniform3fv(p.fogColor, 1, glm::value_ptr(v.fogColor));
+        glUniform1f(p.fogDensity, v.fogDensity);
+        glUniform1i(p.tex, 0);
+      }
+      glUniform4f(p.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+      glUniform4f(p.secondary, mat.secondary.r, mat.secondary.g, mat.secondary.b, mat.secondary.a);
+      bool tex = mat.texture && mat.texture->width > 0;
+      glUniform1i(p.hasTex, tex ? 1 : 0);
+      if (tex) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, gpuTexture(*mat.texture));
+      }
+      GpuMesh& g = gpuMesh(*b->mesh);
+      glBindVertexArray(g.vao);
+      if (!g.hasColor) glVertexAttrib4f(2, 1, 1, 1, 1);
+      if (!g.hasUV) glVertexAttrib2f(3, 0, 0);
+      glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+      const GLsizei stride = kInstanceFloats * sizeof(float);
+      const size_t base = b->offset * sizeof(float);
+      for (int i = 0; i < 4; ++i)
+        glVertexAttribPointer(static_cast<GLuint>(4 + i), 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + static_cast<size_t>(i) * 4 * sizeof(float)));
+      for (int i = 0; i < 3; ++i)
+        glVertexAttribPointer(static_cast<GLuint>(8 + i), 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + (16 + static_cast<size_t>(i) * 3) * sizeof(float)));
+      auto count = static_cast<GLsizei>(b->instances.size() / kInstanceFloats);
+      glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
+      ++stats.drawCalls;
+      ++stats.batches;
+      stats.objectsDrawn += count;
+    }
+    glBindVertexArray(0);
+  }
+
+  // Gathers, uploads and draws every collected batch: opaque first, then the
+  // see-through ones without depth writes.
+  void submit(const View& v, FrameStats& stats) {
+    instanceData.clear();
+    for (auto* list : {&opaque, &transparent})
+      for (Batch* b : *list) {
+        b->offset = instanceData.size();
+        instanceData.insert(instanceData.end(), b->instances.begin(), b->instances.end());
+      }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(float)),
+                 instanceData.data(), GL_STREAM_DRAW);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    drawBatches(opaque, v, stats);
+    if (!transparent.empty()) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      drawBatches(transparent, v, stats);
+      glDepthMask(GL_TRUE);
+      glDisable(GL_BLEND);
+    }
+    opaque.clear();
+    transparent.clear();
+  }
+
+  void drawSky(const Engine& e, FrameStats& stats) {
+    const auto& sky = e.renderSettings.skybox;
+    if (!sky || sky->shader != ShaderKind::Sky) return;
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glUseProgram(skyProgram);
+    glUniform4f(skyTop, sky->color.r, sky->color.g, sky->color.b, 1);
+    glUniform4f(skyHorizon, sky->secondary.r, sky->secondary.g, sky->secondary.b, 1);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    ++stats.drawCalls;
+  }
+
+  static Camera* findCamera(Engine& e) {
+    if (Camera* c = e.mainCamera()) return c;
+    for (auto* o : e.allObjects())
+      if (auto* c = o->getComponent<Camera>(); c && o->activeInHierarchy()) return c;
+    return nullptr;
+  }
+
+  // The scene's camera flipped onto GL's right-handed view space.
+  static mat4 viewOf(vec3 position, quat rotation) {
+    mat4 world = glm::translate(mat4(1.0f), position) * glm::mat4_cast(rotation);
+    return glm::scale(mat4(1.0f), vec3(1, 1, -1)) * glm::inverse(world);
+  }
+
+  static mat4 projectionOf(const Camera& c, float aspect) {
+    if (c.orthographic) {
+      float h = c.orthographicSize;
+      return glm::ortho(-h * aspect, h * aspect, -h, h, c.nearClip, c.farClip);
+    }
+    return glm::perspective(glm::radians(c.fieldOfView), aspect, std::max(c.nearClip, 0.01f),
+                            std::max(c.farClip, 0.02f));
+  }
+
+  void lightOf(Engine& e, View& v) {
+    const auto& rs = e.renderSettings;
+    v.ambient = vec3(rs.ambient.r, rs.ambient.g, rs.ambient.b);
+    v.fogColor = vec3(rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+    v.fogDensity = rs.fog ? rs.fogDensity : 0.0f;
+    v.time = static_cast<float>(e.time());
+    for (auto* o : e.allObjects()) {
+      auto* l = o->getComponent<Light>();
+      if (!l || !l->enabled || !o->activeInHierarchy()) continue;
+      v.lightDir = -glm::normalize(o->forward());
+      v.lightColor = vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
+      return;
+    }
+    v.lightDir = glm::normalize(vec3(0.3f, 0.8f, -0.5f));
+    v.lightColor = vec3(1.0f);
+  }
+
+  void drawScene(Engine& e, int w, int h, float aspect, FrameStats& stats) {
+    Camera* cam = findCamera(e);
+    Color bg = cam ? cam->background : Color{0.55f, 0.75f, 0.9f, 1};
+    glViewport(0, 0, w, h);
+    glDepthMask(GL_TRUE);
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawSky(e, stats);
+    if (!cam) return;
+    View v;
+    lightOf(e, v);
+    const GameObject& co = cam->gameObject();
+    v.view = viewOf(co.position(), co.rotation());
+    v.proj = projectionOf(*cam, aspect);
+    for (auto* r : e.roots()) collect(*r, mat4(1.0f), false);
+    submit(v, stats);
+  }
+
+  // Palette images of models: rendered once, offscreen, into the sprite's texture.
+  void bakeSprite(Engine& e, Sprite& s) {
+    if (!spriteFbo && !makeTarget(kSpriteSize, kSpriteSize, spriteFbo, spriteColor, spriteDepth)) return;
+    GameObject& root = e.instantiate(*s.model, vec3(0.0f), quat(1, 0, 0, 0));
+    root.setActive(false);
+    if (s.modelMaterial)
+      for (auto* r : root.getComponentsInChildren<MeshRenderer>()) r->material = s.modelMaterial;
+    collect(root, mat4(1.0f), true);
+
+    View v;
+    v.lightDir = glm::normalize(vec3(-0.4f, 0.9f, -0.6f));
+    v.lightColor = vec3(0.7f);
+    v.ambient = vec3(0.5f);
+    quat look = glm::quatLookAtLH(glm::normalize(vec3(-0.55f, -0.6f, 1.0f)), vec3(0, 1, 0));
+    v.view = viewOf(vec3(0.0f), look);
+    vec3 lo(1e30f), hi(-1e30f);
+    for (auto* list : {&opaque, &transparent})
+      for (Batch* b : *list)
+        for (size_t i = 0; i < b->instances.size(); i += kInstanceFloats) {
+          mat4 m = glm::make_mat4(&b->instances[i]);
+          for (int c = 0; c < 8; ++c) {
+            vec3 p((c & 1) ? b->mesh->boundsMax.x : b->mesh->boundsMin.x,
+                   (c & 2) ? b->mesh->boundsMax.y : b->mesh->boundsMin.y,
+                   (c & 4) ? b->mesh->boundsMax.z : b->mesh->boundsMin.z);
+            vec3 q = vec3(v.view * m * vec4(p, 1.0f));
+            lo = glm::min(lo, q);
+            hi = glm::max(hi, q);
+          }
+        }
+    if (lo.x > hi.x) {
+      lo = vec3(-1.0f);
+      hi = vec3(1.0f);
+    }
+    vec3 c = 0.5f * (lo + hi);
+    float half = 0.55f * std::max({hi.x - lo.x, hi.y - lo.y, 1e-3f});
+    v.proj = glm::ortho(c.x - half, c.x + half, c.y - half, c.y + half, -hi.z - 1.0f, -lo.z + 1.0f);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, spriteFbo);
+    glViewport(0, 0, kSpriteSize, kSpriteSize);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    FrameStats ignored;
+    submit(v, ignored);
+    auto tex = std::make_shared<Texture>();
+    tex->name = s.name;
+    tex->width = tex->height = kSpriteSize;
+    tex->rgba.resize(static_cast<size_t>(kSpriteSize) * kSpriteSize * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kSpriteSize, kSpriteSize, GL_RGBA, GL_UNSIGNED_BYTE, tex->rgba.data());
+    s.texture = tex;
+    root.destroy();
+  }
+
+  void bakeSprites(Engine& e) {
+    for (auto* o : e.allObjects()) {
+      auto* img = o->getComponent<UIImage>();
+      if (img && img->sprite && img->sprite->model && !img->sprite->texture && o->activeInHierarchy())
+        bakeSprite(e, *img->sprite);
+    }
+  }
+
+  void quad(vec4 r, vec4 uv, Color c) {
+    const float v[6][4] = {{r.x, r.y, uv.x, uv.y}, {r.z, r.y, uv.z, uv.y}, {r.z, r.w, uv.z, uv.w},
+                           {r.x, r.y, uv.x, uv.y}, {r.z, r.w, uv.z, uv.w}, {r.x, r.w, uv.x, uv.w}};
+    for (auto& p : v) uiVerts.insert(uiVerts.end(), {p[0], p[1], p[2], p[3], c.r, c.g, c.b, c.a});
+  }
+
+  void command(GLuint tex, int mode, size_t firstVertex) {
+    auto first = static_cast<GLint>(firstVertex);
+    auto count = static_cast<GLsizei>(uiVerts.size() / 8 - firstVertex);
+    if (count == 0) return;
+    if (!uiCommands.empty() && uiCommands.back().texture == tex && uiCommands.back().mode == mode &&
+        uiCommands.back().first + uiCommands.back().count == first)
+      uiCommands.back().count += count;
+    else
+      uiCommands.push_back({tex, mode, first, count});
+  }
+
+  void uiElement(GameObject& o, float sx, float sy, float canvasScale, float canvasLossyY, FrameStats& stats) {
+    auto* rect = o.getComponent<UIRect>();
+    if (rect) {
+      vec4 r = rect->screenRect();
+      r = vec4(r.x * sx, r.y * sy, r.z * sx, r.w * sy);
+      bool visible = r.z - r.x > 0.0f && r.w - r.y > 0.0f;
+      if (auto* img = o.getComponent<UIImage>(); img && img->enabled && visible && img->color.a > 0.0f) {
+        size_t first = uiVerts.size() / 8;
+        const Sprite* s = img->sprite.get();
+        if (s && s->texture && s->texture->width > 0) {
+          quad(r, s->uv, img->color);
+          command(gpuTexture(*s->texture), 1, first);
+        } else if (!s || !s->model) {
+          quad(r, vec4(0, 0, 1, 1), img->color);
+          command(0, 0, first);
+        }
+        ++stats.uiElementsDrawn;
+      }
+      if (auto* txt = o.getComponent<UIText>(); txt && txt->enabled && visible && txt->color.a > 0.0f) {
+        std::string s = txt->displayed();
+        float scale = canvasLossyY != 0.0f ? std::abs(o.lossyScale().y / canvasLossyY) : 1.0f;
+        float px = txt->fontSize * canvasScale * scale * sy;
+        if (!s.empty() && px >= 1.0f) {
+          size_t first = uiVerts.size() / 8;
+          TextLayout lay = fonts.layout(s, px, r, txt->align);
+          for (const auto& g : lay.quads) quad(vec4(g.x0, g.y0, g.x1, g.y1), vec4(g.u0, g.v0, g.u1, g.v1), txt->color);
+          command(atlasTex, 2, first);
+          ++stats.uiElementsDrawn;
+        }
+      }
+    }
+    for (auto* ch : o.children())
+      if (ch->activeSelf()) uiElement(*ch, sx, sy, canvasScale, canvasLossyY, stats);
+  }
+
+  void drawUi(Engine& e, int w, int h, FrameStats& stats) {
+    std::vector<std::pair<int, GameObject*>> canvases;
+    for (auto* o : e.allObjects())
+      if (isCanvasRoot(*o) && o->activeInHierarchy()) canvases.emplace_back(o->getComponent<Canvas>()->sortOrder, o);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    uiVerts.clear();
+    uiCommands.clear();
+    const Screen& scr = e.screen();
+    float sx = scr.width > 0 ? static_cast<float>(w) / static_cast<float>(scr.width) : 1.0f;
+    float sy = scr.height > 0 ? static_cast<float>(h) / static_cast<float>(scr.height) : 1.0f;
+    for (auto& [order, o] : canvases) {
+      Canvas* c = o->getComponent<Canvas>();
+      uiElement(*o, sx, sy, c->scaleFactor(), o->lossyScale().y, stats);
+    }
+    if (uiCommands.empty()) return;
+    if (atlasVersion != fonts.atlasVersion()) {
+      glBindTexture(GL_TEXTURE_2D, atlasTex);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, FontSet::kAtlasSize, FontSet::kAtlasSize, GL_RED, GL_UNSIGNED_BYTE,
+                      fonts.atlas().data());
+      atlasVersion = fonts.atlasVersion();
+    }
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(uiProgram);
+    glUniform2f(uiScreen, static_cast<float>(w), static_cast<float>(h));
+    glUniform1i(uiTex, 0);
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts.size() * sizeof(float)), uiVerts.data(),
+                 GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    for (const auto& c : uiCommands) {
+      glUniform1i(uiMode, c.mode);
+      glBindTexture(GL_TEXTURE_2D, c.texture);
+      glDrawArrays(GL_TRIANGLES, c.first, c.count);
+      ++stats.drawCalls;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+  }
+
+  void evict() {
+    if (frame % 120 != 0) return;
+    for (auto it = meshes.begin(); it != meshes.end();)
+      if (frame - it->second.lastUsed > kEvictAfterFrames) {
+        release(it->second);
+        it = meshes.erase(it);
+      } else {
+        ++it;
+      }
+    for (auto it = textures.begin(); it != textures.end();)
+      if (frame - it->second.lastUsed > kEvictAfterFrames) {
+        glDeleteTextures(1, &it->second.id);
+        it = textures.erase(it);
+      } else {
+        ++it;
+      }
+    for (auto it = batches.begin(); it != batches.end();)
+      if (frame - it->second.lastUsed > kEvictAfterFrames) it = batches.erase(it);
+      else ++it;
+  }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+bool Renderer::init(std::string* error, const std::vector<std::string>& fontPaths) {
+  if (!impl_->fonts.load(fontPaths.empty() ? defaultFontPaths() : fontPaths, error)) return false;
+  return impl_->init(error);
+}
+
+void Renderer::render(Engine& engine, unsigned framebuffer, int width, int height) {
+  auto t0 = std::chrono::steady_clock::now();
+  stats_ = {};
+  if (width <= 0 || height <= 0) return;
+  Impl& d = *impl_;
+  ++d.frame;
+  d.bakeSprites(engine);
+
+  float scale = std::clamp(engine.renderScale, 0.1f, 1.0f);
+  int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+  int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+  bool scaled = sw != width || sh != height;
+  GLuint target = framebuffer;
+  if (scaled) {
+    if ((d.sceneW != sw || d.sceneH != sh) && Impl::makeTarget(sw, sh, d.sceneFbo, d.sceneColor, d.sceneDepth)) {
+      d.sceneW = sw;
+      d.sceneH = sh;
+    }
+    if (d.sceneW == sw && d.sceneH == sh) target = d.sceneFbo;
+    else scaled = false, sw = width, sh = height;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  d.drawScene(engine, sw, sh, static_cast<float>(width) / static_cast<float>(height), stats_);
+  if (scaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  d.drawUi(engine, width, height, stats_);
+  d.evict();
+  stats_.submitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+std::vector<uint8_t> Renderer::readPixels(unsigned framebuffer, int width, int height) const {
+  std::vector<uint8_t> px(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 4);
+  if (px.empty()) return px;
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  return px;
+}
+
+RenderTarget::~RenderTarget() { release(); }
+
+void RenderTarget::release() {
+  if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  if (color_) glDeleteRenderbuffers(1, &color_);
+  if (depth_) glDeleteRenderbuffers(1, &depth_);
+  fbo_ = color_ = depth_ = 0;
+}
+
+bool RenderTarget::create(int width, int height, std::string* error) {
+  release();
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+    if (error) *error = "bad picture size " + std::to_string(width) + "x" + std::to_string(height);
+    return false;
+  }
+  width_ = width;
+  height_ = height;
+  glGenFramebuffers(1, &fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glGenRenderbuffers(1, &color_);
+  glBindRenderbuffer(GL_RENDERBUFFER, color_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+  glGenRenderbuffers(1, &depth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    if (error) *error = "could not make an offscreen picture of " + std::to_string(width) + "x" + std::to_string(height);
+    release();
+    return false;
+  }
+  return true;
+}
+
+bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string* error) {
+  if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+    if (error) *error = "no picture to write";
+    return false;
+  }
+  // Our rows run bottom to top; PNG rows top to bottom.
+  const size_t stride = static_cast<size_t>(width) * 4;
+  std::vector<uint8_t> flipped(stride * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y)
+    std::memcpy(&flipped[stride * static_cast<size_t>(height - 1 - y)], &rgba[stride * static_cast<size_t>(y)], stride);
+  if (!stbi_write_png(path.c_str(), width, height, 4, flipped.data(), static_cast<int>(stride))) {
+    if (error) *error = "could not write " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace qh::render

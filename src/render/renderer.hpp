@@ -1,0 +1,68 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine.hpp"
+
+namespace qh::render {
+
+struct FrameStats {
+  int drawCalls = 0;
+  int objectsDrawn = 0;    // mesh renderers drawn
+  int uiElementsDrawn = 0;  // images and labels
+  int batches = 0;          // distinct mesh and material pairs drawn
+  double submitMs = 0;      // CPU time of collecting and submitting the frame
+};
+
+// Draws an engine scene with OpenGL ES 3.0. Needs a current context for every call.
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Compiles the shaders and loads the fonts; false with a message on failure.
+  bool init(std::string* error, const std::vector<std::string>& fontPaths = {});
+
+  // Draws one frame into `framebuffer` (0: the window) of width x height pixels.
+  // The 3D scene renders at engine.renderScale of that size and is scaled up.
+  // Sprites drawn from models get their textures here, the first time they show.
+  void render(Engine& engine, unsigned framebuffer, int width, int height);
+
+  // RGBA of the last frame's target, rows bottom to top.
+  std::vector<uint8_t> readPixels(unsigned framebuffer, int width, int height) const;
+
+  const FrameStats& stats() const { return stats_; }
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  FrameStats stats_;
+};
+
+// An offscreen target the size of a screenshot.
+class RenderTarget {
+ public:
+  RenderTarget() = default;
+  ~RenderTarget();
+  RenderTarget(const RenderTarget&) = delete;
+  RenderTarget& operator=(const RenderTarget&) = delete;
+  bool create(int width, int height, std::string* error);
+  unsigned framebuffer() const { return fbo_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  void release();
+  unsigned fbo_ = 0, color_ = 0, depth_ = 0;
+  int width_ = 0, height_ = 0;
+};
+
+// Writes RGBA rows (bottom to top) as a PNG; false with a message on failure.
+bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+              std::string* error);
+
+}  // namespace qh::render

@@ -1,0 +1,134 @@
+#include "render/shaders.hpp"
+
+namespace qh::render::shaders {
+
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUV;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+layout(location = 8) in vec3 iN0;
+layout(location = 9) in vec3 iN1;
+layout(location = 10) in vec3 iN2;
+uniform mat4 uViewProj;
+uniform mat4 uView;
+uniform float uTime;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUV;
+out vec3 vWorld;
+out float vDepth;
+void main() {
+  vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
+  vec3 n = mat3(iN0, iN1, iN2) * aNormal;
+#if KIND == 2
+  // A slow swell; flat decks of sea only move where the mesh has vertices.
+  float a = w.x * 1.1 + uTime * 1.3;
+  float b = w.z * 1.4 + uTime * 0.9;
+  w.y += 0.05 * sin(a) + 0.04 * sin(b);
+  n = normalize(vec3(-0.055 * cos(a), 1.0, -0.056 * cos(b)));
+#endif
+  vWorld = w.xyz;
+  vNormal = n;
+  vColor = aColor;
+  vUV = aUV;
+  vDepth = -(uView * w).z;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* const kMeshFragment = R"(
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUV;
+in vec3 vWorld;
+in float vDepth;
+uniform vec4 uColor;
+uniform vec4 uSecondary;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform float uTime;
+uniform int uHasTex;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+  vec4 base = uColor * vColor;
+  if (uHasTex == 1) base *= texture(uTex, vUV);
+#if KIND == 1
+  vec3 c = base.rgb;
+#else
+  vec3 n = normalize(vNormal);
+  float d = max(dot(n, uLightDir), 0.0);
+  vec3 c = base.rgb * (uAmbient + uLightColor * d);
+#endif
+#if KIND == 2
+  vec2 p = vWorld.xz;
+  float wv = sin(p.x * 2.3 + uTime * 1.7) * sin(p.y * 2.1 - uTime * 1.3) +
+             0.5 * sin((p.x + p.y) * 3.7 + uTime * 2.3);
+  c = mix(c, uSecondary.rgb, smoothstep(0.9, 1.4, wv) * 0.55);
+  c += uLightColor * pow(max(wv * 0.5, 0.0), 6.0) * 0.12;
+#elif KIND == 3
+  vec2 p = vWorld.xz;
+  float wv = sin(p.x * 1.7) * sin(p.y * 1.9);
+  c = mix(c, uSecondary.rgb, smoothstep(0.75, 1.0, wv) * 0.3);
+#endif
+  float f = uFogDensity * max(vDepth, 0.0);
+  c = mix(uFogColor, c, exp(-f * f));
+  fragColor = vec4(c, base.a);
+}
+)";
+
+const char* const kSkyVertex = R"(
+out float vY;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vY = p.y * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in float vY;
+uniform vec4 uTop;
+uniform vec4 uHorizon;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(mix(uHorizon.rgb, uTop.rgb, smoothstep(0.0, 1.0, vY)), 1.0);
+}
+)";
+
+const char* const kUiVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+  vUV = aUV;
+  vColor = aColor;
+  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(
+in vec2 vUV;
+in vec4 vColor;
+uniform int uMode;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+  if (uMode == 0) fragColor = vColor;
+  else if (uMode == 1) fragColor = texture(uTex, vUV) * vColor;
+  else fragColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUV).r);
+}
+)";
+
+}  // namespace qh::render::shaders

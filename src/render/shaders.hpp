@@ -1,0 +1,14 @@
+#pragma once
+
+namespace qh::render::shaders {
+
+// Meshes: one program per shader kind, chosen by KIND (0 lit, 1 unlit,
+// 2 full water, 3 simple water), defined in front of these sources.
+extern const char* const kMeshVertex;
+extern const char* const kMeshFragment;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
+
+}  // namespace qh::render::shaders

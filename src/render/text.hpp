@@ -1,0 +1,76 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "engine/math.hpp"
+#include "engine/ui.hpp"
+
+namespace qh::render {
+
+// The fonts the game looks for on a desktop system: Latin, Cyrillic and Turkish
+// first, then the CJK font that also covers Hangul.
+std::vector<std::string> defaultFontPaths();
+
+// Decodes UTF-8; malformed bytes come out as U+FFFD so a bad string still shows.
+std::vector<char32_t> decodeUtf8(std::string_view s);
+
+struct GlyphQuad {
+  float x0, y0, x1, y1;  // pixels, y up
+  float u0, v0, u1, v1;  // in the atlas
+};
+
+struct TextLayout {
+  std::vector<GlyphQuad> quads;
+  int missing = 0;       // code points no font has
+  float width = 0, height = 0;
+};
+
+// A set of fonts with per-glyph fallback and a single-channel glyph atlas.
+// Pure CPU: the renderer uploads `atlas()` when `atlasVersion()` changes.
+class FontSet {
+ public:
+  static constexpr int kAtlasSize = 1024;
+
+  FontSet();
+  ~FontSet();
+  FontSet(const FontSet&) = delete;
+  FontSet& operator=(const FontSet&) = delete;
+
+  // Loads every readable font of `paths`; false (with a message) when none loads.
+  bool load(const std::vector<std::string>& paths, std::string* error);
+  int fontCount() const;
+  // Index of the first font with a glyph for `cp`, or -1.
+  int fontFor(char32_t cp) const;
+
+  // Lays `text` out at `pixelSize`, wrapped to `maxWidth` pixels (<= 0: no wrap),
+  // aligned inside the box (x0, y0)-(x1, y1), vertically centred.
+  TextLayout layout(std::string_view text, float pixelSize, vec4 box, TextAlign align);
+
+  const std::vector<uint8_t>& atlas() const { return atlas_; }
+  uint64_t atlasVersion() const { return atlasVersion_; }
+
+ private:
+  struct Font;
+  struct Glyph {
+    bool ok = false;
+    float x0, y0, x1, y1;  // box relative to the pen on the baseline, bucket pixels, y up
+    float u0, v0, u1, v1;
+    float advance;
+  };
+  const Glyph& glyph(int font, char32_t cp, int bucket);
+  bool pack(int w, int h, int* x, int* y);
+  void resetAtlas();
+
+  std::vector<std::unique_ptr<Font>> fonts_;
+  std::map<std::tuple<int, char32_t, int>, Glyph> glyphs_;
+  std::vector<uint8_t> atlas_;
+  uint64_t atlasVersion_ = 1;
+  int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+};
+
+}  // namespace qh::render
