@@ -1,0 +1,115 @@
+#include "save/player_data.hpp"
+
+#include "save/store.hpp"
+
+namespace qh {
+
+namespace {
+
+struct Config {
+  std::filesystem::path folder;
+  std::function<void()> onSaved;
+  std::optional<SaveArrays> arrays;
+};
+
+Config& config() {
+  static Config c;
+  return c;
+}
+
+// Runs one operation on the folder and tells the platform if files changed.
+template <class F>
+auto withStore(F&& f) {
+  save::Store store(config().folder);
+  struct Notify {
+    save::Store& s;
+    ~Notify() {
+      if (s.changed() && config().onSaved) config().onSaved();
+    }
+  } notify{store};
+  return f(store);
+}
+
+bool ready() { return !config().folder.empty(); }
+
+}  // namespace
+
+void PlayerData::setSaveFolder(std::filesystem::path folder) { config().folder = std::move(folder); }
+const std::filesystem::path& PlayerData::saveFolder() { return config().folder; }
+void PlayerData::setOnSaved(std::function<void()> onSaved) { config().onSaved = std::move(onSaved); }
+void PlayerData::attach(const SaveArrays& arrays) { config().arrays = arrays; }
+void PlayerData::detach() { config().arrays.reset(); }
+
+void PlayerData::SetInt(const std::string& key, int value) {
+  if (ready()) withStore([&](save::Store& s) { s.setInt(key, value); });
+}
+int PlayerData::GetInt(const std::string& key) {
+  return ready() ? withStore([&](save::Store& s) { return s.getInt(key); }) : 0;
+}
+bool PlayerData::HasKeyInt(const std::string& key) {
+  return ready() && withStore([&](save::Store& s) { return s.hasKeyInt(key); });
+}
+
+void PlayerData::SetBool(const std::string& key, bool value) {
+  if (ready()) withStore([&](save::Store& s) { s.setBool(key, value); });
+}
+bool PlayerData::GetBool(const std::string& key) {
+  return ready() && withStore([&](save::Store& s) { return s.getBool(key); });
+}
+
+void PlayerData::SetDouble(const std::string& key, double value) {
+  if (ready()) withStore([&](save::Store& s) { s.setDouble(key, value); });
+}
+double PlayerData::GetDouble(const std::string& key) {
+  return ready() ? withStore([&](save::Store& s) { return s.getDouble(key); }) : 0.0;
+}
+bool PlayerData::HasKeyDouble(const std::string& key) {
+  return ready() && withStore([&](save::Store& s) { return s.hasKeyDouble(key); });
+}
+
+void PlayerData::SetString(const std::string& key, const std::string& value) {
+  if (ready()) withStore([&](save::Store& s) { s.setString(key, value); });
+}
+std::optional<std::string> PlayerData::GetString(const std::string& key) {
+  if (!ready()) return std::nullopt;
+  return withStore([&](save::Store& s) { return s.getString(key); });
+}
+bool PlayerData::HasKeyString(const std::string& key) {
+  return ready() && withStore([&](save::Store& s) { return s.hasKeyString(key); });
+}
+
+int PlayerData::buscarInt(const std::string& key, const IntMap& datos) {
+  const int32_t* v = datos.find(key);
+  return v ? *v : -1;
+}
+bool PlayerData::buscarBool(const std::string& key, const BoolMap& datos) {
+  const bool* v = datos.find(key);
+  return v && *v;
+}
+double PlayerData::buscarDouble(const std::string& key, const DoubleMap& datos) {
+  const double* v = datos.find(key);
+  return v ? *v : -1.0;
+}
+std::optional<std::string> PlayerData::buscarString(const std::string& key, const StringMap& datos) {
+  const std::optional<std::string>* v = datos.find(key);
+  return v ? *v : std::nullopt;
+}
+
+void PlayerData::DeleteAll() {
+  if (ready()) withStore([](save::Store& s) { s.deleteAll(); });
+}
+
+void PlayerData::SaveCubes() {
+  if (ready() && config().arrays) withStore([](save::Store& s) { s.saveGrids(*config().arrays); });
+}
+void PlayerData::GetCubes() {
+  if (ready() && config().arrays) withStore([](save::Store& s) { s.loadGrids(*config().arrays); });
+}
+void PlayerData::SaveUnlocks() {
+  if (ready() && config().arrays) withStore([](save::Store& s) { s.saveUnlocks(*config().arrays); });
+}
+void PlayerData::GetUnlocks() {
+  if (ready() && config().arrays) withStore([](save::Store& s) { s.loadUnlocks(*config().arrays); });
+}
+
+}  // namespace qh

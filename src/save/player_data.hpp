@@ -1,0 +1,56 @@
+#pragma once
+// The game's save store: typed key-value files for scalar progress, and the
+// town grid and unlock flags of the controller. Every call reads or rewrites
+// its files at once; nothing is cached.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "save/arrays.hpp"
+#include "save/save_map.hpp"
+
+namespace qh {
+
+class PlayerData {
+ public:
+  PlayerData() = delete;
+
+  // Where the eleven files live. Until it is set every read gives the
+  // missing-file values and nothing is written.
+  static void setSaveFolder(std::filesystem::path folder);
+  static const std::filesystem::path& saveFolder();
+  // Called once after each operation that changed the folder.
+  static void setOnSaved(std::function<void()> onSaved);
+
+  // The controller's arrays for the grid and unlock operations.
+  static void attach(const SaveArrays& arrays);
+  static void detach();
+
+  static void SetInt(const std::string& key, int value);
+  static int GetInt(const std::string& key);
+  static bool HasKeyInt(const std::string& key);
+  static void SetBool(const std::string& key, bool value);
+  static bool GetBool(const std::string& key);
+  static void SetDouble(const std::string& key, double value);
+  static double GetDouble(const std::string& key);
+  static bool HasKeyDouble(const std::string& key);
+  static void SetString(const std::string& key, const std::string& value);
+  static std::optional<std::string> GetString(const std::string& key);
+  static bool HasKeyString(const std::string& key);
+
+  static int buscarInt(const std::string& key, const IntMap& datos);
+  static bool buscarBool(const std::string& key, const BoolMap& datos);
+  static double buscarDouble(const std::string& key, const DoubleMap& datos);
+  static std::optional<std::string> buscarString(const std::string& key, const StringMap& datos);
+
+  static void DeleteAll();
+
+  static void SaveCubes();
+  static void GetCubes();
+  static void SaveUnlocks();
+  static void GetUnlocks();
+};
+
+}  // namespace qh

@@ -1,0 +1,97 @@
+#pragma once
+// The save folder's eleven files: reads that survive damaged files, writes that
+// never leave a torn one. PlayerData and the save inspector both go through here.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "save/arrays.hpp"
+#include "save/codec.hpp"
+#include "save/save_map.hpp"
+
+namespace qh::save {
+
+inline constexpr const char* kInts = "ints.ply";
+inline constexpr const char* kBools = "bools.ply";
+inline constexpr const char* kDoubles = "doubles.ply";
+inline constexpr const char* kStrings = "strings.ply";
+inline constexpr const char* kCubesByt = "cubesByt.ply";
+inline constexpr const char* kColors = "colors.ply";
+inline constexpr const char* kSpecials = "specials.ply";
+inline constexpr const char* kRotations = "rotations.ply";
+inline constexpr const char* kUnlocks = "unlocks.ply";
+inline constexpr const char* kUnlocksCl = "unlocksCl.ply";
+inline constexpr const char* kUnlocksSp = "unlocksSp.ply";
+
+enum class FileState {
+  Missing,
+  Ok,
+  Damaged,     // exists but holds no graph of the expected kind
+  Unreadable,  // exists but could not be read (permissions, I/O)
+};
+
+template <class T>
+struct Loaded {
+  FileState state = FileState::Missing;
+  std::optional<T> value;
+  bool keptAside = false;  // a damaged file was renamed out of the way
+};
+
+struct FileError {
+  std::filesystem::path file;
+  std::string what;
+};
+
+class Store {
+ public:
+  // With inspect set, damaged files stay where they are and nothing is written.
+  explicit Store(std::filesystem::path folder, bool inspect = false);
+
+  void setInt(const std::string& key, int32_t value);
+  int32_t getInt(std::string_view key);
+  bool hasKeyInt(std::string_view key);
+  void setBool(const std::string& key, bool value);
+  bool getBool(std::string_view key);
+  void setDouble(const std::string& key, double value);
+  double getDouble(std::string_view key);
+  bool hasKeyDouble(std::string_view key);
+  void setString(const std::string& key, const std::string& value);
+  std::optional<std::string> getString(std::string_view key);
+  bool hasKeyString(std::string_view key);
+  void deleteAll();
+
+  // Null pointers in the arrays are skipped.
+  void saveGrids(const SaveArrays& a);
+  void loadGrids(const SaveArrays& a);
+  void saveUnlocks(const SaveArrays& a);
+  void loadUnlocks(const SaveArrays& a);
+
+  template <class T>
+  Loaded<T> read(const char* name);
+  bool write(const char* name, const std::vector<uint8_t>& bytes);
+  // Renames a damaged file to NAME.damaged (or .damaged.1, .damaged.2, ...).
+  bool keepAside(const char* name);
+
+  std::filesystem::path path(const char* name) const { return folder_ / name; }
+  const std::vector<FileError>& errors() const { return errors_; }
+  bool changed() const { return changed_; }
+
+ private:
+  template <class M>
+  void set(const char* name, std::string key, typename M::Value value);
+  template <class M>
+  std::optional<M> get(const char* name);
+  void loadGrid(const char* name, ByteGrid3* into);
+  void loadBools(const char* name, BoolArray* into);
+  void error(const std::filesystem::path& file, std::string what);
+
+  std::filesystem::path folder_;
+  bool inspect_;
+  bool changed_ = false;
+  std::vector<FileError> errors_;
+};
+
+}  // namespace qh::save
