@@ -96,6 +96,11 @@ class Engine {
   // Topmost shown UI element under a screen point that receives pointer events.
   GameObject* uiRaycast(vec2 screen) const;
   bool pointerOverUI() const;  // uiRaycast at the pointer position
+  // The object a UI hit presses: the nearest object from `hit` up that has a
+  // UIButton, else `hit` itself (null for null).
+  GameObject* uiPressTarget(GameObject* hit) const;
+  // The nearest collider hit by a ray from the main camera through a screen point.
+  std::optional<RaycastHit> pick(vec2 screen) const;
 
   // Tweens (a new tween of the same property on the same object replaces the old one).
   void tweenPosition(GameObject& obj, vec3 worldTarget, double seconds,
@@ -137,6 +142,24 @@ class Engine {
   friend struct WaitUntil;
   struct Impl;
   std::unique_ptr<Impl> impl_;
+
+  // Internals (engine.cpp).
+  void onShown(GameObject& obj);     // obj just became shown in the hierarchy
+  void onAttach(Component& c);       // a component was added to an object
+  void flushPending();               // created()/shown() of objects made outside a build
+  void runStarts();
+  void createdPass(const std::vector<GameObject*>& objs);
+  void freeTree(GameObject& obj);
+  void unloadScene();
+  void buildScene(const std::string& name);
+  void resumeSequence(unsigned long long id);
+  void endSequence(unsigned long long id);
+  void uiEvents();
+  void colliderClicks();
+  void runUpdates();
+  void runSequences();
+  void runTweens();
+  void runDestructions();
 
   Services services_;
   Input input_;

@@ -48,10 +48,12 @@ class Input {
     bool isNew = true;
     bool up = false;
     bool canceled = false;
+    bool endReported = false;  // its Ended/Canceled was shown; removed next frame
   };
   std::vector<Finger> fingers_;
   std::vector<Touch> touches_;
   vec2 pointer_{0.0f};
+  vec2 hover_{0.0f};
   int primaryId_ = -1;
 };
 

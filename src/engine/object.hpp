@@ -13,6 +13,8 @@ namespace qh {
 
 class Engine;
 class GameObject;
+class UIRect;
+class Canvas;
 
 // Base of every behaviour. The engine calls the hooks; components find each other
 // by type on their object.
@@ -51,6 +53,7 @@ class Component {
   friend class Engine;
   GameObject* object_ = nullptr;
   bool startCalled_ = false;
+  bool createdCalled_ = false;
 };
 
 // A scene object: name, transform, shown/hidden, components, children.
@@ -150,6 +153,7 @@ class GameObject {
     for (auto* ch : children_) ch->template collect<T>(out);
   }
   vec3 anchorOffset() const;  // UI anchor offset inside the parent's rect
+  mat4 localMatrix() const;   // translation (with the anchor offset), rotation, scale
 
   Engine* engine_;
   std::string name_;
@@ -164,6 +168,8 @@ class GameObject {
   bool destroyRequested_ = false;
   bool keepOnLoad_ = false;
   bool createdDone_ = false;
+  UIRect* uiRect_ = nullptr;  // cached at attach: the UI layout of this object, if any
+  Canvas* canvas_ = nullptr;
 };
 
 // A template object: a builder that makes a fresh object tree (children,

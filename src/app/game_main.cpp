@@ -1,0 +1,44 @@
+// quayholm: parses the command line and starts the headless or the window build.
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/options.hpp"
+
+namespace qh::app {
+int runHeadless(const Options& options);  // game_headless.cpp
+#ifdef QH_HAVE_SDL
+int runWindow(const Options& options);    // game_window.cpp (desktop backend)
+// Stand-in until game_window.cpp defines the real one (a strong definition wins).
+__attribute__((weak)) int runWindow(const Options&) {
+  std::fputs("quayholm: the window is not built yet; run with --headless\n", stderr);
+  return 1;
+}
+#endif
+}  // namespace qh::app
+
+namespace {
+bool haveDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  const char* v = std::getenv("SDL_VIDEODRIVER");
+  return (x && *x) || (w && *w) || (v && *v);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace qh::app;
+  ParseResult parsed = parseOptions(argc, argv);
+  if (parsed.exit) {
+    if (!parsed.out.empty()) std::fputs(parsed.out.c_str(), stdout);
+    if (!parsed.err.empty()) std::fputs(parsed.err.c_str(), stderr);
+    return parsed.exitCode;
+  }
+  const Options& options = parsed.options;
+  if (options.headless || (options.script && !haveDisplay())) return runHeadless(options);
+#ifdef QH_HAVE_SDL
+  return runWindow(options);
+#else
+  std::fputs("quayholm: this build has no window; run with --headless\n", stderr);
+  return 1;
+#endif
+}

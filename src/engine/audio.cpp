@@ -1,0 +1,52 @@
+#include "engine/audio.hpp"
+
+#include <atomic>
+
+#include "engine/engine.hpp"
+
+namespace qh {
+
+uint64_t AudioSource::nextId() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+AudioSource::~AudioSource() {
+  if (playStartedAt_ >= 0.0 && (loop || isPlaying())) {
+    if (Engine* e = Engine::currentOrNull(); e && e->audioBackend()) e->audioBackend()->stop(id_);
+  }
+}
+
+void AudioSource::play() {
+  Engine& e = engine();
+  playStartedAt_ = e.time();
+  if (clip && e.audioBackend()) e.audioBackend()->play(id_, clip, volume, loop);
+}
+
+void AudioSource::stop() {
+  if (playStartedAt_ < 0.0) return;
+  playStartedAt_ = -1.0;
+  if (auto* b = engine().audioBackend()) b->stop(id_);
+}
+
+void AudioSource::playOneShot(const AudioClipRef& c, float volumeScale) {
+  if (!c) return;
+  if (auto* b = engine().audioBackend()) b->playOneShot(id_, c, volume * volumeScale);
+}
+
+void AudioSource::setVolume(float v) {
+  volume = v;
+  if (auto* b = engine().audioBackend()) b->setVolume(id_, v);
+}
+
+bool AudioSource::isPlaying() const {
+  if (playStartedAt_ < 0.0 || !clip) return false;
+  if (loop) return true;
+  return engine().time() - playStartedAt_ < clip->length();
+}
+
+void AudioSource::start() {
+  if (playOnStart) play();
+}
+
+}  // namespace qh

@@ -1,0 +1,54 @@
+#include "engine/ui.hpp"
+
+#include "engine/engine.hpp"
+
+namespace qh {
+
+float Canvas::scaleFactor() const {
+  const Screen& s = engine().screen();
+  return referenceResolution.y > 0.0f ? static_cast<float>(s.height) / referenceResolution.y : 1.0f;
+}
+
+vec2 Canvas::size() const {
+  const Screen& s = engine().screen();
+  const float sf = scaleFactor();
+  if (sf <= 0.0f) return referenceResolution;
+  return vec2(static_cast<float>(s.width) / sf, referenceResolution.y);
+}
+
+Canvas* UIRect::canvas() const {
+  for (GameObject* o = &gameObject(); o; o = o->parent())
+    if (auto* c = o->getComponent<Canvas>()) return c;
+  return nullptr;
+}
+
+vec4 UIRect::screenRect() const {
+  Canvas* cv = canvas();
+  // Corners relative to the canvas object, then canvas units to pixels (the canvas
+  // origin is the centre of the screen).
+  mat4 m = gameObject().localToWorld();
+  float sf = 1.0f;
+  vec2 half(0.0f);
+  if (cv) {
+    m = cv->gameObject().worldToLocal() * m;
+    sf = cv->scaleFactor();
+    half = cv->size() * 0.5f;
+  }
+  vec2 mn(1e30f), mx(-1e30f);
+  for (int i = 0; i < 4; ++i) {
+    vec2 corner((i & 1 ? 0.5f : -0.5f) * size.x, (i & 2 ? 0.5f : -0.5f) * size.y);
+    vec2 p = (vec2(m * vec4(corner, 0.0f, 1.0f)) + half) * sf;
+    mn = glm::min(mn, p);
+    mx = glm::max(mx, p);
+  }
+  return vec4(mn, mx);
+}
+
+std::string UIText::displayed() const {
+  if (key.empty()) return text;
+  Engine& e = engine();
+  if (Localization* loc = e.services().localization) return loc->text(key);
+  return key;
+}
+
+}  // namespace qh

@@ -1,0 +1,156 @@
+#pragma once
+// The headless backend: every device service as a controllable, recording stand-in,
+// and a frame loop with a chosen rate. Used by the tests and `quayholm --headless`.
+//
+//   HeadlessPlatform platform;             // services, clock at a fixed date
+//   Engine engine(platform.services());
+//   platform.attach(engine);               // audio backend, screen size
+//   platform.step(engine, 30);             // 30 frames at 30 fps, clock follows
+#include <cstdint>
+#include <cmath>
+#include <deque>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/audio.hpp"
+#include "engine/services.hpp"
+
+namespace qh {
+
+class Engine;
+
+namespace headless {
+
+// Unix time that tests set and the frame loop advances. Fractions accumulate;
+// unixTime() reads whole seconds.
+class HeadlessClock : public Clock {
+ public:
+  int64_t unixTime() override { return static_cast<int64_t>(std::floor(seconds_)); }
+  void set(int64_t unixSeconds) { seconds_ = static_cast<double>(unixSeconds); }
+  void setExact(double unixSeconds) { seconds_ = unixSeconds; }
+  void advance(double seconds) { seconds_ += seconds; }
+  double exact() const { return seconds_; }
+
+ private:
+  double seconds_ = 1767225600.0;  // 2026-01-01 00:00:00 UTC
+};
+
+class HeadlessDevice : public Device {
+ public:
+  std::string language = "English";
+  int memory = 4096;
+  std::vector<std::string> openedURLs;  // every openURL, in order
+  std::string systemLanguage() override { return language; }
+  int memoryMB() override { return memory; }
+  void openURL(const std::string& url) override { openedURLs.push_back(url); }
+};
+
+// Seeded uniform integers; forced results queued by a test come first (returned as
+// they are, without clamping to the range).
+class HeadlessRandom : public Random {
+ public:
+  explicit HeadlessRandom(uint32_t seed = 12345) : gen_(seed) {}
+  void seed(uint32_t s) { gen_.seed(s); }
+  void force(int value) { forced_.push_back(value); }
+  void force(std::initializer_list<int> values) { forced_.insert(forced_.end(), values); }
+  size_t forcedLeft() const { return forced_.size(); }
+  // Every call's range and result, in order.
+  struct Call {
+    int minInclusive, maxExclusive, result;
+  };
+  std::vector<Call> calls;
+  int range(int minInclusive, int maxExclusive) override;
+
+ private:
+  std::mt19937 gen_;
+  std::deque<int> forced_;
+};
+
+class HeadlessStorage : public Storage {
+ public:
+  std::filesystem::path folder;
+  int savedCount = 0;  // completed saves reported through saved()
+  std::filesystem::path saveFolder() override { return folder; }
+  void saved() override { ++savedCount; }
+};
+
+class HeadlessNotifications : public Notifications {
+ public:
+  std::vector<Notification> pending;  // scheduled and not cancelled
+  int cancelCount = 0;
+  void cancelAll() override {
+    pending.clear();
+    ++cancelCount;
+  }
+  void schedule(const Notification& n) override { pending.push_back(n); }
+};
+
+// Records every event the engine sends to the sound device.
+class RecordingAudio : public AudioBackend {
+ public:
+  enum class Kind { OneShot, Play, Stop, Volume, ListenerVolume };
+  struct Event {
+    Kind kind;
+    uint64_t source = 0;
+    std::string clip;  // clip name ("" for stop/volume events)
+    float volume = 0.0f;
+    bool loop = false;
+  };
+  std::vector<Event> events;
+  float listenerVolume = 1.0f;
+
+  void playOneShot(uint64_t source, const AudioClipRef& clip, float volume) override;
+  void play(uint64_t source, const AudioClipRef& clip, float volume, bool loop) override;
+  void stop(uint64_t source) override;
+  void setVolume(uint64_t source, float volume) override;
+  void setListenerVolume(float volume) override;
+
+  // Helpers for tests.
+  size_t count(Kind k) const;
+  size_t countClip(Kind k, const std::string& clip) const;
+  const Event* last(Kind k) const;
+  void clear() { events.clear(); }
+};
+
+}  // namespace headless
+
+class HeadlessPlatform {
+ public:
+  HeadlessPlatform();
+  HeadlessPlatform(const HeadlessPlatform&) = delete;
+  HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
+
+  headless::HeadlessClock clock;
+  headless::HeadlessDevice device;
+  headless::HeadlessRandom random;
+  headless::HeadlessStorage storage;
+  headless::HeadlessNotifications notifications;
+  TableLocalization localization;
+  headless::RecordingAudio audio;
+
+  int screenWidth = 1280;
+  int screenHeight = 720;
+  float dpi = 96.0f;
+  // The clock advances with the frames of step()/run().
+  bool clockFollowsFrames = true;
+
+  // The services for Engine's constructor.
+  Services services();
+  // Sets the engine's audio backend, listener volume and screen size.
+  void attach(Engine& engine);
+
+  // Localisation completes after `frames` frames of step()/run() (0: at once).
+  void delayLocalizationInit(int frames);
+
+  // Runs `frames` frames of 1/fps seconds.
+  void step(Engine& engine, int frames = 1, int fps = 30);
+  // Runs round(seconds * fps) frames.
+  void run(Engine& engine, double seconds, int fps = 30);
+
+ private:
+  int localizationFramesLeft_ = 0;
+};
+
+}  // namespace qh
