@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -17,8 +18,18 @@ std::string formatDouble(double v) {
   if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
   if (v == 0) return "0";
   char buf[64];
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
+  // Older libc++ (emscripten's) has no to_chars for doubles: the shortest
+  // precision that reads back as v gives the same digits.
+  for (int precision = 0; precision <= 17; ++precision) {
+    std::snprintf(buf, sizeof buf, "%.*e", precision, v);
+    if (std::strtod(buf, nullptr) == v) break;
+  }
+  std::string s(buf);
+#else
   auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
   std::string s(buf, r.ptr);
+#endif
   // s is [-]d[.ddd]e(+|-)xx
   bool neg = s[0] == '-';
   if (neg) s.erase(0, 1);
