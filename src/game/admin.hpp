@@ -298,4 +298,6 @@ class Admin : public qh::Component {
   void openPanel(const GO& panel, int index);
   void playOneShot(const qh::AudioClipRef& clip, float scale);
   bool inGrid(int X, int Z) const { return X >= 1 && X <= 38 && Z >= 1 && Z <= 38; }
+  // Bumped by showMainGui so a slide-out still under way does not hide it again.
+  int guiShownCount_ = 0;
 };

@@ -24,8 +24,10 @@ class RoofBase : public qh::Component {
   // Clears the cell, gives the crown back, leaves debris; the sound and the save
   // only when the player removed it.
   void removeRoof(bool save, float debrisDrop);
-  // Box and smoke, 2 s of building, then calculate().
-  qh::Sequence construction();
+  // Registers the cell at once; box and smoke, 2 s of building, then calculate().
+  qh::Sequence construction(uint8_t orientation);
+  // Hides the top of the block the roof stands on.
+  void coverBlockBelow();
 
   virtual void calculate() = 0;
 };

@@ -1,0 +1,136 @@
+#include "build/click_targets.hpp"
+
+#include "build/cube.hpp"
+#include "build/cube0.hpp"
+#include "build/railing.hpp"
+#include "engine/engine.hpp"
+#include "game/admin.hpp"
+#include "roofs/roof_a.hpp"
+#include "roofs/roof_b.hpp"
+#include "roofs/roof_c.hpp"
+
+using namespace qh;
+
+namespace {
+
+// The checks every piece face shares, in the order a tap meets them. Returns the
+// controller when the tap should go on to placement.
+template <class Remove>
+Admin* screenTap(Remove&& remove) {
+  Admin* a = Admin::admin;
+  if (!a || Admin::IsPointerOverUIOject()) return nullptr;
+  if (a->building || !a->immobile) return nullptr;
+  if (a->type == 0) {
+    remove();
+    return nullptr;
+  }
+  if (a->select) {
+    a->colectGold();
+    return nullptr;
+  }
+  if (a->checkCrowns()) {
+    a->movePointerDiamonds();
+    return nullptr;
+  }
+  if (a->checkGold()) {
+    a->movePointerGold();
+    return nullptr;
+  }
+  return a;
+}
+
+// Railing and roof faces: only side faces place, and never an ornament.
+void placeBesideUpper(Admin& a, int X, int Y, int Z, int x, int y, int z) {
+  if (y != 0) return;
+  const int t = a.type;
+  if (t >= 100)
+    a.newRoof(X, Y, Z, x, 0, z);
+  else if (t >= 50)
+    a.newCube(X, Y, Z, x, 0, z);
+  else if (t == 49)
+    a.newRailing(X, Y, Z, x, 0, z);
+}
+
+}  // namespace
+
+void Base0::clicked() {
+  Admin* a = Admin::admin;
+  if (!a || Admin::IsPointerOverUIOject()) return;
+  if (a->building || !a->immobile || a->select) return;
+  if (a->crowns >= a->maxCrowns) {
+    a->movePointerDiamonds();
+    return;
+  }
+  if (a->goldTotal - a->goldCost < 1000) {
+    a->movePointerGold();
+    return;
+  }
+  if (a->type == 0) return;
+  const vec3 p = gameObject().position();
+  a->newCube0(roundToInt(p.x), roundToInt(p.z), 0, 0);
+}
+
+void Floor0::clicked() {
+  cube0* c = cube.get();
+  if (!c) return;
+  Admin* a = screenTap([c] { c->destroy(); });
+  if (!a) return;
+  const int t = a->type;
+  if (t >= 100 || t == 49) return;
+  if (t >= 50)
+    a->newCube(c->X, 0, c->Z, 0, 1, 0);
+  else
+    a->newOrnament(c->X, 0, c->Z, 0, 1, 0);
+}
+
+void Wall0::clicked() {
+  cube0* c = cube.get();
+  if (!c) return;
+  Admin* a = screenTap([c] { c->destroy(); });
+  if (!a) return;
+  a->newCube0(c->X, c->Z, x, z);
+}
+
+void Wall::clicked() {
+  ::cube* c = Cube.get();
+  if (!c) return;
+  Admin* a = screenTap([c] { c->destroy(); });
+  if (!a) return;
+  const int t = a->type;
+  if (t >= 100)
+    a->newRoof(c->X, c->Y, c->Z, x, y, z);
+  else if (t >= 50)
+    a->newCube(c->X, c->Y, c->Z, x, y, z);
+  else if (t == 49)
+    a->newRailing(c->X, c->Y, c->Z, x, y, z);
+  else
+    a->newOrnament(c->X, c->Y, c->Z, x, y, z);
+}
+
+void WallR::clicked() {
+  Railing* r = railing.get();
+  if (!r) return;
+  Admin* a = screenTap([r] { r->destroy(true); });
+  if (a) placeBesideUpper(*a, r->X, r->Y, r->Z, x, y, z);
+}
+
+void WallRA::clicked() {
+  RoofA* r = roofA.get();
+  if (!r) return;
+  Admin* a = screenTap([r] { r->destroy(true); });
+  if (a) placeBesideUpper(*a, r->X, r->Y, r->Z, x, y, z);
+}
+
+void WallRB::clicked() {
+  RoofB* r = roofB.get();
+  if (!r) return;
+  Admin* a = screenTap([r] { r->destroy(true); });
+  if (a) placeBesideUpper(*a, r->X, r->Y, r->Z, x, y, z);
+}
+
+void WallRC::clicked() {
+  RoofC* r = roofC.get();
+  if (!r) return;
+  Admin* a = screenTap([r] { r->destroy(true); });
+  if (a) placeBesideUpper(*a, r->X, r->Y, r->Z, x, y, z);
+}

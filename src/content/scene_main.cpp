@@ -1,0 +1,629 @@
+#include "content/scene_main.hpp"
+
+#include <array>
+#include <string>
+
+#include "build/click_targets.hpp"
+#include "build/cube.hpp"
+#include "build/cube0.hpp"
+#include "build/ornament.hpp"
+#include "build/particles.hpp"
+#include "build/railing.hpp"
+#include "content/models.hpp"
+#include "content/sprites.hpp"
+#include "engine/engine.hpp"
+#include "game/admin.hpp"
+#include "game/bindings.hpp"
+#include "roofs/roof_a.hpp"
+#include "roofs/roof_b.hpp"
+#include "roofs/roof_c.hpp"
+#include "roofs/roof_parts.hpp"
+#include "ui/ambience.hpp"
+#include "ui/camera.hpp"
+
+using namespace qh;
+
+namespace {
+
+using content::materials;
+using content::sprites;
+
+constexpr std::array<vec3, 4> kFaceDir = {vec3(0, 0, -1), vec3(1, 0, 0), vec3(0, 0, 1),
+                                          vec3(-1, 0, 0)};
+
+// A tap target: a thin box over one face of a piece, in the piece's own space.
+template <class T>
+T& clickFace(GameObject& root, const char* name, vec3 center, vec3 size) {
+  GameObject& o = root.engine().createObject(name, &root);
+  o.setLocalPosition(center);
+  auto& col = o.addComponent<BoxCollider>();
+  col.size = size;
+  return o.addComponent<T>();
+}
+
+// Size of a side face's target: thin across its normal.
+vec3 sideSize(int k, float height, float thickness = 0.04f) {
+  return kFaceDir[static_cast<size_t>(k)].x != 0 ? vec3(thickness, height, 1.0f)
+                                                 : vec3(1.0f, height, thickness);
+}
+
+template <class T, size_t N>
+std::array<Handle<T>, N> handles(const std::array<T*, N>& raw) {
+  std::array<Handle<T>, N> out{};
+  for (size_t i = 0; i < N; ++i) out[i] = Handle<T>(raw[i]);
+  return out;
+}
+
+std::vector<Handle<GameObject>> handles(const std::vector<GameObject*>& raw) {
+  std::vector<Handle<GameObject>> out;
+  for (auto* o : raw) out.emplace_back(o);
+  return out;
+}
+
+// ---------------- piece templates ----------------
+
+PrefabRef platformPrefab() {
+  return makePrefab("seaPaltaform", [](GameObject& root) {
+    auto& piece = root.addComponent<cube0>();
+    auto v = content::platformVisual(root);
+    piece.floor = Handle<GameObject>(v.floor);
+    piece.walls = handles(v.walls);
+    piece.pillars = handles(v.pillars);
+    clickFace<Floor0>(root, "FloorClick", {0, -0.05f, 0}, {1, 0.1f, 1}).cube = piece;
+    for (int k = 0; k < 4; ++k) {
+      const vec3 d = kFaceDir[static_cast<size_t>(k)];
+      auto& w = clickFace<Wall0>(root, ("WallClick" + std::to_string(k)).c_str(),
+                                 d * 0.5f + vec3(0, -0.2f, 0), sideSize(k, 0.3f));
+      w.x = static_cast<int>(d.x);
+      w.z = static_cast<int>(d.z);
+      w.cube = piece;
+    }
+  });
+}
+
+PrefabRef blockPrefab() {
+  return makePrefab("cubePref", [](GameObject& root) {
+    auto& piece = root.addComponent<cube>();
+    auto v = content::blockVisual(root);
+    piece.Floor = Handle<GameObject>(v.floor);
+    piece.pillarsH = handles(v.pillarsH);
+    piece.PillarsV = handles(v.pillarsV);
+    piece.wallsT = handles(v.wallsT);
+    for (int k = 0; k < 4; ++k) {
+      const vec3 d = kFaceDir[static_cast<size_t>(k)];
+      auto& w = clickFace<Wall>(root, ("WallClick" + std::to_string(k)).c_str(), d * 0.5f,
+                                sideSize(k, 1.0f));
+      w.x = static_cast<int>(d.x);
+      w.z = static_cast<int>(d.z);
+      w.Cube = piece;
+    }
+    auto& top = clickFace<Wall>(root, "TopClick", {0, 0.5f, 0}, {1, 0.04f, 1});
+    top.y = 1;
+    top.Cube = piece;
+  });
+}
+
+PrefabRef railingPrefab() {
+  return makePrefab("railingPref", [](GameObject& root) {
+    auto& piece = root.addComponent<Railing>();
+    auto v = content::railingVisual(root);
+    piece.walls = handles(v.walls);
+    piece.Pillars = handles(v.pillars);
+    for (int k = 0; k < 4; ++k) {
+      const vec3 d = kFaceDir[static_cast<size_t>(k)];
+      auto& w = clickFace<WallR>(root, ("WallClick" + std::to_string(k)).c_str(),
+                                 d * 0.47f + vec3(0, -0.3f, 0), sideSize(k, 0.4f));
+      w.x = static_cast<int>(d.x);
+      w.z = static_cast<int>(d.z);
+      w.railing = piece;
+    }
+  });
+}
+
+PrefabRef ornamentPrefab() {
+  return makePrefab("ornamentPref", [](GameObject& root) {
+    root.addComponent<Ornament>();
+    auto& col = root.addComponent<BoxCollider>();
+    col.center = {0, -0.3f, 0};
+    col.size = {0.5f, 0.4f, 0.5f};
+  });
+}
+
+template <class Roof, class Target>
+PrefabRef roofPrefab(const char* name, Handle<Roof> Target::*field) {
+  return makePrefab(name, [field](GameObject& root) {
+    auto& piece = root.addComponent<Roof>();
+    for (int k = 0; k < 4; ++k) {
+      const vec3 d = kFaceDir[static_cast<size_t>(k)];
+      auto& w = clickFace<Target>(root, ("WallClick" + std::to_string(k)).c_str(),
+                                  d * 0.5f + vec3(0, -0.3f, 0), sideSize(k, 0.4f));
+      w.x = static_cast<int>(d.x);
+      w.z = static_cast<int>(d.z);
+      w.*field = piece;
+    }
+    auto& top = clickFace<Target>(root, "TopClick", {0, -0.1f, 0}, {1, 0.04f, 1});
+    top.y = 1;
+    top.*field = piece;
+  });
+}
+
+PrefabRef roofModel(int kind) {
+  return makePrefab("roof" + std::to_string(kind), [kind](GameObject& root) {
+    auto& parts = root.addComponent<RoofParts>();
+    auto v = content::roofVisual(root, kind);
+    parts.pointRoof = Handle<GameObject>(v.pointRoof);
+    parts.Edge = handles(v.edges);
+    parts.allParts = handles(v.allParts);
+  });
+}
+
+PrefabRef ornamentModel(int k) {
+  return makePrefab("ornament" + std::to_string(k), [k](GameObject& root) {
+    auto& parts = root.addComponent<OrnamentParts>();
+    parts.allParts = handles(content::ornamentVisual(root, k));
+  });
+}
+
+PrefabRef effect(const char* name, void (*visual)(GameObject&), bool selfRemoving) {
+  return makePrefab(name, [visual, selfRemoving](GameObject& root) {
+    visual(root);
+    if (selfRemoving) root.addComponent<Particles>();
+  });
+}
+
+// ---------------- interface ----------------
+
+struct Ui {
+  Engine& e;
+
+  GameObject& rect(GameObject& parent, const std::string& name, vec2 pos, vec2 size,
+                   vec2 anchor = {0.5f, 0.5f}) {
+    GameObject& o = e.createObject(name, &parent);
+    auto& r = o.addComponent<UIRect>();
+    r.size = size;
+    r.anchor = anchor;
+    o.setLocalPosition(vec3(pos, 0));
+    return o;
+  }
+  UIImage& image(GameObject& parent, const std::string& name, vec2 pos, vec2 size,
+                 SpriteRef sprite, bool catchesTaps = false, vec2 anchor = {0.5f, 0.5f}) {
+    GameObject& o = rect(parent, name, pos, size, anchor);
+    auto& img = o.addComponent<UIImage>();
+    img.sprite = std::move(sprite);
+    img.raycastTarget = catchesTaps;
+    return img;
+  }
+  UIText& text(GameObject& parent, const std::string& name, vec2 pos, vec2 size,
+               const std::string& literal, float fontSize = 40.0f) {
+    GameObject& o = rect(parent, name, pos, size);
+    auto& t = o.addComponent<UIText>();
+    t.text = literal;
+    t.fontSize = fontSize;
+    return t;
+  }
+  // A button bound to a controller operation by name.
+  GameObject& button(GameObject& parent, const std::string& name, vec2 pos, vec2 size,
+                     const std::string& binding, SpriteRef sprite, vec2 anchor = {0.5f, 0.5f}) {
+    GameObject& o = rect(parent, name, pos, size, anchor);
+    auto& img = o.addComponent<UIImage>();
+    img.sprite = std::move(sprite);
+    auto& b = o.addComponent<UIButton>();
+    b.binding = binding;
+    b.onClick = game::operationFor(binding);
+    return o;
+  }
+  // A panel that starts hidden and closed, opened by scaling it back to (1, 1, 0).
+  GameObject& panel(GameObject& parent, const std::string& name, vec2 size) {
+    GameObject& o = rect(parent, name, {0, 0}, size);
+    auto& img = o.addComponent<UIImage>();
+    img.sprite = sprites().panel;
+    img.color = Color(0.95f, 0.92f, 0.85f, 0.97f);
+    o.setLocalScale(vec3(0.0f));
+    o.setActive(false);
+    return o;
+  }
+};
+
+// Lays out n palette entries in rows inside a panel and returns their images.
+std::vector<Admin::Image> paletteEntries(Ui& ui, GameObject& panel, const std::string& op, int n,
+                                         const std::vector<SpriteRef>& look, int perRow) {
+  std::vector<Admin::Image> out;
+  const float step = 150.0f;
+  const int rows = (n + perRow - 1) / perRow;
+  for (int i = 0; i < n; ++i) {
+    const int row = i / perRow, col = i % perRow;
+    const int inRow = std::min(perRow, n - row * perRow);
+    const vec2 pos((static_cast<float>(col) - (inRow - 1) * 0.5f) * step,
+                   ((rows - 1) * 0.5f - static_cast<float>(row)) * step);
+    GameObject& b = ui.button(panel, op + std::to_string(i), pos, {130, 130},
+                              op + ":" + std::to_string(i), look[static_cast<size_t>(i)]);
+    out.emplace_back(b.getComponent<UIImage>());
+  }
+  return out;
+}
+
+std::vector<SpriteRef> lockedLook(const std::vector<SpriteRef>& family, int keepFirst) {
+  std::vector<SpriteRef> v(family.size(), sprites().locked);
+  for (int i = 0; i < keepFirst && static_cast<size_t>(i) < family.size(); ++i)
+    v[static_cast<size_t>(i)] = family[static_cast<size_t>(i)];
+  return v;
+}
+
+// Pointer with its two bounce anchors, all siblings under `parent`.
+void hintPointer(Ui& ui, GameObject& parent, const std::string& name, vec2 start, vec2 other,
+                 Admin::GO& pointer, Admin::GO& a1, Admin::GO& a2) {
+  a1 = ui.rect(parent, "point1" + name, start, {10, 10}).handle();
+  a2 = ui.rect(parent, "point2" + name, other, {10, 10}).handle();
+  GameObject& p = ui.image(parent, "pointer" + name, start, {90, 90}, sprites().pointer).gameObject();
+  p.setActive(false);
+  pointer = p.handle();
+}
+
+void buildInterface(Engine& e, Admin& a, GameObject& rig) {
+  Ui ui{e};
+  const auto& s = sprites();
+  GameObject& canvasObj = e.createObject("Canvas");
+  canvasObj.addComponent<Canvas>().referenceResolution = {1920, 1080};
+  canvasObj.addComponent<UIRect>().size = {1920, 1080};
+
+  // Top: resources.
+  GameObject& top = ui.rect(canvasObj, "PanelResourses", {0, -70}, {1300, 120}, {0.5f, 1});
+  a.PanelResourses = top.handle();
+  a.point0Top = ui.rect(canvasObj, "point0Top", {0, -70}, {10, 10}, {0.5f, 1}).handle();
+  a.pointFTop = ui.rect(canvasObj, "pointFTop", {0, 120}, {10, 10}, {0.5f, 1}).handle();
+  ui.button(top, "ButtonGold", {-560, 0}, {100, 100}, "buttonShowGold", s.gold);
+  a.textGold = ui.text(top, "textGold", {-380, 0}, {240, 80}, "0");
+  ui.image(top, "crownIcon", {-150, 0}, {80, 80}, s.crown);
+  a.textCrowns = ui.text(top, "textCrowns", {20, 0}, {240, 80}, "0/0");
+  ui.button(top, "ButtonDiamonds", {200, 0}, {100, 100}, "buttonShowDiamonds", s.diamond);
+  a.textDiamonds = ui.text(top, "textDiamonds", {340, 0}, {160, 80}, "0");
+  ui.button(top, "ButtonShop", {500, 0}, {100, 100}, "buttonShowShop", s.shop);
+  ui.button(top, "ButtonMenu", {600, 0}, {90, 90}, "buttonShowMenu", s.menu);
+  a.point1Colect = ui.rect(top, "point1Colect", {-380, -90}, {10, 10}).handle();
+  a.point2Colect = ui.rect(top, "point2Colect", {-380, 0}, {10, 10}).handle();
+
+  // Right: tools and the camera turn.
+  GameObject& right = ui.rect(canvasObj, "PanelGame", {-100, 0}, {170, 1000}, {1, 0.5f});
+  a.PanelGame = right.handle();
+  a.point0Right = ui.rect(canvasObj, "point0Right", {-100, 0}, {10, 10}, {1, 0.5f}).handle();
+  a.pointFRight = ui.rect(canvasObj, "pointFRight", {250, 0}, {10, 10}, {1, 0.5f}).handle();
+  auto tool = [&](const char* name, float y, const char* op, SpriteRef look, Admin::GO& field,
+                  Admin::Image* img, int palette) {
+    GameObject& b = ui.button(right, name, {0, y}, {130, 130}, op, look);
+    field = b.handle();
+    if (img) *img = ui.image(b, std::string("image") + (name + 6), {0, 0}, {100, 100}, look);
+    if (palette >= 0)
+      ui.button(right, std::string("More") + (name + 6), {-115, y}, {60, 60},
+                "chooseMat:" + std::to_string(palette), s.more);
+  };
+  tool("ButtonSelect", 400, "buttonSelect", s.select, a.ButtonSelect, nullptr, -1);
+  tool("ButtonDelete", 260, "buttonDelete", s.erase, a.ButtonDelete, nullptr, -1);
+  tool("ButtonWall", 120, "buttonWall", s.walls[0], a.ButtonWall, &a.imageWall, 0);
+  tool("ButtonWindow", -20, "buttonWindow", s.windows[0], a.ButtonWindow, &a.imageWindow, 1);
+  tool("ButtonRoof", -160, "buttonRoof", s.roofs[0], a.ButtonRoof, &a.imageRoof, 2);
+  tool("ButtonOrnament", -300, "buttonOrnament", s.ornaments[0], a.ButtonOrnament,
+       &a.imageOrnament, 3);
+  a.ButtonSelect->setLocalScale(vec3(0.9f, 0.9f, 0));  // the select tool starts pressed
+
+  GameObject& turn = ui.rect(right, "ButtonRotate", {0, -420}, {110, 110});
+  turn.addComponent<UIImage>().sprite = s.rotate;
+  auto& rotate = turn.addComponent<ButtonRotate>();
+  rotate.Camera = rig.handle();
+  rotate.imgButton = ui.image(turn, "arrow", {0, 0}, {80, 80}, s.direction).gameObject().handle();
+  rotate.imgButton->setLocalScale(vec3(-1, 1, 1));
+  GameObject& dir = ui.rect(right, "ButtonDirection", {0, -500}, {70, 70});
+  dir.addComponent<UIImage>().sprite = s.direction;
+  auto& dirButton = dir.addComponent<UIButton>();
+  dirButton.binding = "changeDireccion";
+  Handle<ButtonRotate> rotateRef(rotate);
+  dirButton.onClick = [rotateRef] {
+    if (rotateRef) rotateRef->changeDireccion();
+  };
+
+  // Left: colour and specials.
+  GameObject& left = ui.rect(canvasObj, "PanelMat", {100, 0}, {170, 700}, {0, 0.5f});
+  a.PanelMat = left.handle();
+  a.point0Left = ui.rect(canvasObj, "point0Left", {100, 0}, {10, 10}, {0, 0.5f}).handle();
+  a.pointFLeft = ui.rect(canvasObj, "pointFLeft", {-250, 0}, {10, 10}, {0, 0.5f}).handle();
+  GameObject& colorButton = ui.button(left, "ButtonColor", {0, 220}, {130, 130}, "chooseMat:4", s.colors[0]);
+  a.imageColor = ui.image(colorButton, "imageColor", {0, 0}, {100, 100}, s.colors[0]);
+  GameObject& specials = ui.button(left, "ButtonSpecials", {0, 60}, {130, 130}, "buttonSpecial", s.specials1[0]);
+  a.ButtonSpecials = specials.handle();
+  a.imageSpecial = ui.image(specials, "imageSpecial", {0, 0}, {100, 100}, s.specials1[0]);
+  GameObject& more = ui.button(left, "ButtonSpecialsMore", {0, -70}, {90, 90}, "chooseMatSp", s.more);
+  a.ButtonSpecialsMore = more.handle();
+  for (GameObject* b : {&specials, &more}) {
+    b->setLocalScale(vec3(0.0f));
+    b->setActive(false);
+  }
+  a.roof0 = s.roof0;
+
+  // Palettes.
+  struct PaletteDef {
+    const char* name;
+    const char* op;
+    int count;
+    int perRow;
+    std::vector<Admin::Image>* images;
+    std::vector<SpriteRef> look;
+  };
+  const std::vector<SpriteRef> roofLook = {s.roofs[0], s.roofs[1], s.roofs[2], s.locked};
+  PaletteDef defs[7] = {
+      {"PaletteWalls", "buttonsWalls", 6, 3, &a.imageWalls, lockedLook(s.walls, 1)},
+      {"PaletteWindows", "buttonsWindows", 6, 3, &a.imageWindows, lockedLook(s.windows, 1)},
+      {"PaletteRoofs", "buttonsRoofs", 4, 4, &a.imageRoofs, roofLook},
+      {"PaletteOrnaments", "buttonsOrnaments", 4, 4, &a.imageOrnaments, lockedLook(s.ornaments, 1)},
+      {"PaletteColors", "buttonsColors", 12, 6, &a.imageColors, lockedLook(s.colors, 1)},
+      {"PaletteSpecials", "buttonsSpecials", 5, 5, &a.imageSpecials1, lockedLook(s.specials1, 1)},
+      {"PaletteRoofSpecials", "buttonsSpecials", 4, 4, &a.imageSpecials2, lockedLook(s.specials2, 0)},
+  };
+  for (int i = 0; i < 7; ++i) {
+    PaletteDef& d = defs[i];
+    GameObject& p = ui.panel(canvasObj, d.name, {1000, 520});
+    a.materials[static_cast<size_t>(i)] = p.handle();
+    *d.images = paletteEntries(ui, p, d.op, d.count, d.look, d.perRow);
+    // Closing a palette without a choice.
+    ui.button(p, "Close", {470, 230}, {70, 70}, "buttonColor", s.close);
+  }
+
+  // Gold panel.
+  GameObject& gold = ui.panel(canvasObj, "PanelGold", {1000, 620});
+  a.PanelGold = gold.handle();
+  GameObject& collect = ui.rect(gold, "taxesCollect", {0, -80}, {900, 300});
+  a.taxesCollect = collect.handle();
+  a.taxesText1 = ui.text(gold, "taxesText1", {-300, 120}, {250, 80}, "0");
+  a.taxesText2 = ui.text(gold, "taxesText2", {0, 120}, {250, 80}, "0");
+  a.taxesText4 = ui.text(collect, "taxesText4", {300, 200}, {250, 80}, "0");
+  ui.button(gold, "Collect1", {-300, -80}, {220, 110}, "buttonColectGold:1", s.gold);
+  ui.button(gold, "Collect2", {0, -80}, {220, 110}, "buttonColectGold:2", s.gold);
+  ui.button(collect, "Collect4", {300, 0}, {220, 110}, "buttonColectGold:4", s.gold);
+  ui.button(gold, "Close", {470, 280}, {70, 70}, "buttonHideGold", s.close);
+  a.colectUi = makePrefab("colectUi", [](GameObject& root) {
+    auto& r = root.addComponent<UIRect>();
+    r.size = {160, 60};
+    root.addComponent<UIImage>().sprite = sprites().coin;
+    root.addComponent<UIText>().text = "0";
+  });
+
+  // Diamonds panel.
+  GameObject& dia = ui.panel(canvasObj, "PanelDiamonds", {1000, 620});
+  a.PanelDiamonds = dia.handle();
+  GameObject& ready = ui.rect(dia, "diamondsReady", {0, 0}, {900, 500});
+  a.diamondsReady = ready.handle();
+  a.diamondsNotReady = ui.rect(dia, "diamondsNotReady", {0, 0}, {900, 500}).handle();
+  GameObject& diaCollect = ui.rect(ready, "diamondsCollect", {0, -100}, {800, 200});
+  a.diamondsCollect = diaCollect.handle();
+  a.colectDiamondsText = ui.text(ready, "colectDiamondsText", {-200, 80}, {250, 80}, "0");
+  a.colectDiamonds2Text = ui.text(ready, "colectDiamonds2Text", {200, 80}, {250, 80}, "0");
+  a.dimondsCrownsText = ui.text(*a.diamondsNotReady, "dimondsCrownsText", {0, 0}, {400, 80}, "0/40");
+  ui.button(diaCollect, "Trade1", {-200, 0}, {220, 110}, "buttonColectDiamonds:1", s.diamond);
+  ui.button(diaCollect, "Trade2", {200, 0}, {220, 110}, "buttonColectDiamonds:2", s.diamond);
+  ui.button(dia, "Close", {470, 280}, {70, 70}, "buttonHideDiamonds", s.close);
+
+  // Shop.
+  GameObject& shop = ui.panel(canvasObj, "PanelShop", {1500, 900});
+  a.PanelShop = shop.handle();
+  auto tab = [&](const char* name, float x, const char* op, Admin::Image& img) {
+    img = ui.button(shop, name, {x, 380}, {300, 90}, op, s.shopOff).getComponent<UIImage>();
+  };
+  tab("TabRewards", -400, "buttonShopUnlocks", a.shopRewards);
+  tab("TabBuildings", 0, "buttonShopBuildings", a.shopBuildings);
+  tab("TabColors", 400, "buttonShopColors", a.shopColors);
+  a.shopRewards->sprite = s.shopOn;
+  a.shopAux = a.shopRewards;
+  ui.button(shop, "Close", {700, 400}, {70, 70}, "buttonHideShop", s.close);
+  GameObject& rewards = ui.rect(shop, "PartShopRewards", {0, -50}, {1400, 700});
+  GameObject& buildings = ui.rect(shop, "PartShopBuildings", {0, -50}, {1400, 700});
+  GameObject& colours = ui.rect(shop, "PartShopColors", {0, -50}, {1400, 700});
+  buildings.setActive(false);
+  colours.setActive(false);
+  a.PartShopRewards = rewards.handle();
+  a.PartShopBuildings = buildings.handle();
+  a.PartShopColors = colours.handle();
+  a.PartShopAux = a.PartShopRewards;
+  a.buttonBuyMat = ui.button(rewards, "buttonBuyMat", {-300, -150}, {300, 110}, "buttonUnlockMat", s.chest).handle();
+  a.buttonBuyCrowns = ui.button(rewards, "buttonBuyCrowns", {300, -150}, {300, 110}, "buttonUnlockCrw", s.crown).handle();
+  a.chestShop = ui.image(rewards, "chestShop", {-300, 100}, {250, 250}, s.chest).gameObject().handle();
+  GameObject& newItem = ui.button(rewards, "newItemShop", {-300, 100}, {250, 250}, "buttonNewItem", s.locked);
+  newItem.setActive(false);
+  a.newItemShop = newItem.handle();
+  a.newItemShopImg = newItem.getComponent<UIImage>();
+  a.diamondsShopText = ui.text(shop, "diamondsShopText", {-600, 380}, {150, 70}, "0");
+  a.crownsShopText = ui.text(rewards, "crownsShopText", {300, 100}, {300, 80}, "80");
+  a.costLevelUpText = ui.text(rewards, "costLevelUpText", {300, -40}, {300, 80}, "80");
+  auto shopGrid = [&](GameObject& part, const char* name, float y, int n,
+                      std::vector<Admin::Image>& out, const std::vector<SpriteRef>& look) {
+    out.clear();
+    for (int i = 0; i < n; ++i)
+      out.emplace_back(&ui.image(part, std::string(name) + std::to_string(i),
+                                 {(static_cast<float>(i) - (n - 1) * 0.5f) * 105.0f, y}, {95, 95},
+                                 look[static_cast<size_t>(i)]));
+  };
+  shopGrid(buildings, "wallShop", 240, 6, a.imageWallsShop, lockedLook(s.walls, 1));
+  shopGrid(buildings, "windowShop", 120, 6, a.imageWindowsShop, lockedLook(s.windows, 1));
+  shopGrid(buildings, "roofShop", 0, 4, a.imageRoofsShop, roofLook);
+  shopGrid(buildings, "ornamentShop", -120, 4, a.imageOrnamentsShop, lockedLook(s.ornaments, 1));
+  shopGrid(buildings, "specialShop", -240, 5, a.imageSpecials1Shop, lockedLook(s.specials1, 1));
+  shopGrid(colours, "roofSpecialShop", 200, 4, a.imageSpecials2Shop, lockedLook(s.specials2, 0));
+  shopGrid(colours, "colorShop", 0, 12, a.imageColorsShop, lockedLook(s.colors, 1));
+  a.buttonShopOn = s.shopOn;
+  a.buttonShopOff = s.shopOff;
+
+  // Menu, languages, credits.
+  GameObject& menu = ui.panel(canvasObj, "PanelMenu", {900, 700});
+  a.PanelMenu = menu.handle();
+  a.flag = ui.button(menu, "ButtonLanguages", {-200, 150}, {200, 130}, "buttonShowLanguages", s.flags[1]).getComponent<UIImage>();
+  a.soundImg = ui.button(menu, "ButtonSound", {200, 150}, {130, 130}, "buttonSound", s.soundOn).getComponent<UIImage>();
+  ui.button(menu, "ButtonCredits", {-200, -100}, {250, 100}, "buttonShowCredits", s.star);
+  ui.button(menu, "ButtonTollmar", {200, -100}, {250, 100}, "buttonTollmar", s.shop);
+  ui.button(menu, "Close", {420, 320}, {70, 70}, "buttonHideMenu", s.close);
+  a.flags = s.flags;
+  a.soundOn = s.soundOn;
+  a.soundOff = s.soundOff;
+  GameObject& langs = ui.panel(canvasObj, "PanelLanguage", {1200, 700});
+  a.PanelLanguage = langs.handle();
+  for (int i = 0; i < 10; ++i)
+    ui.button(langs, "Language" + std::to_string(i),
+              {(static_cast<float>(i % 5) - 2) * 220.0f, i < 5 ? 120.0f : -120.0f}, {200, 130},
+              "saveLanguage:" + std::to_string(i), s.flags[static_cast<size_t>(i)]);
+  ui.button(langs, "Close", {570, 320}, {70, 70}, "buttonHideLanguage", s.close);
+  GameObject& credits = ui.panel(canvasObj, "PanelCredits", {1000, 700});
+  a.PanelCredits = credits.handle();
+  ui.text(credits, "creditsText", {0, 100}, {900, 300}, "Quayholm");
+  ui.button(credits, "ButtonRate", {0, -200}, {300, 100}, "buttonRate", s.star);
+  ui.button(credits, "Close", {470, 320}, {70, 70}, "buttonHideCredits", s.close);
+
+  // Rating prompt.
+  GameObject& rate = ui.panel(canvasObj, "panelRate", {1000, 600});
+  a.panelRate = rate.handle();
+  GameObject& part1 = ui.rect(rate, "ratePart1", {0, 0}, {900, 500});
+  GameObject& part2 = ui.rect(rate, "ratePart2", {0, 0}, {900, 500});
+  part1.setActive(false);
+  part2.setActive(false);
+  a.ratePart1 = part1.handle();
+  a.ratePart2 = part2.handle();
+  ui.button(part1, "ButtonYes", {-200, -150}, {250, 110}, "buttonRateYes", s.star);
+  ui.button(part1, "ButtonNo", {200, -150}, {250, 110}, "buttonRateNo", s.close);
+  for (int i = 0; i < 5; ++i) {
+    const std::string op = i < 3 ? "buttonRateBad:" : "buttonRateGood:";
+    const vec2 pos((static_cast<float>(i) - 2) * 150.0f, 0);
+    ui.button(part2, "Star" + std::to_string(i + 1), pos, {130, 130}, op + std::to_string(i + 1), s.panel);
+    GameObject& star = ui.image(part2, "star" + std::to_string(i + 1), pos, {110, 110}, s.star).gameObject();
+    star.setActive(false);
+    a.stars[static_cast<size_t>(i)] = star.handle();
+  }
+
+  // Hint pointers beside the gold button, the select tool and the diamond button.
+  hintPointer(ui, top, "Gold", {-560, -120}, {-560, -160}, a.pointerGold, a.point1Gold, a.point2Gold);
+  hintPointer(ui, right, "Select", {-150, 400}, {-190, 400}, a.pointerSelect, a.point1Select,
+              a.point2Select);
+  hintPointer(ui, top, "Diamonds", {200, -120}, {200, -160}, a.pointerDiamonds, a.point1Diamonds,
+              a.point2Diamonds);
+
+  // The first-run tutorial waits hidden until the start shows it.
+  GameObject& tut = ui.rect(canvasObj, "tutorial", {0, 0}, {10, 10});
+  tut.setActive(false);
+  a.tutorial = tut.handle();
+
+  // The loading cover, over everything until the town is ready.
+  GameObject& load = ui.rect(canvasObj, "PanelLoad", {0, 0}, {4000, 2000});
+  auto& cover = load.addComponent<UIImage>();
+  cover.color = Color(0.2f, 0.35f, 0.5f, 1);
+  cover.raycastTarget = true;
+  a.PanelLoad = load.handle();
+}
+
+void buildMain(Engine& e) {
+  const auto& m = materials();
+
+  // The device check runs first, so the controller finds its water choice.
+  e.createObject("Quality").addComponent<Quality>();
+
+  e.renderSettings.skybox = m.sky;
+
+  GameObject& light = e.createObject("Directional Light");
+  light.setRotation(yawRotation(150.0f) * glm::angleAxis(glm::radians(50.0f), vec3(1, 0, 0)));
+  light.addComponent<Light>().intensity = 1.0f;
+
+  GameObject& water1 = e.createObject("water1");
+  content::waterVisual(water1, true);
+  GameObject& water2 = e.createObject("water2");
+  content::waterVisual(water2, false);
+  water2.setActive(false);
+
+  // The rig floats at height 1; the camera on it looks down at the town.
+  GameObject& rig = e.createObject("CameraRig");
+  rig.setPosition(vec3(19.5f, 1.0f, 19.5f));
+  rig.setRotation(yawRotation(325.0f));
+  auto& mover = rig.addComponent<moveCamera>();
+  mover.xMin = 1;
+  mover.xMax = 38;
+  mover.zMin = 1;
+  mover.zMax = 38;
+  GameObject& camObj = e.createObject("Main Camera", &rig);
+  const float pitch = 35.0f, distance = 30.0f;
+  camObj.setLocalRotation(glm::angleAxis(glm::radians(pitch), vec3(1, 0, 0)));
+  camObj.setLocalPosition(vec3(0, distance * std::sin(glm::radians(pitch)),
+                               -distance * std::cos(glm::radians(pitch))));
+  auto& cam = camObj.addComponent<Camera>();
+  cam.orthographic = true;
+  cam.orthographicSize = 4.5f;
+  cam.nearClip = 0.1f;
+  cam.farClip = 200.0f;
+  e.setMainCamera(&cam);
+
+  GameObject& town = e.createObject("Town");
+
+  // The open sea: one tap target per buildable cell, just under the decks.
+  GameObject& sea = e.createObject("Sea");
+  for (int z = 1; z <= 38; ++z)
+    for (int x = 1; x <= 38; ++x) {
+      GameObject& cell = e.createObject("Base0", &sea);
+      cell.setPosition(vec3(x, -0.2f, z));
+      cell.addComponent<BoxCollider>().size = vec3(1, 0.1f, 1);
+      cell.addComponent<Base0>();
+    }
+
+  GameObject& musicObj = e.createObject("Music");
+  auto& music = musicObj.addComponent<Music>();
+  music.music = musicObj.addComponent<AudioSource>();
+  music.sound = musicObj.addComponent<AudioSource>();
+
+  GameObject& ctrl = e.createObject("Admin");
+  auto& a = ctrl.addComponent<Admin>();
+  a.audioSource = ctrl.addComponent<AudioSource>();
+  a.music = music;
+  a.mvCamera = mover;
+  a.Town = town.handle();
+  a.water1 = water1.handle();
+  a.water2 = water2.handle();
+
+  a.seaPaltaform = platformPrefab();
+  a.cubePref = blockPrefab();
+  a.railingPref = railingPrefab();
+  a.ornamentPref = ornamentPrefab();
+  a.roofPrefA = roofPrefab<RoofA>("roofPrefA", &WallRA::roofA);
+  a.roofPrefB = roofPrefab<RoofB>("roofPrefB", &WallRB::roofB);
+  a.roofPrefC = roofPrefab<RoofC>("roofPrefC", &WallRC::roofC);
+  a.boxPref = effect("boxPref", content::constructionBoxVisual, false);
+  a.smokePref = effect("smokePref", content::smokeVisual, true);
+  a.debrisPref = effect("debrisPref", content::debrisVisual, true);
+  for (int k = 0; k < 12; ++k)
+    a.walls[static_cast<size_t>(k)] = makePrefab("wall" + std::to_string(k), [k](GameObject& root) {
+      content::faceVisual(root, k);
+    });
+  for (int k = 0; k < 5; ++k) {
+    a.wallsSp[static_cast<size_t>(k)] = makePrefab("wallSp" + std::to_string(k), [k](GameObject& root) {
+      content::specialFaceVisual(root, k);
+    });
+    a.tiles[static_cast<size_t>(k)] = makePrefab("tile" + std::to_string(k), [k](GameObject& root) {
+      content::tileVisual(root, k);
+    });
+    a.roofs[static_cast<size_t>(k)] = roofModel(k);
+  }
+  for (int k = 0; k < 4; ++k) a.ornaments[static_cast<size_t>(k)] = ornamentModel(k);
+  a.plataform1 = makePrefab("plataform1", [](GameObject& root) { content::supportVisual(root, 0); });
+  a.plataform2 = makePrefab("plataform2", [](GameObject& root) { content::supportVisual(root, 1); });
+  for (size_t i = 0; i < 12; ++i) a.textures[i] = m.colors[i];
+
+  const auto& s = sprites();
+  a.spriteWalls = s.walls;
+  a.spriteWindows = s.windows;
+  a.spriteRoofs = s.roofs;
+  a.spriteOrnaments = s.ornaments;
+  a.spriteColors = s.colors;
+  a.spriteColorsR = s.colorsR;
+  a.spriteSpecials1 = s.specials1;
+  a.spriteSpecials2 = s.specials2;
+
+  GameObject& fireworks = e.createObject("Fireworks");
+  fireworks.setPosition(vec3(19.5f, 3, 19.5f));
+  fireworks.setActive(false);
+  a.Fireworks = fireworks.handle();
+
+  buildInterface(e, a, rig);
+}
+
+}  // namespace
+
+void registerMainScene(Engine& engine) { engine.registerScene("Main", buildMain); }

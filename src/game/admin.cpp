@@ -1,0 +1,232 @@
+#include "game/admin.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "engine/engine.hpp"
+#include "save/player_data.hpp"
+#include "ui/ambience.hpp"
+#include "ui/camera.hpp"
+
+using namespace qh;
+
+Admin* Admin::admin = nullptr;
+
+Admin::Admin()
+    : unlocks(120, 0),
+      unlocksColors(20, 0),
+      unlocksSpecials(40, 0),
+      cubes(GX, GY, GZ),
+      cubesByt(GX, GY, GZ),
+      colors(GX, GY, GZ),
+      specials(GX, GY, GZ),
+      rotations(GX, GY, GZ) {
+  walls.resize(12);
+  wallsSp.resize(5);
+  tiles.resize(5);
+  roofs.resize(5);
+  ornaments.resize(4);
+  textures.resize(12);
+  materials.resize(7);
+  imageWalls.resize(6);
+  imageWindows.resize(6);
+  imageWallsShop.resize(6);
+  imageWindowsShop.resize(6);
+  spriteWalls.resize(6);
+  spriteWindows.resize(6);
+  imageRoofs.resize(4);
+  imageOrnaments.resize(4);
+  imageRoofsShop.resize(4);
+  imageOrnamentsShop.resize(4);
+  spriteRoofs.resize(4);
+  spriteOrnaments.resize(4);
+  imageColors.resize(12);
+  imageColorsShop.resize(12);
+  spriteColors.resize(12);
+  spriteColorsR.resize(12);
+  imageSpecials1.resize(5);
+  imageSpecials1Shop.resize(5);
+  spriteSpecials1.resize(5);
+  imageSpecials2.resize(4);
+  imageSpecials2Shop.resize(4);
+  spriteSpecials2.resize(4);
+  flags.resize(12);
+  stars.resize(5);
+}
+
+Admin::~Admin() {
+  if (admin != this) return;
+  admin = nullptr;
+  PlayerData::detach();  // the store must not write from arrays that are gone
+}
+
+void Admin::created() {
+  admin = this;
+  engine().setTargetFrameRate(30);
+  PlayerData::attach(SaveArrays{&cubesByt, &colors, &specials, &rotations, &unlocks,
+                                &unlocksColors, &unlocksSpecials});
+}
+
+namespace {
+
+void setSprite(const Admin::Image& img, const SpriteRef& s) {
+  if (img) img->sprite = s;
+}
+
+template <class V>
+auto at(const V& v, size_t i) -> typename V::value_type {
+  return i < v.size() ? v[i] : typename V::value_type{};
+}
+
+}  // namespace
+
+void Admin::start() {
+  const double now = static_cast<double>(engine().clock().unixTime());
+
+  // A save without "game" is a new player.
+  if (!PlayerData::HasKeyInt("game")) {
+    PlayerData::SetInt("diamonds", 0);
+    PlayerData::SetInt("goldTotal", 40000);
+    PlayerData::SetInt("maxCrowns", 80);
+    PlayerData::SetInt("level", 1);
+    PlayerData::SetInt("taxes", 40000);
+    PlayerData::SetInt("game", 0);
+    PlayerData::SetDouble("timeRate", now);
+    PlayerData::SetDouble("timeTaxes", now);
+    PlayerData::SetBool("sound", true);
+    for (int code : {1, 50, 56, 100, 101, 102}) unlocks[static_cast<size_t>(code)] = 1;
+    unlocksColors[0] = 1;
+    unlocksSpecials[0] = 1;
+    PlayerData::SaveUnlocks();
+    PlayerData::SaveCubes();
+  }
+
+  if (!PlayerData::HasKeyInt("Language")) {
+    getLanguage();
+    PlayerData::SetInt("Language", language);
+  }
+
+  diamonds = PlayerData::GetInt("diamonds");
+  goldTotal = PlayerData::GetInt("goldTotal");
+  maxCrowns = PlayerData::GetInt("maxCrowns");
+  level = PlayerData::GetInt("level");
+  taxes = PlayerData::GetInt("taxes");
+  game = PlayerData::GetInt("game");
+  timeRate = PlayerData::GetDouble("timeRate");
+  timeTaxes = PlayerData::GetDouble("timeTaxes");
+  language = PlayerData::GetInt("Language");
+
+  startSequence(startLocalization());
+
+  PlayerData::GetUnlocks();
+
+  sound = PlayerData::GetBool("sound");
+  if (!sound) {
+    setSprite(soundImg, soundOff);
+    engine().setListenerVolume(0.0f);
+  }
+
+  type = 50;
+  color = 0;
+  special = 0;
+  rotation = 2;
+  angle = 5;
+  crowns = 0;
+  goldCost = 0;
+  selectedB = 1;
+  select = true;
+  maxTaxes = maxCrowns * 1000 - 40000;
+  pointWaterX = 1;
+  pointWaterZ = 1;
+  ButtonAux = ButtonSelect;
+  ButtonSpecialValue = 1;
+  choosingMat = 0;
+  colecting = false;
+  colorRoof = false;
+  ButtonWallValue = 50;
+  ButtonWindowValue = 56;
+  ButtonRoofValue = 100;
+  ButtonOrnamentValue = 1;
+  costLevel = 80;
+  building = false;
+  immobile = true;
+
+  // Unlocked palette entries show their item; locked ones keep the scene's look and
+  // wait in `locks` for the shop.
+  auto pass = [&](std::vector<Image>& images, std::vector<Image>& shop,
+                  const std::vector<SpriteRef>& sprites, size_t from, const BoolArray& flags,
+                  int flagOffset, char letter) {
+    for (size_t i = from; i < images.size(); ++i) {
+      const int idx = static_cast<int>(i) + flagOffset;
+      if (idx >= 0 && static_cast<size_t>(idx) < flags.size() && flags[static_cast<size_t>(idx)]) {
+        setSprite(images[i], at(sprites, i));
+        setSprite(at(shop, i), at(sprites, i));
+      } else {
+        locks.push_back(std::string(1, letter) + std::to_string(idx));
+      }
+    }
+  };
+  pass(imageWalls, imageWallsShop, spriteWalls, 0, unlocks, 50, 'U');
+  pass(imageWindows, imageWindowsShop, spriteWindows, 1, unlocks, 56, 'U');
+  if (imageRoofs.size() > 3) {
+    if (unlocks[49]) {
+      setSprite(imageRoofs[3], at(spriteRoofs, 3));
+      setSprite(at(imageRoofsShop, 3), at(spriteRoofs, 3));
+    } else {
+      locks.push_back("U49");
+    }
+  }
+  pass(imageOrnaments, imageOrnamentsShop, spriteOrnaments, 1, unlocks, 1, 'U');
+  pass(imageSpecials1, imageSpecials1Shop, spriteSpecials1, 1, unlocksSpecials, 0, 'S');
+  pass(imageSpecials2, imageSpecials2Shop, spriteSpecials2, 0, unlocksSpecials, 20, 'S');
+  pass(imageColors, imageColorsShop, spriteColors, 1, unlocksColors, 0, 'C');
+
+  PlayerData::GetCubes();
+  buildInit();
+
+  calculateCrowns(0);
+
+  if (!Quality::water) {
+    if (water1) water1->setActive(false);
+    if (water2) water2->setActive(true);
+    startSequence(moveWater());
+  }
+
+  if (textDiamonds) textDiamonds->text = std::to_string(diamonds);
+  if (music) music->startMusic();
+
+  startSequence(startLevel());
+}
+
+Sequence Admin::startLevel() {
+  co_await wait(1.0);
+
+  double now = static_cast<double>(engine().clock().unixTime());
+  // A fraction of a period counts; a clock set back takes taxes away. Kept inside
+  // the range of an int so a damaged time cannot wrap the pool.
+  const double accrued = (now - timeTaxes) / 20.0 * crowns;
+  const double sum = std::trunc(accrued) + static_cast<double>(taxes);
+  taxes = static_cast<int>(std::clamp(sum, static_cast<double>(INT_MIN),
+                                      static_cast<double>(INT_MAX)));
+  PlayerData::SetInt("taxes", taxes);
+  timeTaxes = now;
+  PlayerData::SetDouble("timeTaxes", timeTaxes);
+
+  now = static_cast<double>(engine().clock().unixTime());
+  if (game == 0) {
+    if (tutorial) tutorial->setActive(true);
+  } else if (game == 1 && now - timeRate > 86400.0) {
+    startSequence(hideMainGui());
+    if (panelRate) {
+      panelRate->setActive(true);
+      panelRate->setLocalScale(vec3(1, 1, 0));
+    }
+    if (ratePart1) ratePart1->setActive(true);
+    timeRate = now;
+    co_await wait(0.2);
+  }
+
+  if (PanelLoad) PanelLoad->setActive(false);
+  startSequence(goldTask());
+}

@@ -1,0 +1,96 @@
+#include "game/bindings.hpp"
+
+#include <charconv>
+#include <map>
+
+#include "game/admin.hpp"
+
+namespace qh::game {
+
+namespace {
+
+using Plain = void (Admin::*)();
+using WithArg = void (Admin::*)(int);
+
+const std::map<std::string, Plain>& plainOps() {
+  static const std::map<std::string, Plain> m = {
+      {"buttonSelect", &Admin::buttonSelect},
+      {"buttonDelete", &Admin::buttonDelete},
+      {"buttonWall", &Admin::buttonWall},
+      {"buttonWindow", &Admin::buttonWindow},
+      {"buttonRoof", &Admin::buttonRoof},
+      {"buttonOrnament", &Admin::buttonOrnament},
+      {"buttonColor", &Admin::buttonColor},
+      {"buttonSpecial", &Admin::buttonSpecial},
+      {"chooseMatSp", &Admin::chooseMatSp},
+      {"buttonShowGold", &Admin::buttonShowGold},
+      {"buttonHideGold", &Admin::buttonHideGold},
+      {"buttonShowDiamonds", &Admin::buttonShowDiamonds},
+      {"buttonHideDiamonds", &Admin::buttonHideDiamonds},
+      {"buttonUnlockCrw", &Admin::buttonUnlockCrw},
+      {"buttonShowShop", &Admin::buttonShowShop},
+      {"buttonHideShop", &Admin::buttonHideShop},
+      {"buttonUnlockMat", &Admin::buttonUnlockMat},
+      {"buttonNewItem", &Admin::buttonNewItem},
+      {"buttonShopUnlocks", &Admin::buttonShopUnlocks},
+      {"buttonShopBuildings", &Admin::buttonShopBuildings},
+      {"buttonShopColors", &Admin::buttonShopColors},
+      {"buttonShowMenu", &Admin::buttonShowMenu},
+      {"buttonHideMenu", &Admin::buttonHideMenu},
+      {"buttonShowLanguages", &Admin::buttonShowLanguages},
+      {"buttonHideLanguage", &Admin::buttonHideLanguage},
+      {"buttonShowCredits", &Admin::buttonShowCredits},
+      {"buttonHideCredits", &Admin::buttonHideCredits},
+      {"buttonSound", &Admin::buttonSound},
+      {"buttonTollmar", &Admin::buttonTollmar},
+      {"buttonRateNo", &Admin::buttonRateNo},
+      {"buttonRateYes", &Admin::buttonRateYes},
+      {"buttonRate", &Admin::buttonRate},
+  };
+  return m;
+}
+
+const std::map<std::string, WithArg>& argOps() {
+  static const std::map<std::string, WithArg> m = {
+      {"chooseMat", &Admin::chooseMat},
+      {"buttonsWalls", &Admin::buttonsWalls},
+      {"buttonsWindows", &Admin::buttonsWindows},
+      {"buttonsRoofs", &Admin::buttonsRoofs},
+      {"buttonsOrnaments", &Admin::buttonsOrnaments},
+      {"buttonsColors", &Admin::buttonsColors},
+      {"buttonsSpecials", &Admin::buttonsSpecials},
+      {"buttonColectGold", &Admin::buttonColectGold},
+      {"buttonColectDiamonds", &Admin::buttonColectDiamonds},
+      {"buttonRateBad", &Admin::buttonRateBad},
+      {"buttonRateGood", &Admin::buttonRateGood},
+      {"saveLanguage", &Admin::saveLanguage},
+  };
+  return m;
+}
+
+}  // namespace
+
+std::function<void()> operationFor(const std::string& binding) {
+  const auto colon = binding.find(':');
+  if (colon == std::string::npos) {
+    auto it = plainOps().find(binding);
+    if (it == plainOps().end()) return {};
+    Plain op = it->second;
+    return [op] {
+      if (Admin::admin) (Admin::admin->*op)();
+    };
+  }
+  auto it = argOps().find(binding.substr(0, colon));
+  if (it == argOps().end()) return {};
+  int n = 0;
+  const char* first = binding.data() + colon + 1;
+  const char* last = binding.data() + binding.size();
+  auto [ptr, ec] = std::from_chars(first, last, n);
+  if (ec != std::errc() || ptr != last || first == last) return {};
+  WithArg op = it->second;
+  return [op, n] {
+    if (Admin::admin) (Admin::admin->*op)(n);
+  };
+}
+
+}  // namespace qh::game

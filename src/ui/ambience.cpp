@@ -1,0 +1,60 @@
+#include "ui/ambience.hpp"
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/engine.hpp"
+#include "game/admin.hpp"
+
+using namespace qh;
+
+Quality* Quality::quality = nullptr;
+bool Quality::water = true;
+
+Quality::~Quality() {
+  if (quality == this) quality = nullptr;
+}
+
+void Quality::created() {
+  if (quality && quality != this) {
+    gameObject().destroy();
+    return;
+  }
+  const int mb = engine().device().memoryMB();
+  if (mb <= 3072) {
+    engine().renderScale = 0.8f;
+    water = false;
+  } else if (mb <= 5120) {
+    engine().renderScale = 0.9f;
+    water = true;
+  } else {
+    water = true;
+  }
+  quality = this;
+  gameObject().dontDestroyOnLoad();
+}
+
+// The songs and the nature loop come with the ambience; until then the town is quiet.
+void Music::startMusic() {}
+
+Sequence Admin::moveWater() {
+  for (;;) {
+    const float rad = static_cast<float>(angle) * std::numbers::pi_v<float> / 180.0f;
+    pointWaterX = std::cos(rad);
+    pointWaterZ = std::sin(rad);
+    if (water2) engine().tweenPosition(*water2, vec3(pointWaterX, 0, pointWaterZ), 0.5);
+    co_await wait(0.5);
+    angle += 5;
+    if (angle >= 360) angle = 0;
+  }
+}
+
+void Admin::playOneShot(const AudioClipRef& clip, float scale) {
+  if (audioSource && clip) audioSource->playOneShot(clip, scale);
+}
+
+void Admin::makeSoundClic() { playOneShot(audioClic, 1.0f); }
+void Admin::makeSoundBuild() { playOneShot(audioBuild, 0.6f); }
+void Admin::makeSoundDestroy() { playOneShot(audioDestroy, 1.0f); }
+void Admin::makeSoundBuy() { playOneShot(audioCrowns, 1.5f); }
+void Admin::makeSoundGems() { playOneShot(audioGems, 1.0f); }

@@ -1,0 +1,28 @@
+#pragma once
+#include <vector>
+
+#include "engine/audio.hpp"
+#include "engine/handle.hpp"
+#include "engine/object.hpp"
+
+// Songs and the nature loop.
+class Music : public qh::Component {
+ public:
+  qh::Handle<qh::AudioSource> music;
+  qh::Handle<qh::AudioSource> sound;
+  std::vector<qh::AudioClipRef> songs;
+  qh::AudioClipRef nature;
+  int random = 0;
+
+  void startMusic();
+};
+
+// Picks the render scale and the water from the device's memory, once per run.
+class Quality : public qh::Component {
+ public:
+  static Quality* quality;
+  static bool water;  // full water surface
+
+  ~Quality() override;
+  void created() override;
+};

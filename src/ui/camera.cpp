@@ -1,0 +1,98 @@
+#include "ui/camera.hpp"
+
+#include <algorithm>
+
+#include "engine/engine.hpp"
+#include "game/admin.hpp"
+
+using namespace qh;
+
+void moveCamera::update() {
+  if (Admin::IsPointerOverUIOject()) return;
+  Admin* a = Admin::admin;
+  Input& in = engine().input();
+  GameObject& rig = gameObject();
+  const int count = in.touchCount();
+
+  if (count == 1) {
+    const Touch& t = *in.touch(0);
+    if (!touched) {
+      positionInt = rig.position();
+      if (a) a->immobile = true;
+    }
+    // Judged on the movement of earlier frames, before this frame's pan.
+    if (a && a->immobile && rig.position() != positionInt) a->immobile = false;
+    touched = true;
+    if (t.phase == TouchPhase::Began) return;
+    touchDeltaPosition = t.deltaPosition;
+    rig.translateLocal(
+        vec3(moveSpeed * touchDeltaPosition.x * 0.5f, 0.0f, moveSpeed * touchDeltaPosition.y * 0.5f));
+    vec3 p = rig.position();
+    if (p.z > zMax) rig.setPosition(vec3(p.x, 1, zMax));
+    p = rig.position();
+    if (p.z < zMin) rig.setPosition(vec3(p.x, 1, zMin));
+    p = rig.position();
+    if (p.x > xMax) rig.setPosition(vec3(xMax, 1, p.z));
+    p = rig.position();
+    if (p.x < xMin) rig.setPosition(vec3(xMin, 1, p.z));
+  } else if (count == 2) {
+    if (a) a->immobile = false;
+    const Touch& t0 = *in.touch(0);
+    const Touch& t1 = *in.touch(1);
+    const float prev = glm::length((t0.position - t0.deltaPosition) - (t1.position - t1.deltaPosition));
+    const float cur = glm::length(t0.position - t1.position);
+    if (Camera* cam = engine().mainCamera()) {
+      float size = cam->orthographicSize + (prev - cur) * orthoZoomSpeed;
+      size = std::max(size, 2.0f);
+      size = std::min(size, 6.0f);
+      cam->orthographicSize = size;
+    }
+  } else if (count == 0) {
+    if (touched) touched = false;
+  }
+}
+
+void moveCamera::resetPoition() {
+  if (Admin::admin) Admin::admin->makeSoundClic();
+  gameObject().setPosition(vec3(19.5f, 1.0f, 19.5f));
+  gameObject().setRotation(yawRotation(325.0f));
+}
+
+void ButtonRotate::start() {
+  rotate = false;
+  direccion = 40;
+  sacle = -1;
+}
+
+void ButtonRotate::update() {
+  if (!rotate || !Camera) return;
+  Camera->rotateWorld(vec3(0, 1, 0), static_cast<float>(direccion * engine().deltaTime()));
+}
+
+void ButtonRotate::pointerDown() {
+  rotate = true;
+  if (Admin::admin) Admin::admin->makeSoundClic();
+}
+
+int ButtonRotate::rotationForYaw(float yaw) {
+  if (yaw > 315.0f) return 2;
+  if (yaw > 225.0f) return 3;
+  if (yaw > 135.0f) return 0;
+  if (yaw > 45.0f) return 1;
+  if (yaw > 0.0f) return 2;
+  return -1;
+}
+
+void ButtonRotate::pointerUp() {
+  rotate = false;
+  if (!Camera || !Admin::admin) return;
+  const int r = rotationForYaw(yawOf(Camera->rotation()));
+  if (r >= 0) Admin::admin->rotation = static_cast<uint8_t>(r);
+}
+
+void ButtonRotate::changeDireccion() {
+  if (Admin::admin) Admin::admin->makeSoundClic();
+  sacle = -sacle;
+  if (imgButton) imgButton->setLocalScale(vec3(static_cast<float>(sacle), 1, 1));
+  direccion = -direccion;
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include "engine/handle.hpp"
+#include "engine/math.hpp"
+#include "engine/object.hpp"
+
+// On the camera rig: one finger pans, two fingers pinch the orthographic zoom.
+// A touch that moved the rig is a drag, not a tap (the controller's `immobile`).
+class moveCamera : public qh::Component {
+ public:
+  float xMin = 0, xMax = 40, zMin = 0, zMax = 40;
+  float moveSpeed = 0.03f;
+  float orthoZoomSpeed = 0.006f;
+  qh::vec2 touchDeltaPosition{0.0f};
+  qh::vec3 positionInt{0.0f};
+  bool touched = false;
+
+  void update() override;
+  // Back to the rest pose over the middle of the town.
+  void resetPoition();
+};
+
+// On the hold-to-turn button: while held the rig turns; on release the camera's
+// facing quarter becomes the controller's `rotation`.
+class ButtonRotate : public qh::Component {
+ public:
+  qh::Handle<qh::GameObject> Camera;
+  qh::Handle<qh::GameObject> imgButton;
+  bool rotate = false;
+  int direccion = 40;
+  int sacle = -1;
+
+  void start() override;
+  void update() override;
+  void pointerDown() override;
+  void pointerUp() override;
+  void changeDireccion();
+
+  // Facing quarter for a yaw in [0, 360); -1 leaves it unchanged (yaw exactly 0).
+  static int rotationForYaw(float yaw);
+};

@@ -1,0 +1,92 @@
+// Sliding the main interface out and in around panels, closing objects, and the
+// hint pointers that bounce beside a button.
+#include "engine/engine.hpp"
+#include "game/admin.hpp"
+#include "ui/camera.hpp"
+
+using namespace qh;
+
+namespace {
+
+void tweenTo(Engine& e, const Admin::GO& obj, const Admin::GO& anchor, double t) {
+  if (obj && anchor) e.tweenPosition(*obj, anchor->position(), t);
+}
+
+void show(const Admin::GO& obj, bool s) {
+  if (obj) obj->setActive(s);
+}
+
+// One pointer's bounce between its anchors until it is hidden.
+Sequence bounce(Engine& e, Admin::GO pointer, Admin::GO start, Admin::GO other) {
+  for (;;) {
+    if (!pointer || !pointer->activeSelf()) co_return;
+    tweenTo(e, pointer, other, 0.5);
+    co_await wait(0.5);
+    tweenTo(e, pointer, start, 0.5);
+    co_await wait(0.5);
+  }
+}
+
+}  // namespace
+
+Sequence Admin::hideMainGui() {
+  closePalette();
+  if (mvCamera) mvCamera->enabled = false;
+  immobile = false;
+  tweenTo(engine(), PanelGame, pointFRight, 0.2);
+  tweenTo(engine(), PanelMat, pointFLeft, 0.2);
+  tweenTo(engine(), PanelResourses, pointFTop, 0.2);
+  const int shownBefore = guiShownCount_;
+  co_await wait(0.2);
+  // A panel closed during the slide brought the interface back; leave it shown.
+  if (guiShownCount_ != shownBefore) co_return;
+  show(PanelGame, false);
+  show(PanelMat, false);
+  show(PanelResourses, false);
+}
+
+void Admin::showMainGui() {
+  ++guiShownCount_;
+  if (mvCamera) mvCamera->enabled = true;
+  immobile = true;
+  show(PanelGame, true);
+  show(PanelMat, true);
+  show(PanelResourses, true);
+  tweenTo(engine(), PanelGame, point0Right, 0.2);
+  tweenTo(engine(), PanelMat, point0Left, 0.2);
+  tweenTo(engine(), PanelResourses, point0Top, 0.2);
+}
+
+Sequence Admin::disableObject(GO obj, double time) {
+  if (!obj) co_return;
+  engine().tweenScale(*obj, vec3(0.0f), time);
+  co_await wait(time);
+  if (obj) obj->setActive(false);
+}
+
+void Admin::movePointerGold() {
+  const bool toSelect = taxes < 5001;
+  GO& p = toSelect ? pointerSelect : pointerGold;
+  if (!p || p->activeSelf()) return;
+  p->setActive(true);
+  const GO& start = toSelect ? point1Select : point1Gold;
+  if (start) p->setPosition(start->position());
+  startSequence(toSelect ? movePointerSelectE() : movePointerGoldE());
+}
+
+void Admin::movePointerDiamonds() {
+  if (!pointerDiamonds || pointerDiamonds->activeSelf()) return;
+  pointerDiamonds->setActive(true);
+  if (point1Diamonds) pointerDiamonds->setPosition(point1Diamonds->position());
+  startSequence(movePointerDiamondsE());
+}
+
+Sequence Admin::movePointerGoldE() { return bounce(engine(), pointerGold, point1Gold, point2Gold); }
+
+Sequence Admin::movePointerSelectE() {
+  return bounce(engine(), pointerSelect, point1Select, point2Select);
+}
+
+Sequence Admin::movePointerDiamondsE() {
+  return bounce(engine(), pointerDiamonds, point1Diamonds, point2Diamonds);
+}
