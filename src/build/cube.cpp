@@ -1,7 +1,146 @@
 #include "build/cube.hpp"
 
-qh::Sequence cube::build() { co_return; }
-void cube::buildInit() {}
+#include "build/piece_cells.hpp"
+#include "build/railing.hpp"
+#include "save/player_data.hpp"
+#include "roofs/roof_a.hpp"
+#include "roofs/roof_b.hpp"
+#include "roofs/roof_c.hpp"
+
+using namespace pieces;
+
+namespace {
+
+// A roof C whose shape depends on the diagonal cells re-shapes.
+void recalculateDiagonalRoofC(int x, int y, int z, bool level4, bool level1) {
+  // Diagonals in the order (X+1, Z-1), (X+1, Z+1), (X-1, Z+1), (X-1, Z-1).
+  static constexpr std::array<int, 4> dx{1, 1, -1, -1};
+  static constexpr std::array<int, 4> dz{-1, 1, 1, -1};
+  for (int k = 0; k < 4; ++k) {
+    if (code(x + dx[k], y, z + dz[k]) != 100) continue;
+    RoofC* r = pieceAt<RoofC>(x + dx[k], y, z + dz[k]);
+    if (r && ((level4 && r->level == 4) || (level1 && r->level == 1))) r->recalculate();
+  }
+}
+
+}  // namespace
+
+namespace pieces {
+
+// The first block up the column from `from`, whose support column ends on what is
+// now below it.
+void refreshSupportAbove(int x, int from, int z) {
+  Admin& a = admin();
+  for (int y = from; y <= a.tops[x][z] && y < Admin::GY; ++y) {
+    uint8_t c = code(x, y, z);
+    if (c == 0 || isOrnament(c)) continue;
+    if (isBlock(c))
+      if (auto* b = pieceAt<cube>(x, y, z)) b->calculatePlataform();
+    return;
+  }
+}
+
+}  // namespace pieces
+
+qh::Sequence cube::build() {
+  qh::Handle<cube> self(this);
+  Cell c = cellOf(gameObject());
+  X = c.X;
+  Y = c.Y;
+  Z = c.Z;
+  Admin& a = admin();
+  // Placement clears the selected special right after this first step.
+  type = a.type;
+  color = a.color;
+  special = a.special;
+  rotation = 0;
+  qh::Handle<qh::GameObject> box(spawn(a.boxPref, cellPos(X, Y, Z)));
+  spawn(a.smokePref, cellPos(X, Y, Z));
+  a.makeSoundBuild();
+  a.building = true;
+
+  co_await qh::wait(2.0);
+
+  Admin& b = admin();
+  if (box) box->destroy();
+  b.building = false;
+  if (!self) co_return;
+
+  if (special != 0) {
+    // The special faces the side the camera looks from now; keep the save in step
+    // with what the player sees.
+    rotation = b.rotation;
+    if (b.cubes(X, Y, Z) == &gameObject() && b.rotations(X, Y, Z) != rotation) {
+      b.rotations(X, Y, Z) = rotation;
+      qh::PlayerData::SaveCubes();
+    }
+  }
+
+  for (int i = 0; i < 4; ++i) {
+    int nx = X + faceX[i], nz = Z + faceZ[i];
+    uint8_t nc = code(nx, Y, nz);
+    int f = opposite(i);
+    if (isBlock(nc)) {
+      if (cube* n = pieceAt<cube>(nx, Y, nz)) {
+        n->destroyWall(f);
+        n->calculatePillars();
+      }
+    } else {
+      createWall(i);
+    }
+    if (nc == 49) {
+      if (auto* r = pieceAt<Railing>(nx, Y, nz)) {
+        setShown(r->walls[f], false);
+        r->calculatePillars();
+      }
+    } else if (nc == 100) {
+      if (auto* r = pieceAt<RoofC>(nx, Y, nz)) r->recalculate();
+    } else if (nc == 101) {
+      if (auto* r = pieceAt<RoofB>(nx, Y, nz)) r->rebuild();
+    } else if (nc == 102) {
+      if (auto* r = pieceAt<RoofA>(nx, Y, nz)) r->rebuild();
+    }
+  }
+  calculatePillars();
+  recalculateDiagonalRoofC(X, Y, Z, true, true);
+
+  if (b.tops[X][Z] < Y) b.tops[X][Z] = Y;
+  if (Y >= 2 && isBlock(code(X, Y - 1, Z)))
+    if (cube* below = pieceAt<cube>(X, Y - 1, Z)) setShown(below->Floor, false);
+  if (Y <= 8) {
+    if (code(X, Y + 1, Z) > 49) setShown(Floor, false);
+    for (int i = 0; i < 4; ++i) {
+      int nx = X + faceX[i], nz = Z + faceZ[i];
+      uint8_t nc = code(nx, Y + 1, nz);
+      if (nc == 101) {
+        if (auto* r = pieceAt<RoofB>(nx, Y + 1, nz)) r->rebuild();
+      } else if (nc == 102) {
+        if (auto* r = pieceAt<RoofA>(nx, Y + 1, nz)) r->rebuild();
+      }
+    }
+  }
+  refreshSupportAbove(X, Y + 1, Z);
+  calculatePlataform();
+}
+
+void cube::buildInit() {
+  Cell c = cellOf(gameObject());
+  X = c.X;
+  Y = c.Y;
+  Z = c.Z;
+  Admin& a = admin();
+  type = a.cubesByt(X, Y, Z);
+  color = a.colors(X, Y, Z);
+  special = a.specials(X, Y, Z);
+  rotation = a.rotations(X, Y, Z);
+  for (int i = 0; i < 4; ++i)
+    if (!isBlock(code(X + faceX[i], Y, Z + faceZ[i]))) createWall(i);
+  calculatePillars();
+  if (a.tops[X][Z] < Y) a.tops[X][Z] = Y;
+  if (Y <= 8 && code(X, Y + 1, Z) > 49) setShown(Floor, false);
+  calculatePlataform();
+}
+
 void cube::createWall0() { createWall(0); }
 void cube::createWall1() { createWall(1); }
 void cube::createWall2() { createWall(2); }
@@ -10,7 +149,55 @@ void cube::destroyWall0() { destroyWall(0); }
 void cube::destroyWall1() { destroyWall(1); }
 void cube::destroyWall2() { destroyWall(2); }
 void cube::destroyWall3() { destroyWall(3); }
-void cube::createWall(int face) {}
-void cube::destroyWall(int face) {}
-void cube::calculatePillars() {}
-void cube::calculatePlataform() {}
+
+void cube::createWall(int face) {
+  auto i = static_cast<size_t>(face);
+  if (walls[i]) return;
+  qh::GameObject* anchor = wallsT[i].get();
+  if (!anchor) return;
+  Admin& a = admin();
+  qh::PrefabRef tpl;
+  if (special != 0 && rotation == face && special - 1u < a.wallsSp.size())
+    tpl = a.wallsSp[special - 1u];
+  else if (type >= 50 && type - 50u < a.walls.size())
+    tpl = a.walls[type - 50u];
+  qh::GameObject* made = spawn(tpl, anchor->position(), anchor->rotation(), anchor);
+  if (!made) return;
+  qh::GameObject& w = *made;
+  // The first renderer of a wall model is the one that takes the block's colour.
+  if (auto* r = w.getComponentInChildren<qh::MeshRenderer>(); r && color < a.textures.size())
+    r->material = a.textures[color];
+  walls[i] = w.handle();
+}
+
+void cube::destroyWall(int face) {
+  auto i = static_cast<size_t>(face);
+  if (walls[i]) walls[i]->destroy();
+  walls[i].reset();
+}
+
+void cube::calculatePillars() {
+  for (int i = 0; i < 4; ++i) {
+    setShown(pillarsH[i], false);
+    setShown(PillarsV[i], false);
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (!walls[i]) continue;
+    setShown(pillarsH[i], true);
+    setShown(PillarsV[i], true);
+    setShown(PillarsV[(i + 1) % 4], true);
+  }
+}
+
+void cube::calculatePlataform() {
+  for (auto it = plataforms.rbegin(); it != plataforms.rend(); ++it)
+    if (*it) (*it)->destroy();
+  plataforms.clear();
+  if (Y == 0 || isBlock(code(X, Y - 1, Z))) return;
+  Admin& a = admin();
+  if (auto* s = spawn(a.plataform1, cellPos(X, Y - 1, Z), &gameObject())) plataforms.push_back(s->handle());
+  for (int l = Y - 2; l >= 0; --l) {
+    if (isBlock(code(X, l, Z))) break;
+    if (auto* s = spawn(a.plataform2, cellPos(X, l, Z), &gameObject())) plataforms.push_back(s->handle());
+  }
+}

@@ -1,5 +1,131 @@
 #include "build/cube0.hpp"
 
-qh::Sequence cube0::build() { co_return; }
-void cube0::buildInit() {}
-void cube0::destroy() {}
+#include "build/cube.hpp"
+#include "build/ornament.hpp"
+#include "build/piece_cells.hpp"
+#include "save/player_data.hpp"
+
+using namespace pieces;
+
+namespace {
+
+cube0* platformAt(int x, int z) {
+  // Level 0 holds nothing but platforms.
+  return code(x, 0, z) != 0 ? pieceAt<cube0>(x, 0, z) : nullptr;
+}
+
+}  // namespace
+
+qh::Sequence cube0::build() {
+  qh::Handle<cube0> self(this);
+  for (auto& w : walls) setShown(w, false);
+  for (auto& p : pillars) setShown(p, false);
+  setShown(floor, false);
+  Cell c = cellOf(gameObject());
+  X = c.X;
+  Z = c.Z;
+  const int x = X, z = Z;
+  Admin& a = admin();
+  qh::Handle<qh::GameObject> box(spawn(a.boxPref, cellPos(x, 0, z)));
+  spawn(a.smokePref, cellPos(x, 0, z));
+  a.makeSoundBuild();
+  a.building = true;
+
+  co_await qh::wait(2.0);
+
+  Admin& b = admin();
+  if (box) box->destroy();
+  b.building = false;
+  if (!self) co_return;
+  setShown(floor, true);
+
+  for (int i = 0; i < 4; ++i) {
+    if (cube0* n = platformAt(x + faceX[i], z + faceZ[i])) {
+      int f = opposite(i);
+      setShown(n->walls[f], false);
+      setShown(n->pillars[f], false);
+      setShown(n->pillars[(f + 1) % 4], false);
+    } else {
+      setShown(walls[i], true);
+    }
+  }
+
+  for (int k = 0; k < 4; ++k) {
+    int dx = cornerX[k], dz = cornerZ[k];
+    int empty = 0;
+    if (cube0* d = platformAt(x + dx, z + dz))
+      setShown(d->pillars[(k + 2) % 4], false);
+    else
+      ++empty;
+    if (code(x + dx, 0, z) == 0) ++empty;
+    if (code(x, 0, z + dz) == 0) ++empty;
+    setShown(pillars[k], empty % 2 == 1);
+  }
+
+  refreshSupportAbove(x, 1, z);
+}
+
+void cube0::buildInit() {
+  for (auto& w : walls) setShown(w, false);
+  for (auto& p : pillars) setShown(p, false);
+  Cell c = cellOf(gameObject());
+  X = c.X;
+  Z = c.Z;
+  for (int i = 0; i < 4; ++i)
+    if (code(X + faceX[i], 0, Z + faceZ[i]) == 0) setShown(walls[i], true);
+  for (int k = 0; k < 4; ++k) {
+    int dx = cornerX[k], dz = cornerZ[k];
+    int empty = (code(X + dx, 0, Z + dz) == 0) + (code(X + dx, 0, Z) == 0) + (code(X, 0, Z + dz) == 0);
+    if (empty % 2 == 1) setShown(pillars[k], true);
+  }
+}
+
+void cube0::destroy() {
+  Admin& a = admin();
+  const int x = X, z = Z;
+  a.cubes(x, 0, z).reset();
+  a.cubesByt(x, 0, z) = 0;
+  a.colors(x, 0, z) = 0;
+  a.specials(x, 0, z) = 0;
+  qh::PlayerData::SaveCubes();
+
+  for (int i = 0; i < 4; ++i)
+    if (cube0* n = platformAt(x + faceX[i], z + faceZ[i])) setShown(n->walls[opposite(i)], true);
+
+  // Around each corner: the side cell across face k, the side cell across face
+  // k-1, then the diagonal; an odd number left standing needs one pillar.
+  for (int k = 0; k < 4; ++k) {
+    int prev = (k + 3) % 4;
+    struct Around {
+      int x, z, pillar;
+    };
+    const std::array<Around, 3> around{{
+        {x + faceX[k], z + faceZ[k], (k + 3) % 4},
+        {x + faceX[prev], z + faceZ[prev], (k + 1) % 4},
+        {x + cornerX[k], z + cornerZ[k], (k + 2) % 4},
+    }};
+    int standing = 0;
+    cube0* last = nullptr;
+    int lastPillar = 0;
+    for (const Around& c : around) {
+      if (cube0* p = platformAt(c.x, c.z)) {
+        setShown(p->pillars[c.pillar], false);
+        ++standing;
+        last = p;
+        lastPillar = c.pillar;
+      }
+    }
+    if (standing % 2 == 1 && last) setShown(last->pillars[lastPillar], true);
+  }
+
+  if (isOrnament(code(x, 1, z)))
+    if (auto* o = pieceAt<Ornament>(x, 1, z)) o->destroy(false);
+
+  if (a.tops[x][z] != 0) refreshSupportAbove(x, 1, z);
+
+  a.calculateCrowns(-1);
+  qh::PlayerData::SaveCubes();
+  spawn(a.debrisPref, cellPos(x, 0, z));
+  a.makeSoundDestroy();
+  gameObject().destroy();
+}

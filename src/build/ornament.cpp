@@ -1,7 +1,73 @@
 #include "build/ornament.hpp"
 
-qh::Sequence Ornament::build() { co_return; }
-void Ornament::buildInit() {}
-void Ornament::destroy(bool save) {}
-void Ornament::clicked() {}
-void OrnamentParts::paint(uint8_t color) {}
+#include "build/piece_cells.hpp"
+#include "engine/render_data.hpp"
+#include "save/player_data.hpp"
+
+using namespace pieces;
+
+namespace {
+
+void makeModel(qh::GameObject& ornament, uint8_t code, uint8_t color) {
+  Admin& a = admin();
+  if (code < 1 || code - 1u >= a.ornaments.size()) return;
+  qh::GameObject* model = spawn(a.ornaments[code - 1u], ornament.position(), &ornament);
+  if (!model) return;
+  if (auto* parts = model->getComponent<OrnamentParts>()) parts->paint(color);
+}
+
+}  // namespace
+
+qh::Sequence Ornament::build() {
+  qh::Handle<Ornament> self(this);
+  Cell c = cellOf(gameObject());
+  X = c.X;
+  Y = c.Y;
+  Z = c.Z;
+  Admin& a = admin();
+  type = a.type;
+  qh::Handle<qh::GameObject> box(spawn(a.boxPref, cellPos(X, Y, Z)));
+  spawn(a.smokePref, cellPos(X, Y, Z));
+  a.makeSoundBuild();
+  a.building = true;
+
+  co_await qh::wait(2.0);
+
+  if (box) box->destroy();
+  admin().building = false;
+  // Its own click may have removed it during the wait.
+  if (!self) co_return;
+  makeModel(gameObject(), type, admin().colors(X, Y, Z));
+}
+
+void Ornament::buildInit() {
+  Cell c = cellOf(gameObject());
+  X = c.X;
+  Y = c.Y;
+  Z = c.Z;
+  makeModel(gameObject(), code(X, Y, Z), admin().colors(X, Y, Z));
+}
+
+void Ornament::destroy(bool save) {
+  Admin& a = admin();
+  clearCell(X, Y, Z);
+  a.calculateCrowns(-1);
+  spawn(a.debrisPref, cellPos(X, Y, Z));
+  if (save) {
+    a.makeSoundDestroy();
+    qh::PlayerData::SaveCubes();
+  }
+  gameObject().destroy();
+}
+
+void Ornament::clicked() {
+  if (admin().type == 0) destroy(true);
+}
+
+void OrnamentParts::paint(uint8_t color) {
+  Admin& a = admin();
+  if (color >= a.textures.size()) return;
+  for (auto& part : allParts)
+    if (part)
+      if (auto* r = part->getComponent<qh::MeshRenderer>()) r->material = a.textures[color];
+}

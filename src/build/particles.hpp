@@ -7,4 +7,7 @@ class Particles : public qh::Component {
  public:
   static constexpr double lifetime = 4.0;
   void shown() override;
+
+ private:
+  qh::SequenceId pending_;
 };

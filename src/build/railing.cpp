@@ -1,6 +1,109 @@
 #include "build/railing.hpp"
 
-qh::Sequence Railing::build() { co_return; }
-void Railing::buildInit() {}
-void Railing::calculatePillars() {}
-void Railing::destroy(bool save) {}
+#include "build/piece_cells.hpp"
+#include "roofs/roof_a.hpp"
+#include "roofs/roof_b.hpp"
+#include "save/player_data.hpp"
+
+using namespace pieces;
+
+namespace {
+
+void setFacingEdge(int x, int y, int z, int edge, bool shown) {
+  RoofBase* r = nullptr;
+  switch (code(x, y, z)) {
+    case 101:
+      r = pieceAt<RoofB>(x, y, z);
+      break;
+    case 102:
+      r = pieceAt<RoofA>(x, y, z);
+      break;
+    default:
+      return;
+  }
+  if (r && r->roofParts) setShown(r->roofParts->Edge[static_cast<size_t>(edge)], shown);
+}
+
+}  // namespace
+
+qh::Sequence Railing::build() {
+  qh::Handle<Railing> self(this);
+  Cell c = cellOf(gameObject());
+  X = c.X;
+  Y = c.Y;
+  Z = c.Z;
+  Admin& a = admin();
+  qh::Handle<qh::GameObject> box(spawn(a.boxPref, cellPos(X, Y, Z)));
+  spawn(a.smokePref, cellPos(X, Y, Z));
+  a.makeSoundBuild();
+  a.building = true;
+
+  co_await qh::wait(2.0);
+
+  if (box) box->destroy();
+  admin().building = false;
+  if (!self) co_return;
+
+  for (int i = 0; i < 4; ++i) {
+    int nx = X + faceX[i], nz = Z + faceZ[i];
+    int f = opposite(i);
+    uint8_t nc = code(nx, Y, nz);
+    if (nc == 49) {
+      setShown(walls[static_cast<size_t>(i)], false);
+      if (auto* n = pieceAt<Railing>(nx, Y, nz)) {
+        setShown(n->walls[static_cast<size_t>(f)], false);
+        n->calculatePillars();
+      }
+    } else if (isBlock(nc)) {
+      setShown(walls[static_cast<size_t>(i)], false);
+    } else {
+      setFacingEdge(nx, Y, nz, f, false);
+    }
+  }
+  calculatePillars();
+}
+
+void Railing::buildInit() {
+  Cell c = cellOf(gameObject());
+  X = c.X;
+  Y = c.Y;
+  Z = c.Z;
+  for (int i = 0; i < 4; ++i) {
+    uint8_t nc = code(X + faceX[i], Y, Z + faceZ[i]);
+    if (nc >= 49 && nc <= 99) setShown(walls[static_cast<size_t>(i)], false);
+  }
+  calculatePillars();
+}
+
+void Railing::calculatePillars() {
+  for (auto& p : Pillars) setShown(p, false);
+  for (int i = 0; i < 4; ++i) {
+    if (!isShown(walls[static_cast<size_t>(i)])) continue;
+    setShown(Pillars[static_cast<size_t>(i)], true);
+    setShown(Pillars[static_cast<size_t>((i + 1) % 4)], true);
+  }
+}
+
+void Railing::destroy(bool save) {
+  Admin& a = admin();
+  clearCell(X, Y, Z);
+  for (int i = 0; i < 4; ++i) {
+    int nx = X + faceX[i], nz = Z + faceZ[i];
+    int f = opposite(i);
+    if (code(nx, Y, nz) == 49) {
+      if (auto* n = pieceAt<Railing>(nx, Y, nz)) {
+        setShown(n->walls[static_cast<size_t>(f)], true);
+        n->calculatePillars();
+      }
+    } else {
+      setFacingEdge(nx, Y, nz, f, true);
+    }
+  }
+  a.calculateCrowns(-1);
+  spawn(a.debrisPref, qh::vec3(X, Y - 0.25f, Z));
+  if (save) {
+    a.makeSoundDestroy();
+    qh::PlayerData::SaveCubes();
+  }
+  gameObject().destroy();
+}

@@ -1,0 +1,82 @@
+#pragma once
+// Cell and neighbour helpers the pieces share.
+#include <array>
+#include <cstdint>
+
+#include "engine/engine.hpp"
+#include "game/admin.hpp"
+
+namespace pieces {
+
+// Face i looks toward (X + faceX[i], Z + faceZ[i]): 0 toward Z-1, 1 X+1, 2 Z+1, 3 X-1.
+inline constexpr std::array<int, 4> faceX{0, 1, 0, -1};
+inline constexpr std::array<int, 4> faceZ{-1, 0, 1, 0};
+// Corner c lies between face c-1 and face c; its diagonal cell is the sum of both steps.
+inline constexpr std::array<int, 4> cornerX{-1, 1, 1, -1};
+inline constexpr std::array<int, 4> cornerZ{-1, -1, 1, 1};
+
+inline int opposite(int face) { return (face + 2) % 4; }
+
+inline bool isBlock(uint8_t code) { return code >= 50 && code <= 99; }
+inline bool isOrnament(uint8_t code) { return code >= 1 && code <= 48; }
+
+inline Admin& admin() { return *Admin::admin; }
+inline uint8_t code(int x, int y, int z) { return admin().cubesByt(x, y, z); }
+
+// The component of the piece standing in a cell, if any.
+template <class T>
+T* pieceAt(int x, int y, int z) {
+  qh::GameObject* o = admin().cubes(x, y, z).get();
+  return o ? o->getComponent<T>() : nullptr;
+}
+
+// Empties a cell of the town grid.
+inline void clearCell(int x, int y, int z) {
+  Admin& a = admin();
+  a.cubes(x, y, z).reset();
+  a.cubesByt(x, y, z) = 0;
+  a.colors(x, y, z) = 0;
+  a.specials(x, y, z) = 0;
+  a.rotations(x, y, z) = 0;
+}
+
+inline void setShown(const qh::Handle<qh::GameObject>& h, bool shown) {
+  if (h) h->setActive(shown);
+}
+inline bool isShown(const qh::Handle<qh::GameObject>& h) { return h && h->activeSelf(); }
+
+inline qh::vec3 cellPos(int x, int y, int z) {
+  return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+}
+
+// A copy of a template at a world position and rotation, hung under `parent` in
+// place; nothing when the scene left the template out.
+inline qh::GameObject* spawn(const qh::PrefabRef& tpl, qh::vec3 pos, qh::quat rot,
+                             qh::GameObject* parent) {
+  if (!tpl) return nullptr;
+  qh::GameObject& o = admin().engine().instantiate(tpl, pos, rot, nullptr);
+  if (parent) o.setParent(parent, true);
+  return &o;
+}
+inline qh::GameObject* spawn(const qh::PrefabRef& tpl, qh::vec3 pos,
+                             qh::GameObject* parent = nullptr) {
+  return spawn(tpl, pos, qh::quat(1, 0, 0, 0), parent);
+}
+
+// The cell of a piece from its world position, halves to the even neighbour.
+struct Cell {
+  uint8_t X, Y, Z;
+};
+inline Cell cellOf(const qh::GameObject& o) {
+  qh::vec3 p = o.position();
+  return {static_cast<uint8_t>(qh::roundToInt(p.x)), static_cast<uint8_t>(qh::roundToInt(p.y)),
+          static_cast<uint8_t>(qh::roundToInt(p.z))};
+}
+
+}  // namespace pieces
+
+namespace pieces {
+// Recomputes the support column of the first block up the column (X, Z) from
+// level `from`, stepping over an ornament at level 1.
+void refreshSupportAbove(int x, int from, int z);
+}  // namespace pieces
