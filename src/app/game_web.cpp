@@ -1,0 +1,197 @@
+// The game in a browser: WebGL2 on the page's canvas, the browser's frame
+// callback as the loop, saves on IndexedDB.
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "content/scene_main.hpp"
+#include "engine/engine.hpp"
+#include "game/admin.hpp"
+#include "platform/web/web_audio.hpp"
+#include "platform/web/web_canvas.hpp"
+#include "platform/web/web_services.hpp"
+#include "render/renderer.hpp"
+#include "render/text.hpp"
+#include "save/player_data.hpp"
+
+namespace {
+
+EM_JS(void, qh_js_status, (const char* text), {
+  if (Module.qhSetStatus) Module.qhSetStatus(UTF8ToString(text));
+});
+
+EM_JS(void, qh_js_first_frame, (), {
+  if (Module.qhOnFirstFrame) Module.qhOnFirstFrame();
+});
+
+struct WebGame {
+  qh::web::WebClock clock;
+  qh::web::WebDevice device;
+  qh::web::WebRandom random;
+  qh::web::WebStorage storage;
+  qh::TableLocalization localization;
+  qh::web::WebNotifications notifications;
+  std::unique_ptr<qh::Engine> engine;
+  std::unique_ptr<qh::web::WebCanvas> canvas;
+  std::unique_ptr<qh::web::WebAudio> audio;
+  qh::render::Renderer renderer;
+  double lastFrame = -1;
+  bool drawn = false;
+};
+
+WebGame* game = nullptr;
+
+void frame() {
+  WebGame& g = *game;
+  const double now = emscripten_get_now() / 1000.0;
+  const int fps = g.engine->targetFrameRate();
+  if (g.lastFrame >= 0 && fps > 0) {
+    // Hold the game's own frame rate on faster displays; a little slack keeps
+    // a 60 Hz display from dropping to 20.
+    const double period = 1.0 / fps;
+    if (now - g.lastFrame < period - 0.004) return;
+  }
+  // A tab in the background gets no frames; the game resumes, not races.
+  const double dt = g.lastFrame < 0 ? 1.0 / 30.0 : std::min(now - g.lastFrame, 0.25);
+  g.lastFrame = now;
+
+  g.canvas->beginFrame(now);
+  g.engine->frame(dt);
+  if (!g.canvas->contextLost()) {
+    g.renderer.render(*g.engine, 0, g.canvas->width(), g.canvas->height());
+    if (!g.drawn) {
+      g.drawn = true;
+      qh_js_first_frame();
+    }
+  }
+}
+
+std::string jsonEscape(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (static_cast<unsigned char>(c) < 0x20) continue;
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+// What a page or a browser test can ask of the running game.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* qh_state_json() {
+  static std::string out;
+  std::ostringstream o;
+  Admin* a = Admin::admin;
+  if (!game || !game->engine || !a) {
+    out = "{\"ready\":false}";
+    return out.c_str();
+  }
+  qh::Engine& e = *game->engine;
+  o << "{\"ready\":true";
+  o << ",\"loading\":" << (a->PanelLoad && a->PanelLoad->activeInHierarchy() ? "true" : "false");
+  o << ",\"building\":" << (a->building ? "true" : "false");
+  o << ",\"immobile\":" << (a->immobile ? "true" : "false");
+  o << ",\"crowns\":" << a->crowns << ",\"goldTotal\":" << a->goldTotal
+    << ",\"goldCost\":" << a->goldCost << ",\"diamonds\":" << a->diamonds
+    << ",\"level\":" << a->level << ",\"language\":" << a->language
+    << ",\"type\":" << int(a->type) << ",\"select\":" << (a->select ? "true" : "false");
+  o << ",\"screen\":[" << e.screen().width << "," << e.screen().height << "]";
+  if (qh::Camera* cam = e.mainCamera()) {
+    const qh::vec3 p = cam->gameObject().position();
+    o << ",\"camera\":{\"x\":" << p.x << ",\"y\":" << p.y << ",\"z\":" << p.z
+      << ",\"size\":" << cam->orthographicSize << "}";
+  }
+  o << ",\"cells\":[";
+  bool first = true;
+  const qh::ByteGrid3& g = a->cubesByt;
+  for (int x = 0; x < g.lx; ++x)
+    for (int y = 0; y < g.ly; ++y)
+      for (int z = 0; z < g.lz; ++z)
+        if (uint8_t c = g(x, y, z)) {
+          o << (first ? "" : ",") << "[" << x << "," << y << "," << z << "," << int(c) << "]";
+          first = false;
+        }
+  o << "]}";
+  out = o.str();
+  return out.c_str();
+}
+
+// The screen rect (device pixels, origin bottom-left) of the shown button bound
+// to `binding`, as [x0, y0, x1, y1], or null.
+EMSCRIPTEN_KEEPALIVE const char* qh_button_rect(const char* binding) {
+  static std::string out;
+  out = "null";
+  if (!game || !game->engine || !binding) return out.c_str();
+  for (qh::GameObject* obj : game->engine->allObjects()) {
+    auto* b = obj->getComponent<qh::UIButton>();
+    auto* r = obj->getComponent<qh::UIRect>();
+    if (!b || !r || b->binding != binding || !obj->activeInHierarchy()) continue;
+    const qh::vec4 s = r->screenRect();
+    std::ostringstream o;
+    o << "[" << s.x << "," << s.y << "," << s.z << "," << s.w << "]";
+    out = o.str();
+    break;
+  }
+  return out.c_str();
+}
+
+// Where a world point shows on the screen (device pixels, origin bottom-left).
+EMSCRIPTEN_KEEPALIVE const char* qh_world_to_screen(float x, float y, float z) {
+  static std::string out;
+  out = "null";
+  if (!game || !game->engine) return out.c_str();
+  if (qh::Camera* cam = game->engine->mainCamera()) {
+    const qh::vec2 p = cam->worldToScreenPoint(qh::vec3(x, y, z));
+    std::ostringstream o;
+    o << "[" << p.x << "," << p.y << "]";
+    out = o.str();
+  }
+  return out.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+  game = new WebGame();
+  WebGame& g = *game;
+
+  qh::Services services;
+  services.clock = &g.clock;
+  services.device = &g.device;
+  services.random = &g.random;
+  services.storage = &g.storage;
+  services.localization = &g.localization;
+  services.notifications = &g.notifications;
+
+  qh::PlayerData::setSaveFolder(qh::web::kSaveFolder);
+  qh::PlayerData::setOnSaved([] { qh::web::flushSaves(); });
+
+  g.engine = std::make_unique<qh::Engine>(services);
+  g.canvas = std::make_unique<qh::web::WebCanvas>(*g.engine, "#canvas");
+  if (!g.canvas->createContext()) {
+    qh_js_status("This browser cannot show the game: WebGL 2 is not available.");
+    return 1;
+  }
+  std::string error;
+  if (!g.renderer.init(&error, qh::render::defaultFontPaths())) {
+    std::fprintf(stderr, "Quayholm: %s\n", error.c_str());
+    qh_js_status(("The game could not start: " + jsonEscape(error)).c_str());
+    return 1;
+  }
+  g.audio = std::make_unique<qh::web::WebAudio>();
+  if (g.audio->ok()) g.engine->setAudioBackend(g.audio.get());
+
+  registerMainScene(*g.engine);
+  g.engine->loadScene("Main");
+  emscripten_set_main_loop(frame, 0, false);
+  return 0;
+}
+#endif  // __EMSCRIPTEN__

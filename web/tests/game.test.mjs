@@ -1,0 +1,174 @@
+// The web build played in headless Chromium with a touch screen.
+import { describe, before, after, test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  startServer, launchBrowser, openGame, state, waitForState, frames, worldToPage,
+  buttonCentre, Fingers, pixels, colourDistance,
+} from './harness.mjs';
+
+const PHONE = { viewport: { width: 960, height: 540 }, deviceScaleFactor: 1, hasTouch: true, isMobile: true, locale: 'en-GB' };
+
+let server;
+let browser;
+before(async () => {
+  server = await startServer();
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+const platforms = (s) => s.cells.filter(([, y, , code]) => y === 0 && code === 50);
+const isSea = ([r, g, b]) => b > r + 25 && b >= g - 10;
+
+describe('a town on a phone', () => {
+  let context;
+  let page;
+  let fingers;
+  let built;  // the cell of the first platform
+
+  before(async () => {
+    context = await browser.newContext(PHONE);
+    page = await openGame(context, server.url);
+    fingers = await Fingers.on(page);
+  });
+  after(async () => { await context?.close(); });
+
+  test('the page loads and draws the sea', async () => {
+    const s = await state(page);
+    assert.equal(s.cells.length, 0, 'a new game starts with an empty town');
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return { w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight, scrollable: document.scrollingElement.scrollHeight > innerHeight };
+    });
+    assert.deepEqual([canvas.w, canvas.h], [960, 540], 'the canvas fills the page');
+    assert.deepEqual(s.screen, [canvas.w, canvas.h], 'the game knows the canvas size');
+    assert.equal(canvas.scrollable, false);
+    // Open water all around the middle of the grid.
+    const points = [];
+    for (const [x, z] of [[12, 12], [20, 20], [28, 16], [16, 26]]) points.push(await worldToPage(page, x, 0, z));
+    const seen = (await pixels(page, points)).filter((p, i) => {
+      const q = points[i];
+      return q.x > 0 && q.y > 0 && q.x < 960 && q.y < 540;
+    });
+    assert.ok(seen.length > 0, 'some of the grid is on screen');
+    assert.ok(seen.every(isSea), `sea colours: ${JSON.stringify(seen)}`);
+    assert.deepEqual(page.errors, []);
+  });
+
+  test('a tap on the open sea builds a platform', async () => {
+    // A building tool first: the select tool collects taxes instead.
+    await fingers.tap(await buttonCentre(page, 'buttonWall'));
+    await waitForState(page, (s) => !s.select && s.type === 50, 'the wall tool');
+    const before = await state(page);
+    // Tap the sea in the middle of the screen.
+    const target = { x: 480, y: 300 };
+    await fingers.tap(target);
+    const s = await waitForState(page, (t) => platforms(t).length === 1, 'a platform in the grid');
+    [built] = platforms(s);
+    assert.equal(s.crowns, before.crowns + 1);
+    assert.equal(s.goldCost, before.goldCost + 1000);
+    const at = await worldToPage(page, built[0], 0, built[2]);
+    const seaBefore = (await pixels(page, [at]))[0];
+    await waitForState(page, (t) => !t.building, 'the build to finish', 10000);
+    await frames(page, 4);
+    const after = (await pixels(page, [at]))[0];
+    assert.ok(!isSea(after) || colourDistance(seaBefore, after) > 40,
+      `the platform shows where it was built: ${seaBefore} -> ${after}`);
+  });
+
+  test('a one-finger drag pans the town and builds nothing', async () => {
+    const before = await state(page);
+    await fingers.gesture([{ x: 400, y: 300 }], [{ x: 560, y: 360 }]);
+    const after = await state(page);
+    const moved = Math.hypot(after.camera.x - before.camera.x, after.camera.z - before.camera.z);
+    assert.ok(moved > 0.5, `the camera moved by ${moved}`);
+    assert.deepEqual(after.cells, before.cells, 'nothing was placed');
+    assert.equal(after.crowns, before.crowns);
+  });
+
+  test('a two-finger pinch zooms', async () => {
+    const before = await state(page);
+    // Apart zooms in (smaller view), together zooms out; choose the way that has room.
+    const apart = before.camera.size > 3;
+    const inner = [{ x: 430, y: 300 }, { x: 530, y: 300 }];
+    const outer = [{ x: 330, y: 300 }, { x: 630, y: 300 }];
+    await fingers.gesture(apart ? inner : outer, apart ? outer : inner);
+    const after = await state(page);
+    if (apart) assert.ok(after.camera.size < before.camera.size - 0.3, `zoomed in: ${before.camera.size} -> ${after.camera.size}`);
+    else assert.ok(after.camera.size > before.camera.size + 0.3, `zoomed out: ${before.camera.size} -> ${after.camera.size}`);
+    assert.deepEqual(after.cells, before.cells, 'a pinch places nothing');
+  });
+
+  test('a reload of the page keeps the town', async () => {
+    assert.ok(built, 'a platform was built');
+    const before = await state(page);
+    // Every save is written through to IndexedDB; wait for the last write.
+    await page.waitForFunction(() => Module.qhFlushes > 0 && !Module.qhFlushPending(), null, { timeout: 10000 });
+    await page.reload();
+    const { waitForGame } = await import('./harness.mjs');
+    await waitForGame(page);
+    const after = await state(page);
+    assert.deepEqual(after.cells, before.cells);
+    assert.equal(after.crowns, before.crowns);
+    assert.equal(after.goldCost, before.goldCost);
+    assert.deepEqual(page.errors, []);
+  });
+});
+
+describe('the browser around the game', () => {
+  test('the system language picks the first language', async () => {
+    for (const [locale, index] of [['de-DE', 3], ['ja-JP', 4], ['nl-NL', 1]]) {
+      const context = await browser.newContext({ ...PHONE, locale });
+      try {
+        const page = await openGame(context, server.url);
+        assert.equal((await state(page)).language, index, locale);
+      } finally {
+        await context.close();
+      }
+    }
+  });
+
+  test('the canvas follows the device pixel ratio and page resizes', async () => {
+    const context = await browser.newContext({ ...PHONE, deviceScaleFactor: 2 });
+    try {
+      const page = await openGame(context, server.url);
+      let s = await state(page);
+      assert.deepEqual(s.screen, [1920, 1080]);
+      await page.setViewportSize({ width: 600, height: 800 });
+      s = await waitForState(page, (t) => t.screen[0] === 1200, 'the new size');
+      assert.deepEqual(s.screen, [1200, 1600]);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a mouse wheel zooms and a mouse drag pans', async () => {
+    const context = await browser.newContext({ viewport: { width: 960, height: 540 }, locale: 'en-GB' });
+    try {
+      const page = await openGame(context, server.url);
+      let before = await state(page);
+      await page.mouse.move(480, 300);
+      await page.mouse.wheel(0, before.camera.size > 3 ? -300 : 300);
+      let after = await waitForState(page, (t) => Math.abs(t.camera.size - before.camera.size) > 0.3, 'a zoom');
+      assert.ok((before.camera.size > 3) === (after.camera.size < before.camera.size), 'wheel up zooms in');
+      assert.deepEqual(after.cells, before.cells);
+      await frames(page, 12);  // the wheel's fingers lift
+      before = await state(page);
+      await page.mouse.move(400, 300);
+      await page.mouse.down();
+      await frames(page, 2);
+      for (let i = 1; i <= 8; i++) {
+        await page.mouse.move(400 + 20 * i, 300 + 8 * i);
+        await frames(page, 1);
+      }
+      await page.mouse.up();
+      await frames(page, 3);
+      after = await state(page);
+      assert.ok(Math.hypot(after.camera.x - before.camera.x, after.camera.z - before.camera.z) > 0.5, 'the camera moved');
+    } finally {
+      await context.close();
+    }
+  });
+});
