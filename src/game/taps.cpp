@@ -1,0 +1,63 @@
+#include "game/taps.hpp"
+
+#include "build/click_targets.hpp"
+#include "build/ornament.hpp"
+#include "game/admin.hpp"
+
+namespace qh::game {
+
+namespace {
+
+template <class T>
+bool matches(const Component* c, int x, int y, int z) {
+  auto* t = dynamic_cast<const T*>(c);
+  return t && t->x == x && t->y == y && t->z == z;
+}
+
+}  // namespace
+
+GameObject* faceTarget(const Admin& admin, int X, int Y, int Z, int x, int y, int z) {
+  if (X < 0 || X >= Admin::GX || Y < 0 || Y >= Admin::GY || Z < 0 || Z >= Admin::GZ)
+    return nullptr;
+  GameObject* piece = admin.cubes(X, Y, Z).get();
+  if (!piece) return nullptr;
+  if (piece->getComponent<Ornament>()) return piece;
+  std::vector<GameObject*> stack{piece};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    for (auto& c : o->components()) {
+      const Component* comp = c.get();
+      if (dynamic_cast<const Floor0*>(comp) && x == 0 && y == 1 && z == 0) return o;
+      if (auto* w = dynamic_cast<const Wall0*>(comp); w && w->x == x && w->z == z && y == 0) return o;
+      if (matches<Wall>(comp, x, y, z) || matches<WallR>(comp, x, y, z) ||
+          matches<WallRA>(comp, x, y, z) || matches<WallRB>(comp, x, y, z) ||
+          matches<WallRC>(comp, x, y, z))
+        return o;
+    }
+    for (GameObject* ch : o->children()) stack.push_back(ch);
+  }
+  return nullptr;
+}
+
+TapPoint tapPoint(const Engine& engine, const GameObject& target) {
+  TapPoint out;
+  Camera* cam = engine.mainCamera();
+  auto* col = target.getComponent<BoxCollider>();
+  if (!cam || !col) return out;
+  const vec3 world = vec3(target.localToWorld() * vec4(col->center, 1.0f));
+  out.screen = cam->worldToScreenPoint(world);
+  const auto hit = engine.pick(out.screen);
+  out.reachable = hit && hit->collider == col && !engine.uiRaycast(out.screen) &&
+                  target.activeInHierarchy();
+  return out;
+}
+
+void clickDirect(GameObject& target) {
+  if (!target.activeInHierarchy()) return;
+  std::vector<Component*> comps;
+  for (auto& c : target.components()) comps.push_back(c.get());
+  for (Component* c : comps) c->clicked();
+}
+
+}  // namespace qh::game

@@ -1,0 +1,174 @@
+// Starting the game: a new player's save, the start accruals, the daily rating
+// prompt and the water choice.
+#include <gtest/gtest.h>
+
+#include "save/player_data.hpp"
+#include "support/game_fixture.hpp"
+
+namespace qh::test {
+namespace {
+
+class StartUp : public GameFixture {};
+
+TEST_F(StartUp, FirstRunWritesNewGameAndShowsTutorial) {
+  boot();
+  const double now = static_cast<double>(kStartClock);
+  EXPECT_EQ(PlayerData::GetInt("diamonds"), 0);
+  EXPECT_EQ(PlayerData::GetInt("goldTotal"), 40000);
+  EXPECT_EQ(PlayerData::GetInt("maxCrowns"), 80);
+  EXPECT_EQ(PlayerData::GetInt("level"), 1);
+  EXPECT_EQ(PlayerData::GetInt("taxes"), 40000);
+  EXPECT_EQ(PlayerData::GetInt("game"), 0);
+  EXPECT_EQ(PlayerData::GetDouble("timeRate"), now);
+  EXPECT_EQ(PlayerData::GetDouble("timeTaxes"), now);
+  EXPECT_TRUE(PlayerData::GetBool("sound"));
+  EXPECT_EQ(PlayerData::GetInt("Language"), 1);  // the headless device speaks English
+  for (const char* f : {"/cubesByt.ply", "/colors.ply", "/specials.ply", "/rotations.ply",
+                        "/unlocks.ply", "/unlocksCl.ply", "/unlocksSp.ply"})
+    EXPECT_TRUE(std::filesystem::exists(saveDir() / std::string(f).substr(1))) << f;
+
+  const std::vector<std::string> locks = {
+      "U51", "U52", "U53", "U54", "U55", "U57", "U58", "U59", "U60", "U61", "U49",
+      "U2",  "U3",  "U4",  "S1",  "S2",  "S3",  "S4",  "S20", "S21", "S22", "S23",
+      "C1",  "C2",  "C3",  "C4",  "C5",  "C6",  "C7",  "C8",  "C9",  "C10", "C11"};
+  EXPECT_EQ(admin().locks, locks);
+  EXPECT_EQ(admin().textGold->text, "40000");
+  EXPECT_EQ(admin().textCrowns->text, "0/80");
+  EXPECT_EQ(admin().textDiamonds->text, "0");
+  EXPECT_EQ(admin().maxTaxes, 40000);
+
+  // Behind the loading cover for one second, then the tutorial.
+  EXPECT_TRUE(shown("PanelLoad"));
+  EXPECT_FALSE(shown("tutorial"));
+  advance(0.9);
+  EXPECT_TRUE(shown("PanelLoad"));
+  advance(0.2);
+  EXPECT_FALSE(shown("PanelLoad"));
+  EXPECT_TRUE(shown("tutorial"));
+}
+
+TEST_F(StartUp, UnlockedPaletteEntriesShowTheirItem) {
+  boot();
+  Admin& a = admin();
+  PlayerData::SetInt("game", 1);
+  a.unlocks[53] = 1;
+  a.unlocksColors[4] = 1;
+  PlayerData::SaveUnlocks();
+  restart();
+  Admin& b = admin();
+  EXPECT_EQ(b.imageWalls[3]->sprite, b.spriteWalls[3]);
+  EXPECT_EQ(b.imageWallsShop[3]->sprite, b.spriteWalls[3]);
+  EXPECT_NE(b.imageWalls[4]->sprite, b.spriteWalls[4]);
+  EXPECT_EQ(b.imageColors[4]->sprite, b.spriteColors[4]);
+  EXPECT_EQ(std::count(b.locks.begin(), b.locks.end(), "U53"), 0);
+  EXPECT_EQ(std::count(b.locks.begin(), b.locks.end(), "C4"), 0);
+  EXPECT_EQ(b.locks.size(), 31u);
+}
+
+// A town of `crowns` platforms whose taxes were last counted `secondsAgo` ago.
+struct Accrual {
+  int crowns;
+  int secondsAgo;
+  int added;
+};
+
+class StartAccrual : public GameFixture, public ::testing::WithParamInterface<Accrual> {};
+
+TEST_P(StartAccrual, CountsTheClosedTimeIncludingFractions) {
+  const Accrual c = GetParam();
+  boot();
+  int placed = 0;
+  for (int z = 1; z <= 38 && placed < c.crowns; ++z)
+    for (int x = 1; x <= 38 && placed < c.crowns; ++x, ++placed) admin().cubesByt(x, 0, z) = 50;
+  PlayerData::SaveCubes();
+  PlayerData::SetInt("maxCrowns", 200);
+  PlayerData::SetInt("game", 2);
+  PlayerData::SetInt("taxes", 1000);
+  const int64_t now = kStartClock + 5000;
+  PlayerData::SetDouble("timeTaxes", static_cast<double>(now - c.secondsAgo));
+  // The first second of the start runs before the accrual reads the clock.
+  restart([&](HeadlessPlatform& p) { p.clock.set(now - 1); });
+  EXPECT_EQ(admin().crowns, c.crowns);
+  advance(1.05);
+  EXPECT_EQ(admin().taxes, 1000 + c.added);
+  EXPECT_EQ(PlayerData::GetInt("taxes"), 1000 + c.added);
+  EXPECT_EQ(PlayerData::GetDouble("timeTaxes"), static_cast<double>(now));
+}
+
+INSTANTIATE_TEST_SUITE_P(Periods, StartAccrual,
+                         ::testing::Values(Accrual{100, 30, 150},    // 1.5 periods
+                                           Accrual{7, 10, 3},        // 3.5 truncated
+                                           Accrual{7, -10, -3},      // a clock set back
+                                           Accrual{0, 600, 0},       // no town, no taxes
+                                           Accrual{100, 60000, 300000}));  // above the cap
+
+struct RatingCase {
+  int game;
+  double age;  // seconds since the last prompt
+  bool prompt;
+  bool tutorial;
+};
+
+class RatingAtStart : public GameFixture, public ::testing::WithParamInterface<RatingCase> {};
+
+TEST_P(RatingAtStart, OffersThePromptOnceADay) {
+  const RatingCase c = GetParam();
+  boot();
+  const int64_t now = kStartClock + 200000;
+  PlayerData::SetInt("game", c.game);
+  PlayerData::SetDouble("timeRate", static_cast<double>(now) - c.age);
+  restart([&](HeadlessPlatform& p) { p.clock.set(now - 1); });
+  advance(1.05);
+  EXPECT_EQ(shown("panelRate"), c.prompt);
+  EXPECT_EQ(shown("ratePart1"), c.prompt);
+  EXPECT_EQ(shown("tutorial"), c.tutorial);
+  if (c.prompt) {
+    EXPECT_EQ(admin().timeRate, static_cast<double>(now));
+    // Remembered in memory only; the saved time changes when the player answers.
+    EXPECT_EQ(PlayerData::GetDouble("timeRate"), static_cast<double>(now) - c.age);
+    EXPECT_TRUE(shown("PanelLoad"));  // the prompt's short wait comes first
+    advance(0.25);
+  }
+  EXPECT_FALSE(shown("PanelLoad"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, RatingAtStart,
+                         ::testing::Values(RatingCase{1, 86400, false, false},
+                                           RatingCase{1, 86401, true, false},
+                                           RatingCase{2, 999999, false, false},
+                                           RatingCase{0, 999999, false, true}));
+
+TEST_F(StartUp, WaterFollowsDeviceMemory) {
+  for (int memory : {3072, 3073}) {
+    boot([&](HeadlessPlatform& p) { p.device.memory = memory; });
+    const bool simple = memory <= 3072;
+    EXPECT_EQ(shown("water2"), simple) << memory;
+    EXPECT_EQ(shown("water1"), !simple) << memory;
+    EXPECT_FLOAT_EQ(h().engine.renderScale, simple ? 0.8f : 0.9f);
+    if (simple) {
+      // The simple water drifts round the origin, 5 degrees every half second.
+      advance(0.55);
+      EXPECT_EQ(admin().angle, 10);
+      EXPECT_FLOAT_EQ(admin().pointWaterX, std::cos(glm::radians(10.0f)));
+      EXPECT_FLOAT_EQ(admin().pointWaterZ, std::sin(glm::radians(10.0f)));
+      advance(0.5);
+      EXPECT_EQ(admin().angle, 15);
+      // A full turn starts again at 0, never 360.
+      admin().angle = 355;
+      advance(0.5);
+      EXPECT_EQ(admin().angle, 0);
+    }
+  }
+}
+
+TEST_F(StartUp, SoundSwitchedOffMutesTheGame) {
+  boot();
+  PlayerData::SetBool("sound", false);
+  restart();
+  EXPECT_FALSE(admin().sound);
+  EXPECT_EQ(admin().soundImg->sprite, admin().soundOff);
+  EXPECT_EQ(h().engine.listenerVolume(), 0.0f);
+}
+
+}  // namespace
+}  // namespace qh::test

@@ -1,0 +1,92 @@
+#include "support/game_fixture.hpp"
+
+#include <cstdlib>
+#include <string>
+
+#include "content/scene_main.hpp"
+#include "game/taps.hpp"
+#include "save/player_data.hpp"
+
+namespace qh::test {
+
+GameFixture::GameFixture() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "quayholm-game-XXXXXX").string();
+  if (char* made = mkdtemp(tmpl.data())) saveDir_ = made;
+}
+
+GameFixture::~GameFixture() {
+  harness_.reset();
+  PlayerData::setSaveFolder({});
+  std::error_code ec;
+  if (!saveDir_.empty()) std::filesystem::remove_all(saveDir_, ec);
+}
+
+void GameFixture::boot(const std::function<void(HeadlessPlatform&)>& configure) {
+  harness_.reset();
+  harness_ = std::make_unique<EngineHarness>();
+  harness_->platform.storage.folder = saveDir_;
+  harness_->platform.clock.set(lastClock_);
+  if (configure) configure(harness_->platform);
+  PlayerData::setSaveFolder(saveDir_);
+  registerMainScene(harness_->engine);
+  harness_->engine.loadScene("Main");
+  harness_->runFrames(1);
+}
+
+void GameFixture::restart(const std::function<void(HeadlessPlatform&)>& configure) {
+  lastClock_ = harness_ ? harness_->platform.clock.unixTime() : lastClock_;
+  boot(configure);
+}
+
+void GameFixture::bootReady(const std::function<void(HeadlessPlatform&)>& configure) {
+  boot(configure);
+  h().runUntil([this] { return !shown("PanelLoad"); }, 60);
+}
+
+Admin& GameFixture::admin() {
+  EXPECT_NE(Admin::admin, nullptr);
+  return *Admin::admin;
+}
+
+bool GameFixture::shown(std::string_view name) {
+  GameObject* o = find(name);
+  return o && o->activeInHierarchy();
+}
+
+bool GameFixture::tapFace(int X, int Y, int Z, int x, int y, int z) {
+  GameObject* target = game::faceTarget(admin(), X, Y, Z, x, y, z);
+  if (!target) {
+    ADD_FAILURE() << "no face (" << x << ", " << y << ", " << z << ") on a piece in cell (" << X
+                  << ", " << Y << ", " << Z << ")";
+    return false;
+  }
+  const game::TapPoint p = game::tapPoint(h().engine, *target);
+  if (p.reachable) {
+    h().tap(p.screen);
+    return true;
+  }
+  // Hidden behind other pieces: the same handler, between the frames of a tap.
+  h().runFrames(1);
+  game::clickDirect(*target);
+  h().runFrames(1);
+  return true;
+}
+
+void GameFixture::tapSea(float x, float z) {
+  h().tap(h().project(vec3(x, -0.15f, z)));
+}
+
+void GameFixture::holdRotate(double seconds) {
+  GameObject* button = find("ButtonRotate");
+  if (!button) {
+    ADD_FAILURE() << "no turn button";
+    return;
+  }
+  const vec2 p = EngineHarness::rectCentre(*button->getComponent<UIRect>());
+  h().touchDown(p);
+  h().advance(seconds);
+  h().touchUp(p);
+  h().runFrames(1);
+}
+
+}  // namespace qh::test
