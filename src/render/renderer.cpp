@@ -490,15 +490,6 @@ struct Renderer::Impl {
     return glm::scale(mat4(1.0f), vec3(1, 1, -1)) * glm::inverse(world);
   }
 
-  static mat4 projectionOf(const Camera& c, float aspect) {
-    if (c.orthographic) {
-      float h = c.orthographicSize;
-      return glm::ortho(-h * aspect, h * aspect, -h, h, c.nearClip, c.farClip);
-    }
-    return glm::perspective(glm::radians(c.fieldOfView), aspect, std::max(c.nearClip, 0.01f),
-                            std::max(c.farClip, 0.02f));
-  }
-
   void lightOf(Engine& e, View& v) {
     const auto& rs = e.renderSettings;
     v.ambient = vec3(rs.ambient.r, rs.ambient.g, rs.ambient.b);
@@ -527,9 +518,9 @@ struct Renderer::Impl {
     if (!cam) return;
     View v;
     lightOf(e, v);
-    const GameObject& co = cam->gameObject();
-    v.view = viewOf(co.position(), co.rotation());
-    v.proj = projectionOf(*cam, aspect);
+    // The camera's own matrices: what is drawn is where a tap picks.
+    v.view = cam->viewMatrix();
+    v.proj = cam->projectionMatrix(aspect);
     for (auto* r : e.roots()) collect(*r, mat4(1.0f), false);
     submit(v, stats);
   }

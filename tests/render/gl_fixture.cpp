@@ -1,0 +1,66 @@
+#include "render/gl_fixture.hpp"
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/sdl/gl_window.hpp"
+
+namespace qh::test {
+
+Rgb Picture::at(int x, int y) const {
+  x = std::clamp(x, 0, width - 1);
+  y = std::clamp(y, 0, height - 1);
+  size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+  return {rgba[i], rgba[i + 1], rgba[i + 2]};
+}
+
+namespace {
+struct Gl {
+  desktop::GlWindow window;
+  render::Renderer renderer;
+  bool ok = false;
+  std::string why;
+};
+
+Gl& gl() {
+  static std::unique_ptr<Gl> g = [] {
+    // Running the program by hand without a display still works.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto p = std::make_unique<Gl>();
+    desktop::WindowConfig cfg;
+    cfg.width = 64;
+    cfg.height = 64;
+    cfg.hidden = true;
+    cfg.vsync = false;
+    p->ok = p->window.open(cfg, &p->why) && p->renderer.init(&p->why);
+    return p;
+  }();
+  return *g;
+}
+}  // namespace
+
+render::Renderer* sharedRenderer(std::string* why) {
+  Gl& g = gl();
+  if (!g.ok && why) *why = g.why;
+  return g.ok ? &g.renderer : nullptr;
+}
+
+Picture renderPicture(Engine& engine, render::FrameStats* stats) {
+  Picture pic;
+  auto* r = sharedRenderer(nullptr);
+  if (!r) return pic;
+  pic.width = engine.screen().width;
+  pic.height = engine.screen().height;
+  render::RenderTarget target;
+  std::string err;
+  if (!target.create(pic.width, pic.height, &err)) {
+    ADD_FAILURE() << err;
+    return pic;
+  }
+  r->render(engine, target.framebuffer(), pic.width, pic.height);
+  if (stats) *stats = r->stats();
+  pic.rgba = r->readPixels(target.framebuffer(), pic.width, pic.height);
+  return pic;
+}
+
+}  // namespace qh::test

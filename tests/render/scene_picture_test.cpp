@@ -1,0 +1,197 @@
+// Offscreen pictures of small scenes: what the player sees is where things are.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "content/models.hpp"
+#include "render/gl_fixture.hpp"
+#include "support/engine_harness.hpp"
+
+namespace qh::test {
+namespace {
+
+// An orthographic camera looking down on `target` the way the town is seen.
+Camera& lookAt(Engine& e, vec3 target, float size) {
+  auto& o = e.createObject("Camera");
+  quat rot = yawRotation(325.0f) * glm::angleAxis(glm::radians(35.0f), vec3(1, 0, 0));
+  o.setLocalRotation(rot);
+  o.setLocalPosition(target - (rot * vec3(0, 0, 1)) * 12.0f);
+  auto& cam = o.addComponent<Camera>();
+  cam.orthographicSize = size;
+  cam.background = Color{1, 0, 0, 1};  // pure red: any unpainted pixel shows
+  e.setMainCamera(&cam);
+  return cam;
+}
+
+Light& keyLight(Engine& e, float intensity) {
+  auto& o = e.createObject("Light");
+  o.setLocalRotation(yawRotation(30.0f) * glm::angleAxis(glm::radians(50.0f), vec3(1, 0, 0)));
+  auto& l = o.addComponent<Light>();
+  l.intensity = intensity;
+  return l;
+}
+
+MaterialRef flat(Color c, ShaderKind k = ShaderKind::Lit) {
+  auto m = std::make_shared<Material>();
+  m->color = c;
+  m->shader = k;
+  return m;
+}
+
+bool reddish(Rgb c) { return c.r > 150 && c.g < 80 && c.b < 80; }
+
+struct SeaCase {
+  const char* name;
+  bool fullWater;
+  float renderScale;
+  int width, height;
+};
+
+class SeaPicture : public ::testing::TestWithParam<SeaCase> {};
+
+TEST_P(SeaPicture, TheSeaFillsTheBackground) {
+  QH_REQUIRE_GL();
+  const SeaCase& c = GetParam();
+  EngineHarness h(c.width, c.height);
+  lookAt(h.engine, {19.5f, 0, 19.5f}, 4.0f);
+  keyLight(h.engine, 1.0f);
+  content::waterVisual(h.engine.createObject("Water"), c.fullWater);
+  h.engine.renderScale = c.renderScale;
+  h.runFrames(2);
+  Picture pic = renderPicture(h.engine);
+  ASSERT_EQ(pic.width, c.width);
+  EXPECT_GT(pic.fraction(0, 0, pic.width, pic.height, bluish), 0.97);
+  // Every corner too: a scaled-down scene must still reach the window's edges.
+  const int k = 6;
+  for (auto [x, y] : {std::pair{0, 0}, {pic.width - k, 0}, {0, pic.height - k}, {pic.width - k, pic.height - k}})
+    EXPECT_EQ(pic.fraction(x, y, x + k, y + k, reddish), 0.0) << "corner " << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(, SeaPicture,
+                         ::testing::Values(SeaCase{"full", true, 1.0f, 320, 180},
+                                           SeaCase{"simple", false, 1.0f, 320, 180},
+                                           SeaCase{"fullScaled", true, 0.8f, 320, 180},
+                                           SeaCase{"simpleScaled", false, 0.9f, 180, 320},
+                                           SeaCase{"oddSize", true, 0.8f, 331, 197}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Chromaticity: a colour divided by its brightest channel.
+vec3 chroma(vec3 c) { return c / std::max({c.r, c.g, c.b, 1e-4f}); }
+
+class BlockColour : public ::testing::TestWithParam<int> {};
+
+TEST_P(BlockColour, SideFaceShowsTheMaterialHue) {
+  QH_REQUIRE_GL();
+  const int k = GetParam();
+  EngineHarness h(320, 240);
+  lookAt(h.engine, {19, 0.5f, 19}, 2.0f);
+  keyLight(h.engine, 0.4f);
+  // Grey light, no fog: the hue on screen is the material's own.
+  h.engine.renderSettings.ambient = Color{0.4f, 0.4f, 0.4f, 1};
+  h.engine.renderSettings.fog = false;
+  auto& town = h.engine.createObject("Town");
+  content::waterVisual(town, true);
+  content::addBox(town, "platform", {19, -0.1f, 19}, {1, 0.2f, 1}, content::materials().deck);
+  content::addBox(town, "block", {19, 0.5f, 19}, {1, 1, 1}, content::materials().colors[static_cast<size_t>(k)]);
+  h.runFrames(1);
+  Picture pic = renderPicture(h.engine);
+  // Face 0 looks toward Z-1, into this camera.
+  vec2 p = h.project({19, 0.5f, 18.5f});
+  vec3 sum(0);
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      Rgb c = pic.at(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy);
+      sum += vec3(c.r, c.g, c.b);
+    }
+  vec3 seen = chroma(sum);
+  int nearest = -1;
+  float best = 1e9f;
+  for (int i = 0; i < 12; ++i) {
+    const Color& m = content::materials().colors[static_cast<size_t>(i)]->color;
+    float d = glm::length(seen - chroma(vec3(m.r, m.g, m.b)));
+    if (d < best) best = d, nearest = i;
+  }
+  EXPECT_EQ(nearest, k) << "seen " << sum.r / 9 << "," << sum.g / 9 << "," << sum.b / 9;
+}
+
+INSTANTIATE_TEST_SUITE_P(, BlockColour, ::testing::Range(0, 12));
+
+TEST(ScenePicture, HiddenParentsHideWhatIsUnderThem) {
+  QH_REQUIRE_GL();
+  EngineHarness h(200, 200);
+  lookAt(h.engine, {0, 0, 0}, 2.0f);
+  content::waterVisual(h.engine.createObject("Water"), true);
+  auto& holder = h.engine.createObject("Holder");
+  auto& inner = h.engine.createObject("Inner", &holder);
+  content::addBox(inner, "red", {0, 0, 0}, {1, 1, 1}, flat({1, 0, 0, 1}, ShaderKind::Unlit));
+  vec2 centre = h.project({0, 0, 0});
+  struct Case {
+    bool holderShown, innerShown, seen;
+  };
+  for (Case c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}}) {
+    holder.setActive(c.holderShown);
+    inner.setActive(c.innerShown);
+    Picture pic = renderPicture(h.engine);
+    EXPECT_EQ(reddish(pic.at(centre)), c.seen) << c.holderShown << c.innerShown;
+  }
+}
+
+TEST(ScenePicture, ScaledToNothingIsNotDrawn) {
+  QH_REQUIRE_GL();
+  EngineHarness h(200, 200);
+  lookAt(h.engine, {0, 0, 0}, 2.0f);
+  content::waterVisual(h.engine.createObject("Water"), true);
+  auto& box = content::addBox(h.engine.createObject("Holder"), "red", {0, 0, 0}, {1, 1, 1},
+                              flat({1, 0, 0, 1}, ShaderKind::Unlit));
+  box.parent()->setLocalScale(vec3(0.0f));
+  Picture pic = renderPicture(h.engine);
+  EXPECT_EQ(pic.fraction(0, 0, pic.width, pic.height, reddish), 0.0);
+}
+
+TEST(ScenePicture, KeyLightIntensityBrightensLitFaces) {
+  QH_REQUIRE_GL();
+  EngineHarness h(200, 200);
+  lookAt(h.engine, {0, 0, 0}, 2.0f);
+  auto& light = keyLight(h.engine, 0.2f);
+  h.engine.renderSettings.fog = false;
+  content::addBox(h.engine.createObject("Town"), "grey", {0, 0, 0}, {1, 1, 1}, flat({0.6f, 0.6f, 0.6f, 1}));
+  vec2 top = h.project({0, 0.5f, 0});
+  int dim = renderPicture(h.engine).at(top).g;
+  light.intensity = 1.0f;
+  int bright = renderPicture(h.engine).at(top).g;
+  EXPECT_GT(bright, dim + 20);
+}
+
+TEST(ScenePicture, SkyFillsWhatNothingCovers) {
+  QH_REQUIRE_GL();
+  EngineHarness h(160, 120);
+  lookAt(h.engine, {0, 0, 0}, 2.0f);
+  auto sky = flat({0.0f, 0.0f, 1.0f, 1}, ShaderKind::Sky);
+  sky->secondary = Color{0.0f, 1.0f, 0.0f, 1};
+  h.engine.renderSettings.skybox = sky;
+  Picture pic = renderPicture(h.engine);
+  Rgb top = pic.at(80, 118), bottom = pic.at(80, 1);
+  EXPECT_GT(top.b, 200);
+  EXPECT_GT(bottom.g, 200);
+}
+
+TEST(Batching, AFullTownIsAFewDrawCalls) {
+  QH_REQUIRE_GL();
+  EngineHarness h(320, 180);
+  lookAt(h.engine, {20, 0, 20}, 20.0f);
+  keyLight(h.engine, 1.0f);
+  auto& town = h.engine.createObject("Town");
+  content::waterVisual(town, true);
+  const int pieces = 1200;
+  for (int i = 0; i < pieces; ++i)
+    content::addBox(town, "piece", {static_cast<float>(i % 40), static_cast<float>(i / 400), static_cast<float>((i / 40) % 10)},
+                    vec3(0.9f), content::materials().colors[static_cast<size_t>(i % 12)]);
+  render::FrameStats stats;
+  renderPicture(h.engine, &stats);
+  EXPECT_EQ(stats.objectsDrawn, pieces + 1);
+  EXPECT_EQ(stats.batches, 12 + 1);
+  EXPECT_LE(stats.drawCalls, stats.batches + 2);
+}
+
+}  // namespace
+}  // namespace qh::test

@@ -1,0 +1,12 @@
+# The renderer's tests draw offscreen through the desktop backend's GLES context.
+if(TARGET render_tests AND TARGET qh_platform_sdl)
+  target_link_libraries(render_tests PRIVATE qh_platform_sdl)
+  target_include_directories(render_tests SYSTEM PRIVATE /usr/include/stb)
+  # No X server in CI: SDL's offscreen driver gives Mesa's GLES through EGL.
+  set(QH_RENDER_ENV ${CMAKE_CURRENT_BINARY_DIR}/render_tests_env.cmake)
+  file(WRITE ${QH_RENDER_ENV}
+    "foreach(t IN LISTS render_tests_TESTS)\n"
+    "  set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT SDL_VIDEODRIVER=offscreen)\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${QH_RENDER_ENV})
+endif()

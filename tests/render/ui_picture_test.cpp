@@ -1,0 +1,252 @@
+// The interface pass: images where their rects are, labels in every language.
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <filesystem>
+
+#include "content/models.hpp"
+#include "render/gl_fixture.hpp"
+#include "render/text.hpp"
+#include "support/engine_harness.hpp"
+
+namespace qh::test {
+namespace {
+
+GameObject& canvas(Engine& e) {
+  auto& o = e.createObject("Canvas");
+  o.addComponent<Canvas>();
+  return o;
+}
+
+GameObject& image(Engine& e, GameObject& parent, vec2 size, vec2 anchor, vec3 pos, Color c) {
+  auto& o = e.createObject("Image", &parent);
+  auto& r = o.addComponent<UIRect>();
+  r.size = size;
+  r.anchor = anchor;
+  o.setLocalPosition(pos);
+  o.addComponent<UIImage>().color = c;
+  return o;
+}
+
+bool green(Rgb c) { return c.g > 200 && c.r < 60 && c.b < 60; }
+
+struct BarCase {
+  const char* name;
+  int width, height;
+  vec3 scale;
+  bool parentShown;
+  bool drawn;
+};
+
+class ToolBar : public ::testing::TestWithParam<BarCase> {};
+
+TEST_P(ToolBar, IsDrawnWhereItsRectIs) {
+  QH_REQUIRE_GL();
+  const BarCase& c = GetParam();
+  EngineHarness h(c.width, c.height);
+  auto& cv = canvas(h.engine);
+  auto& panel = h.engine.createObject("Panel", &cv);
+  panel.addComponent<UIRect>().size = {1920, 1080};
+  panel.setLocalScale(c.scale);
+  panel.setActive(c.parentShown);
+  // A bar along the bottom edge, as the tool bar sits.
+  auto& bar = image(h.engine, panel, {900, 140}, {0.5f, 0.0f}, {0, 90, 0}, {0, 1, 0, 1});
+  h.runFrames(1);
+  Picture pic = renderPicture(h.engine);
+  if (!c.drawn) {
+    EXPECT_EQ(pic.fraction(0, 0, pic.width, pic.height, green), 0.0);
+    return;
+  }
+  vec4 r = bar.getComponent<UIRect>()->screenRect();
+  int x0 = static_cast<int>(std::ceil(r.x)), y0 = static_cast<int>(std::ceil(r.y));
+  int x1 = static_cast<int>(std::floor(r.z)), y1 = static_cast<int>(std::floor(r.w));
+  ASSERT_GT(x1 - x0, 10);
+  ASSERT_GT(y1 - y0, 10);
+  EXPECT_GT(pic.fraction(x0 + 1, y0 + 1, x1 - 1, y1 - 1, green), 0.999);
+  // Just outside on every side: nothing of the bar.
+  auto none = [&](int ax, int ay, int bx, int by) {
+    return pic.fraction(std::max(ax, 0), std::max(ay, 0), std::min(bx, pic.width), std::min(by, pic.height), green);
+  };
+  EXPECT_EQ(none(x0 - 4, y0, x0 - 1, y1), 0.0);
+  EXPECT_EQ(none(x1 + 1, y0, x1 + 4, y1), 0.0);
+  EXPECT_EQ(none(x0, y1 + 1, x1, y1 + 4), 0.0);
+  EXPECT_EQ(none(x0, y0 - 4, x1, y0 - 1), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ToolBar,
+    ::testing::Values(BarCase{"desktop", 640, 360, {1, 1, 1}, true, true},
+                      BarCase{"wide", 800, 360, {1, 1, 1}, true, true},
+                      BarCase{"phonePortrait", 360, 640, {1, 1, 1}, true, true},
+                      BarCase{"panelScaleFlat", 640, 360, {1, 1, 0}, true, true},
+                      BarCase{"panelScaledToNothing", 640, 360, {0, 0, 0}, true, false},
+                      BarCase{"parentHidden", 640, 360, {1, 1, 1}, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UiPicture, LaterCanvasesAndChildrenDrawOnTop) {
+  QH_REQUIRE_GL();
+  EngineHarness h(320, 180);
+  auto& back = canvas(h.engine);
+  auto& front = canvas(h.engine);
+  front.getComponent<Canvas>()->sortOrder = 5;
+  back.getComponent<Canvas>()->sortOrder = 0;
+  // The front canvas was made first of the two it covers... order comes from sortOrder.
+  image(h.engine, front, {400, 400}, {0.5f, 0.5f}, {0, 0, 0}, {0, 1, 0, 1});
+  auto& under = image(h.engine, back, {800, 800}, {0.5f, 0.5f}, {0, 0, 0}, {1, 0, 0, 1});
+  image(h.engine, under, {100, 100}, {0.5f, 0.5f}, {300, 0, 0}, {0, 0, 1, 1});
+  Picture pic = renderPicture(h.engine);
+  EXPECT_TRUE(green(pic.at(160, 90)));
+  vec4 blue = under.children()[0]->getComponent<UIRect>()->screenRect();
+  Rgb b = pic.at(vec2(0.5f * (blue.x + blue.z), 0.5f * (blue.y + blue.w)));
+  EXPECT_GT(b.b, 200);
+  EXPECT_LT(b.r, 60);
+}
+
+struct LabelCase {
+  const char* language;
+  const char* text;
+};
+
+const LabelCase kLabels[] = {
+    {"Chinese", "收集金币"},       {"English", "Collect gold"},  {"French", "Récupérer l'or"},
+    {"German", "Gold einsammeln"}, {"Japanese", "ゴールドを集める"}, {"Korean", "골드 모으기"},
+    {"Portuguese", "Coletar ouro ção"}, {"Russian", "Собрать золото"}, {"Spanish", "Recoger oro ñ"},
+    {"Turkish", "Altın topla ğşİı"},
+};
+
+class Label : public ::testing::TestWithParam<LabelCase> {};
+
+TEST_P(Label, HasEveryGlyph) {
+  render::FontSet fonts;
+  std::string err;
+  ASSERT_TRUE(fonts.load(render::defaultFontPaths(), &err)) << err;
+  render::TextLayout lay = fonts.layout(GetParam().text, 32, {0, 0, 2000, 100}, TextAlign::Center);
+  EXPECT_EQ(lay.missing, 0);
+  size_t visible = 0;
+  for (char32_t cp : render::decodeUtf8(GetParam().text)) visible += cp != ' ';
+  EXPECT_EQ(lay.quads.size(), visible);
+}
+
+TEST_P(Label, DrawsGlyphPixelsInsideItsRect) {
+  QH_REQUIRE_GL();
+  EngineHarness h(640, 360);
+  auto& cv = canvas(h.engine);
+  auto& back = image(h.engine, cv, {4000, 1080}, {0.5f, 0.5f}, {0, 0, 0}, {0, 0, 0, 1});
+  auto& label = h.engine.createObject("Label", &back);
+  label.addComponent<UIRect>().size = {1400, 300};
+  auto& t = label.addComponent<UIText>();
+  t.text = GetParam().text;
+  t.fontSize = 100;
+  Picture pic = renderPicture(h.engine);
+  vec4 r = label.getComponent<UIRect>()->screenRect();
+  auto lit = [](Rgb c) { return c.r > 128 && c.g > 128 && c.b > 128; };
+  double inside = pic.fraction(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.z),
+                               static_cast<int>(r.w), lit);
+  EXPECT_GT(inside, 0.01);
+  EXPECT_LT(inside, 0.6);
+  // Nothing of the text spills out of its rect.
+  EXPECT_EQ(pic.fraction(0, 0, pic.width, static_cast<int>(r.y) - 1, lit), 0.0);
+  EXPECT_EQ(pic.fraction(0, static_cast<int>(r.w) + 1, pic.width, pic.height, lit), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, Label, ::testing::ValuesIn(kLabels),
+                         [](const auto& info) { return std::string(info.param.language); });
+
+TEST(TextLayout, AlignsAndWrapsInsideTheBox) {
+  render::FontSet fonts;
+  std::string err;
+  ASSERT_TRUE(fonts.load(render::defaultFontPaths(), &err)) << err;
+  const vec4 box{100, 100, 400, 300};
+  for (TextAlign a : {TextAlign::Left, TextAlign::Center, TextAlign::Right}) {
+    auto lay = fonts.layout("Gold", 30, box, a);
+    ASSERT_FALSE(lay.quads.empty());
+    float lo = lay.quads.front().x0, hi = lay.quads.back().x1;
+    float expected = a == TextAlign::Left ? lo - box.x : a == TextAlign::Right ? hi - box.z : 0.5f * (lo + hi) - 250;
+    EXPECT_NEAR(expected, 0.0f, 4.0f);
+  }
+  for (const char* s : {"many words that cannot fit on one short line at all", "收集金币收集金币收集金币收集金币收集金币"}) {
+    auto lay = fonts.layout(s, 30, box, TextAlign::Left);
+    float minY = 1e9f, maxY = -1e9f;
+    for (const auto& q : lay.quads) {
+      EXPECT_GE(q.x0, box.x - 2) << s;
+      EXPECT_LE(q.x1, box.z + 2) << s;
+      minY = std::min(minY, q.y0);
+      maxY = std::max(maxY, q.y1);
+    }
+    EXPECT_GT(maxY - minY, 40) << "wrapped onto several lines: " << s;
+  }
+}
+
+TEST(TextLayout, BadUtf8ShowsAReplacementNotACrash) {
+  auto cps = render::decodeUtf8(std::string("a\xC3") + "\xFF" + "b\xE4\xB8");
+  // One replacement per byte that is not part of a whole character.
+  const std::vector<char32_t> want = {U'a', 0xFFFD, 0xFFFD, U'b', 0xFFFD, 0xFFFD};
+  EXPECT_EQ(cps, want);
+}
+
+TEST(TextLayout, NoFontsIsAClearError) {
+  render::FontSet fonts;
+  std::string err;
+  EXPECT_FALSE(fonts.load({"/nonexistent/font.ttf"}, &err));
+  EXPECT_NE(err.find("font"), std::string::npos);
+  EXPECT_TRUE(fonts.layout("x", 20, {0, 0, 10, 10}, TextAlign::Center).quads.empty());
+}
+
+TEST(ModelSprite, IsRenderedOnceIntoItsTexture) {
+  QH_REQUIRE_GL();
+  EngineHarness h(320, 180);
+  auto red = std::make_shared<Material>();
+  red->color = Color{1, 0, 0, 1};
+  red->shader = ShaderKind::Unlit;
+  auto sprite = std::make_shared<Sprite>();
+  sprite->name = "wall0";
+  sprite->model = makePrefab("model", [](GameObject& root) {
+    content::addBox(root, "wall", {0, 0, 0}, {1, 1, 0.1f}, content::materials().colors[0]);
+  });
+  sprite->modelMaterial = red;
+  auto& cv = canvas(h.engine);
+  auto& img = image(h.engine, cv, {300, 300}, {0.5f, 0.5f}, {0, 0, 0}, {1, 1, 1, 1});
+  img.getComponent<UIImage>()->sprite = sprite;
+  size_t before = h.engine.objectCount();
+  Picture pic = renderPicture(h.engine);
+  ASSERT_TRUE(sprite->texture);
+  const Texture& t = *sprite->texture;
+  ASSERT_EQ(t.width * t.height * 4, static_cast<int>(t.rgba.size()));
+  auto px = [&](int x, int y) { return &t.rgba[(static_cast<size_t>(y) * t.width + x) * 4]; };
+  EXPECT_GT(px(t.width / 2, t.height / 2)[3], 200);
+  EXPECT_GT(px(t.width / 2, t.height / 2)[0], 200);
+  EXPECT_EQ(px(0, 0)[3], 0);
+  EXPECT_EQ(px(t.width - 1, t.height - 1)[3], 0);
+  Rgb seen = pic.at(160, 90);
+  EXPECT_GT(seen.r, 200);
+  EXPECT_LT(seen.g, 60);
+  // Once only: the same texture next frame, and the model copy is gone.
+  const Texture* first = sprite->texture.get();
+  h.runFrames(1);
+  renderPicture(h.engine);
+  EXPECT_EQ(sprite->texture.get(), first);
+  EXPECT_EQ(h.engine.objectCount(), before);
+}
+
+TEST(Png, IsWrittenTopRowFirst) {
+  // Bottom row red, top row blue, as the renderer reads them.
+  std::vector<uint8_t> rgba = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+  auto path = std::filesystem::temp_directory_path() / ("qh_png_" + std::to_string(::getpid()) + ".png");
+  std::string err;
+  ASSERT_TRUE(render::writePng(path.string(), 2, 2, rgba, &err)) << err;
+  int w = 0, h = 0, n = 0;
+  unsigned char* data = stbi_load(path.string().c_str(), &w, &h, &n, 4);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(w, 2);
+  EXPECT_EQ(h, 2);
+  EXPECT_EQ(data[2], 255);  // first row in the file: blue
+  EXPECT_EQ(data[8], 255);  // second row: red
+  stbi_image_free(data);
+  std::filesystem::remove(path);
+  EXPECT_FALSE(render::writePng("/nonexistent/dir/x.png", 2, 2, rgba, &err));
+  EXPECT_FALSE(render::writePng(path.string(), 4, 4, rgba, &err)) << "too few pixels for the size";
+}
+
+}  // namespace
+}  // namespace qh::test
