@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -27,7 +26,8 @@
 #include "roofs/roof_b.hpp"
 #include "roofs/roof_c.hpp"
 #include "save/player_data.hpp"
-#include "support/engine_harness.hpp"
+#include "game/taps.hpp"
+#include "support/game_fixture.hpp"
 
 namespace pieces_test {
 
@@ -46,60 +46,32 @@ inline std::ostream& operator<<(std::ostream& os, const CellId& c) {
 inline constexpr std::array<int, 4> kDX{0, 1, 0, -1};
 inline constexpr std::array<int, 4> kDZ{-1, 0, 1, 0};
 
-class PiecesGame : public ::testing::Test {
+class PiecesGame : public qh::test::GameFixture {
  protected:
-  std::filesystem::path dir;
-  std::unique_ptr<qh::test::EngineHarness> h;
+  void SetUp() override { open(); }
 
-  void SetUp() override {
-    static std::atomic<int> serial{0};
-    dir = std::filesystem::temp_directory_path() /
-          ("quayholm-pieces-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    start();
-  }
-  void TearDown() override {
-    h.reset();
-    qh::PlayerData::setSaveFolder({});
-    std::filesystem::remove_all(dir);
-  }
-
-  // Starts the game on the save folder, as a player opening the app.
-  void start() {
-    qh::PlayerData::setSaveFolder(dir);
-    h = std::make_unique<qh::test::EngineHarness>();
-    registerMainScene(h->engine);
-    h->engine.loadScene("Main");
-    h->advance(1.5);
+  // Starts the game and waits out the loading cover, as a player opening the app.
+  void open() {
+    bootReady();
     Admin& a = admin();
     if (a.tutorial) a.tutorial->setActive(false);
     // Enough of both for any session of these tests.
     a.goldTotal = 10'000'000;
     a.maxCrowns = 100'000;
-    parkPointer();
   }
   // Closes the game and opens it again from what it saved.
-  void restart() {
-    h.reset();
-    start();
+  void reopen() {
+    restart();
+    h().runUntil([this] { return !shown("PanelLoad"); }, 60);
+    Admin& a = admin();
+    if (a.tutorial) a.tutorial->setActive(false);
+    a.goldTotal = 10'000'000;
+    a.maxCrowns = 100'000;
   }
 
-  Admin& admin() { return *Admin::admin; }
-  qh::Engine& engine() { return h->engine; }
+  qh::Engine& engine() { return h().engine; }
 
-  // The pointer rests over the town, not over the interface.
-  void parkPointer() {
-    const qh::vec2 size(engine().screen().width, engine().screen().height);
-    for (qh::vec2 f : {qh::vec2(0.5f, 0.55f), qh::vec2(0.5f, 0.7f), qh::vec2(0.4f, 0.6f)}) {
-      engine().input().pointerMove(size * f);
-      h->runFrames(1);
-      if (!engine().pointerOverUI()) return;
-    }
-    FAIL() << "no place over the town to rest the pointer";
-  }
-
-  // ---- tools ----
+  // ---- tools (the selection the tool bar and palettes make) ----
   void tool(uint8_t code, uint8_t color = 0, uint8_t special = 0) {
     Admin& a = admin();
     a.type = code;
@@ -112,81 +84,52 @@ class PiecesGame : public ::testing::Test {
     admin().select = false;
   }
 
-  // ---- taps ----
-  // The engine's release over a tap target.
-  void release(qh::Component& target) {
-    target.clicked();
-    h->runFrames(1);
-  }
-  // Taps and lets a started build finish.
+  // Lets a started build finish.
   void settle() {
-    if (admin().building) h->advance(2.0);
-    h->runFrames(1);
+    if (admin().building) waitBuild();
+    h().runFrames(1);
   }
 
   GameObject* piece(int x, int y, int z) { return admin().cubes(x, y, z).get(); }
-
-  void tapSea(int x, int z) {
-    for (GameObject* o : engine().allObjects()) {
-      if (o->name() != "Base0") continue;
-      qh::vec3 p = o->position();
-      if (qh::roundToInt(p.x) == x && qh::roundToInt(p.z) == z) {
-        release(*o->getComponent<Base0>());
-        settle();
-        return;
-      }
-    }
-    ADD_FAILURE() << "no sea target at " << x << ", " << z;
+  bool hasFace(CellId c, int ox, int oy, int oz) {
+    return qh::game::faceTarget(admin(), c.x, c.y, c.z, ox, oy, oz) != nullptr;
   }
-
-  // Taps the face of the piece in `cell` whose offset is (ox, oy, oz); (0, 1, 0) is
-  // a block's top or a platform's deck. Returns whether such a face exists.
-  bool tapFace(CellId cell, int ox, int oy, int oz) {
-    qh::Component* t = faceTarget(cell, ox, oy, oz);
-    if (!t) return false;
-    release(*t);
+  // Taps a face and lets what it started finish.
+  bool tapAndSettle(CellId c, int ox, int oy, int oz) {
+    if (!tapFace(c.x, c.y, c.z, ox, oy, oz)) return false;
     settle();
     return true;
   }
-  qh::Component* faceTarget(CellId c, int ox, int oy, int oz) {
-    GameObject* p = piece(c.x, c.y, c.z);
-    if (!p) return nullptr;
-    if (auto* o = p->getComponent<Ornament>()) return o;
-    for (GameObject* ch : p->children()) {
-      if (!ch->activeInHierarchy()) continue;
-      if (auto* f = ch->getComponent<Floor0>(); f && ox == 0 && oy == 1 && oz == 0) return f;
-      if (auto* w = ch->getComponent<Wall0>(); w && w->x == ox && w->z == oz && oy == 0) return w;
-      if (auto* w = ch->getComponent<Wall>(); w && w->x == ox && w->y == oy && w->z == oz) return w;
-      if (auto* w = ch->getComponent<WallR>(); w && w->x == ox && w->y == oy && w->z == oz) return w;
-      if (auto* w = ch->getComponent<WallRA>(); w && w->x == ox && w->y == oy && w->z == oz) return w;
-      if (auto* w = ch->getComponent<WallRB>(); w && w->x == ox && w->y == oy && w->z == oz) return w;
-      if (auto* w = ch->getComponent<WallRC>(); w && w->x == ox && w->y == oy && w->z == oz) return w;
-    }
-    return nullptr;
-  }
 
   // ---- building helpers (each as a player would do it) ----
-  void platform(int x, int z) { tool(50); tapSea(x, z); }
+  void platform(int x, int z) {
+    tool(50);
+    tapSea(static_cast<float>(x), static_cast<float>(z));
+    settle();
+  }
   // A block on the deck or block below (x, y - 1, z).
   void blockOn(int x, int y, int z, uint8_t code = 50, uint8_t color = 0, uint8_t special = 0) {
     tool(code, color, special);
-    ASSERT_TRUE(tapFace({x, y - 1, z}, 0, 1, 0)) << "nothing to build on below " << CellId{x, y, z};
+    ASSERT_TRUE(tapAndSettle({x, y - 1, z}, 0, 1, 0)) << "nothing to build on below " << CellId{x, y, z};
   }
-  // A block beside the block at `from`, across face f.
-  void blockBeside(CellId from, int f, uint8_t code = 50, uint8_t color = 0, uint8_t special = 0) {
+  // A piece of `code` beside the piece at `from`, across face f.
+  void beside(CellId from, int f, uint8_t code = 50, uint8_t color = 0, uint8_t special = 0) {
     tool(code, color, special);
-    ASSERT_TRUE(tapFace(from, kDX[f], 0, kDZ[f])) << "no face " << f << " on " << from;
+    ASSERT_TRUE(tapAndSettle(from, kDX[f], 0, kDZ[f])) << "no face " << f << " on " << from;
   }
   void remove(CellId c) {
     deleteTool();
-    GameObject* p = piece(c.x, c.y, c.z);
-    ASSERT_NE(p, nullptr) << "nothing to remove at " << c;
-    qh::Component* t = p->getComponent<Ornament>();
-    if (!t) t = faceTarget(c, 0, 1, 0);
-    for (int f = 0; f < 4 && !t; ++f) t = faceTarget(c, kDX[f], 0, kDZ[f]);
-    ASSERT_NE(t, nullptr) << "no tap target on " << c;
-    release(*t);
-    settle();
+    ASSERT_NE(piece(c.x, c.y, c.z), nullptr) << "nothing to remove at " << c;
+    if (hasFace(c, 0, 1, 0)) {
+      tapAndSettle(c, 0, 1, 0);
+      return;
+    }
+    for (int f = 0; f < 4; ++f)
+      if (hasFace(c, kDX[f], 0, kDZ[f])) {
+        tapAndSettle(c, kDX[f], 0, kDZ[f]);
+        return;
+      }
+    ADD_FAILURE() << "no tap target on " << c;
   }
 
   uint8_t code(int x, int y, int z) { return admin().cubesByt(x, y, z); }
@@ -197,6 +140,12 @@ class PiecesGame : public ::testing::Test {
     for (GameObject* o : engine().allObjects())
       if (o->getComponent<Particles>() && !o->destroyRequested()) ++n;
     return n;
+  }
+  size_t destroySounds() {
+    auto& a = admin();
+    return a.audioDestroy ? h().platform.audio.countClip(qh::headless::RecordingAudio::Kind::OneShot,
+                                                         a.audioDestroy->name)
+                          : 0;
   }
 };
 
