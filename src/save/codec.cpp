@@ -74,7 +74,8 @@ template <class V> struct Family;
 template <> struct Family<int32_t> {
   static constexpr std::string_view type = "System.Int32";
   static constexpr Prim prim = Prim::Int32;
-  static void write(nrbf::Writer& w, int32_t v, int32_t&) { w.i32(v); }
+  template <class Put>
+  static void write(nrbf::Writer& w, int32_t v, Put&) { w.i32(v); }
   static std::optional<int32_t> read(const nrbf::Graph&, const nrbf::Value& v) {
     if (!v.is(Prim::Int32)) return std::nullopt;
     return v.asInt32();
@@ -83,7 +84,8 @@ template <> struct Family<int32_t> {
 template <> struct Family<bool> {
   static constexpr std::string_view type = "System.Boolean";
   static constexpr Prim prim = Prim::Boolean;
-  static void write(nrbf::Writer& w, bool v, int32_t&) { w.u8(v ? 1 : 0); }
+  template <class Put>
+  static void write(nrbf::Writer& w, bool v, Put&) { w.u8(v ? 1 : 0); }
   static std::optional<bool> read(const nrbf::Graph&, const nrbf::Value& v) {
     if (!v.is(Prim::Boolean)) return std::nullopt;
     return v.asBool();
@@ -92,7 +94,8 @@ template <> struct Family<bool> {
 template <> struct Family<double> {
   static constexpr std::string_view type = "System.Double";
   static constexpr Prim prim = Prim::Double;
-  static void write(nrbf::Writer& w, double v, int32_t&) { w.f64(v); }
+  template <class Put>
+  static void write(nrbf::Writer& w, double v, Put&) { w.f64(v); }
   static std::optional<double> read(const nrbf::Graph&, const nrbf::Value& v) {
     if (!v.is(Prim::Double)) return std::nullopt;
     return v.asDouble();
@@ -101,14 +104,12 @@ template <> struct Family<double> {
 template <> struct Family<std::optional<std::string>> {
   static constexpr std::string_view type = "System.String";
   static constexpr Prim prim = Prim::String;
-  static void write(nrbf::Writer& w, const std::optional<std::string>& v, int32_t& id) {
-    if (!v) {
+  template <class Put>
+  static void write(nrbf::Writer& w, const std::optional<std::string>& v, Put& put) {
+    if (v)
+      put(*v);
+    else
       w.record(Record::ObjectNull);
-      return;
-    }
-    w.record(Record::ObjectString);
-    w.i32(id++);
-    w.str(*v);
   }
   static std::optional<std::optional<std::string>> read(const nrbf::Graph& g, const nrbf::Value& v) {
     if (v.isNull()) return std::optional<std::string>{};
@@ -164,6 +165,24 @@ std::vector<uint8_t> encodeMap(const SaveMap<V>& m) {
     w.str(pairName(F::type));
     // Pairs are value types: negative ids; the first carries the class record.
     int32_t id = 4, pairClass = 0;
+    // The empty string is one shared object once read back, so after its first
+    // appearance it is a reference. The id counter still moves on each string
+    // met, unless it is the very string met just before.
+    int32_t emptyId = 0;
+    bool lastWasEmpty = false;
+    auto put = [&](const std::string& s) {
+      if (s.empty() && emptyId != 0) {
+        if (!lastWasEmpty) ++id;
+        w.record(Record::MemberReference);
+        w.i32(emptyId);
+      } else {
+        if (s.empty()) emptyId = id;
+        w.record(Record::ObjectString);
+        w.i32(id++);
+        w.str(s);
+      }
+      lastWasEmpty = s.empty();
+    };
     m.forEach([&](const std::string& key, const V& value) {
       int32_t pid = -id++;
       if (pairClass == 0) {
@@ -182,10 +201,8 @@ std::vector<uint8_t> encodeMap(const SaveMap<V>& m) {
         w.i32(pid);
         w.i32(pairClass);
       }
-      w.record(Record::ObjectString);
-      w.i32(id++);
-      w.str(key);
-      F::write(w, value, id);
+      put(key);
+      F::write(w, value, put);
     });
   }
   w.record(Record::MessageEnd);
