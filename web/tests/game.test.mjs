@@ -2,7 +2,7 @@
 import { describe, before, after, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  startServer, launchBrowser, openGame, state, waitForState, frames, worldToPage,
+  startServer, launchBrowser, openGame, state, waitForGame, waitForState, frames, worldToPage,
   buttonCentre, Fingers, pixels, colourDistance,
 } from './harness.mjs';
 
@@ -62,20 +62,19 @@ describe('a town on a phone', () => {
     await fingers.tap(await buttonCentre(page, 'buttonWall'));
     await waitForState(page, (s) => !s.select && s.type === 50, 'the wall tool');
     const before = await state(page);
-    // Tap the sea in the middle of the screen.
     const target = { x: 480, y: 300 };
+    const [seaBefore] = await pixels(page, [target]);
+    assert.ok(isSea(seaBefore), `open sea under the finger: ${seaBefore}`);
     await fingers.tap(target);
     const s = await waitForState(page, (t) => platforms(t).length === 1, 'a platform in the grid');
     [built] = platforms(s);
     assert.equal(s.crowns, before.crowns + 1);
     assert.equal(s.goldCost, before.goldCost + 1000);
-    const at = await worldToPage(page, built[0], 0, built[2]);
-    const seaBefore = (await pixels(page, [at]))[0];
     await waitForState(page, (t) => !t.building, 'the build to finish', 10000);
     await frames(page, 4);
-    const after = (await pixels(page, [at]))[0];
-    assert.ok(!isSea(after) || colourDistance(seaBefore, after) > 40,
-      `the platform shows where it was built: ${seaBefore} -> ${after}`);
+    const [deck] = await pixels(page, [await worldToPage(page, built[0], 0, built[2])]);
+    assert.ok(!isSea(deck) && colourDistance(seaBefore, deck) > 40,
+      `the platform shows where it was built: ${seaBefore} -> ${deck}`);
   });
 
   test('a one-finger drag pans the town and builds nothing', async () => {
@@ -96,6 +95,7 @@ describe('a town on a phone', () => {
     const outer = [{ x: 330, y: 300 }, { x: 630, y: 300 }];
     await fingers.gesture(apart ? inner : outer, apart ? outer : inner);
     const after = await state(page);
+    assert.equal(await page.evaluate(() => window.visualViewport.scale), 1, 'the page itself did not zoom');
     if (apart) assert.ok(after.camera.size < before.camera.size - 0.3, `zoomed in: ${before.camera.size} -> ${after.camera.size}`);
     else assert.ok(after.camera.size > before.camera.size + 0.3, `zoomed out: ${before.camera.size} -> ${after.camera.size}`);
     assert.deepEqual(after.cells, before.cells, 'a pinch places nothing');
@@ -107,7 +107,6 @@ describe('a town on a phone', () => {
     // Every save is written through to IndexedDB; wait for the last write.
     await page.waitForFunction(() => Module.qhFlushes > 0 && !Module.qhFlushPending(), null, { timeout: 10000 });
     await page.reload();
-    const { waitForGame } = await import('./harness.mjs');
     await waitForGame(page);
     const after = await state(page);
     assert.deepEqual(after.cells, before.cells);
@@ -115,11 +114,50 @@ describe('a town on a phone', () => {
     assert.equal(after.goldCost, before.goldCost);
     assert.deepEqual(page.errors, []);
   });
+
+  test('sound held back by the browser starts at the next touch', async () => {
+    for (let round = 0; round < 2; round++) {
+      await page.evaluate(() => Promise.all(Module.qhAudioContexts.map((c) => c.suspend())));
+      await fingers.tap({ x: 200, y: 450 });
+      await page.waitForFunction(() => Module.qhAudioContexts.every((c) => c.state === 'running'), null, { timeout: 5000 });
+    }
+  });
+
+  test('a town the browser fails to read back is never written over', async () => {
+    const stored = (await state(page)).cells;
+    await page.close();
+    // The first read of the saved files fails, later ones would work.
+    const broken = await context.newPage();
+    await broken.addInitScript(() => {
+      const open = IDBIndex.prototype.openKeyCursor;
+      let failed = false;
+      IDBIndex.prototype.openKeyCursor = function (...args) {
+        if (!failed) { failed = true; throw new DOMException('read failed', 'UnknownError'); }
+        return open.apply(this, args);
+      };
+    });
+    await broken.goto(server.url);
+    await waitForGame(broken);
+    assert.equal(await broken.evaluate(() => getComputedStyle(document.getElementById('notice')).display), 'block',
+      'the player is told the town cannot be kept');
+    const brokenFingers = await Fingers.on(broken);
+    await brokenFingers.tap(await buttonCentre(broken, 'buttonWall'));
+    await brokenFingers.tap({ x: 300, y: 300 });
+    await waitForState(broken, (t) => platforms(t).length === 1, 'a platform in the broken session');
+    await waitForState(broken, (t) => !t.building, 'the build to finish', 10000);
+    assert.equal(await broken.evaluate(() => Module.qhFlushes), 0, 'nothing was written');
+    await broken.close();
+
+    page = await context.newPage();
+    await page.goto(server.url);
+    await waitForGame(page);
+    assert.deepEqual((await state(page)).cells, stored, 'the stored town is intact');
+  });
 });
 
 describe('the browser around the game', () => {
   test('the system language picks the first language', async () => {
-    for (const [locale, index] of [['de-DE', 3], ['ja-JP', 4], ['nl-NL', 1]]) {
+    for (const [locale, index] of [['de-DE', 3], ['ja-JP', 4], ['zh-TW', 0], ['nl-NL', 1]]) {
       const context = await browser.newContext({ ...PHONE, locale });
       try {
         const page = await openGame(context, server.url);
@@ -148,6 +186,12 @@ describe('the browser around the game', () => {
     const context = await browser.newContext({ viewport: { width: 960, height: 540 }, locale: 'en-GB' });
     try {
       const page = await openGame(context, server.url);
+      const wall = await buttonCentre(page, 'buttonWall');
+      await page.mouse.click(wall.x, wall.y);
+      await frames(page, 3);
+      await page.mouse.click(480, 300);
+      await waitForState(page, (t) => platforms(t).length === 1, 'a platform built with the mouse');
+      await waitForState(page, (t) => !t.building, 'the build to finish', 10000);
       let before = await state(page);
       await page.mouse.move(480, 300);
       await page.mouse.wheel(0, before.camera.size > 3 ? -300 : 300);
@@ -167,6 +211,7 @@ describe('the browser around the game', () => {
       await frames(page, 3);
       after = await state(page);
       assert.ok(Math.hypot(after.camera.x - before.camera.x, after.camera.z - before.camera.z) > 0.5, 'the camera moved');
+      assert.deepEqual(after.cells, before.cells, 'a drag places nothing');
     } finally {
       await context.close();
     }

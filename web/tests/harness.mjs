@@ -60,7 +60,6 @@ export async function launchBrowser() {
       '--ignore-gpu-blocklist',
       '--no-first-run', '--disable-background-networking', '--disable-component-update',
       '--disable-sync', '--disable-default-apps', '--mute-audio',
-      '--autoplay-policy=no-user-gesture-required',
     ],
   });
 }

@@ -14,7 +14,8 @@ constexpr int kWheelSecond = kMouseId + 2;
 // Start wide enough that one gesture can cover the whole zoom range either way.
 constexpr double kWheelStartSpread = 800.0;
 constexpr double kWheelMinSpread = 20.0;
-constexpr double kWheelPixelsPerNotch = 0.6;
+// A notch is 100 pixels of deltaY in most browsers: 40 pixels of spread, as on desktop.
+constexpr double kWheelPixelsPerNotch = 0.4;
 constexpr double kWheelIdleSeconds = 0.25;
 
 EM_BOOL touchCb(int type, const EmscriptenTouchEvent* e, void* user) {
