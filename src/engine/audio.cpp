@@ -12,9 +12,9 @@ uint64_t AudioSource::nextId() {
 }
 
 AudioSource::~AudioSource() {
-  if (playStartedAt_ >= 0.0 && (loop || isPlaying())) {
-    if (Engine* e = Engine::currentOrNull(); e && e->audioBackend()) e->audioBackend()->stop(id_);
-  }
+  // Only a source that played has an object (and so an engine).
+  if (playStartedAt_ >= 0.0 && isPlaying())
+    if (auto* b = engine().audioBackend()) b->stop(id_);
 }
 
 void AudioSource::play() {
@@ -42,7 +42,8 @@ void AudioSource::setVolume(float v) {
 bool AudioSource::isPlaying() const {
   if (playStartedAt_ < 0.0 || !clip) return false;
   if (loop) return true;
-  return engine().time() - playStartedAt_ < clip->length();
+  // Frame times summed in doubles: a clip of n frames' length ends after n frames.
+  return engine().time() - playStartedAt_ + 1e-6 < clip->length();
 }
 
 void AudioSource::start() {

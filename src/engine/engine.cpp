@@ -264,9 +264,14 @@ void Engine::unloadScene() {
   impl_->uiPresses.clear();
   impl_->colliderPress = {};
   impl_->colliderPressId = -1;
+  pruneRegistries();
 }
 
 void Engine::loadScene(const std::string& name) {
+  if (impl_->inFrame) {  // never free objects in the middle of a frame
+    requestLoadScene(name);
+    return;
+  }
   unloadScene();
   buildScene(name);
 }
@@ -303,15 +308,25 @@ void Engine::freeTree(GameObject& obj) {
     delete *it;
     --impl_->objectCount;
   }
+  impl_->registriesDirty = true;
+}
+
+void Engine::pruneRegistries() {
+  if (!impl_->registriesDirty) return;
+  impl_->registriesDirty = false;
   pruneExpired(impl_->colliders);
   pruneExpired(impl_->canvases);
   pruneExpired(impl_->cameras);
+  pruneExpired(impl_->pendingObjects);
+  pruneExpired(impl_->pendingComponents);
+  pruneExpired(impl_->pendingStarts);
 }
 
 // ---- frame ----------------------------------------------------------------------
 
 void Engine::frame(double dt) {
   g_current = this;
+  impl_->inFrame = true;
   deltaTime_ = dt;
   time_ += dt;
   ++frameCount_;
@@ -335,10 +350,12 @@ void Engine::frame(double dt) {
   // 6. destructions, then a reload
   flushPending();
   runDestructions();
+  impl_->inFrame = false;
 }
 
 void Engine::runUpdates() {
-  std::vector<WeakRef<Component>> comps;
+  // Objects are freed only in step 6, so raw pointers of the snapshot stay valid.
+  std::vector<Component*> comps;
   comps.reserve(impl_->objectCount);
   std::vector<GameObject*> stack(impl_->roots.rbegin(), impl_->roots.rend());
   while (!stack.empty()) {
@@ -346,12 +363,14 @@ void Engine::runUpdates() {
     stack.pop_back();
     if (!o->active_) continue;
     for (auto& c : o->components_)
-      if (c->startCalled_) comps.push_back(weakOf(c.get()));
+      if (c->startCalled_) comps.push_back(c.get());
     for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
   }
-  for (auto& w : comps) {
-    Component* c = w.get();
-    if (!c || !c->enabled || !c->gameObject().activeInHierarchy()) continue;
+  const auto epoch = impl_->hierarchyEpoch;
+  for (Component* c : comps) {
+    if (!c->enabled) continue;
+    // Something was hidden or moved by an earlier update: check again.
+    if (impl_->hierarchyEpoch != epoch && !c->gameObject().activeInHierarchy()) continue;
     c->update();
   }
 }
@@ -364,9 +383,7 @@ void Engine::runDestructions() {
     for (auto& w : list)
       if (GameObject* o = w.get()) freeTree(*o);
   }
-  pruneExpired(impl_->pendingObjects);
-  pruneExpired(impl_->pendingComponents);
-  pruneExpired(impl_->pendingStarts);
+  pruneRegistries();
   if (impl_->reloadRequested) {
     impl_->reloadRequested = false;
     std::string name = impl_->reloadName;

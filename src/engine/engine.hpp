@@ -150,6 +150,7 @@ class Engine {
   void runStarts();
   void createdPass(const std::vector<GameObject*>& objs);
   void freeTree(GameObject& obj);
+  void pruneRegistries();
   void unloadScene();
   void buildScene(const std::string& name);
   void resumeSequence(unsigned long long id);

@@ -56,6 +56,10 @@ struct Engine::Impl {
   std::vector<GameObject*> roots;
   size_t objectCount = 0;
   int buildDepth = 0;
+  bool inFrame = false;
+  // Bumped whenever an object may have been hidden (setActive(false), setParent), so
+  // loops over a snapshot know when to check the shown state again.
+  unsigned long long hierarchyEpoch = 0;
 
   // Creation bookkeeping.
   std::vector<WeakRef<GameObject>> pendingObjects;     // created() not yet called
@@ -72,6 +76,7 @@ struct Engine::Impl {
   std::vector<WeakRef<Canvas>> canvases;
   std::vector<WeakRef<Camera>> cameras;
   WeakRef<Camera> mainCamera;
+  bool registriesDirty = false;  // objects were freed: drop expired entries
 
   // Sequences by id (start order).
   std::map<unsigned long long, std::unique_ptr<SequenceState>> sequences;

@@ -129,6 +129,7 @@ void GameObject::setParent(GameObject* p, bool keepWorldPosition) {
     wscale = lossyScale();
   }
   auto& impl = *engine_->impl_;
+  ++impl.hierarchyEpoch;
   if (parent_) {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
@@ -185,6 +186,7 @@ void GameObject::setActive(bool shown) {
   if (shown == active_) return;
   if (!shown) {
     active_ = false;
+    ++engine_->impl_->hierarchyEpoch;
     return;
   }
   active_ = true;
