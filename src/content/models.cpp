@@ -1,35 +1,37 @@
-// Plain box stand-ins for every template; the real models replace these.
+// The town's low-poly models. Every mesh is built once and shared by all the
+// pieces that show it, so the renderer can draw equal pieces together.
 #include "content/models.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <numbers>
+
+#include "content/mesh_builder.hpp"
+#include "content/palette.hpp"
 #include "engine/engine.hpp"
 
 namespace qh::content {
 
 namespace {
 
-MeshRef unitCube() {
-  static MeshRef mesh = [] {
-    auto m = std::make_shared<Mesh>();
-    m->name = "cube";
-    const vec3 n[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (int f = 0; f < 6; ++f) {
-      vec3 nn = n[f];
-      vec3 u = std::abs(nn.y) > 0.5f ? vec3(1, 0, 0) : vec3(0, 1, 0);
-      vec3 v = glm::cross(nn, u);
-      auto base = static_cast<uint32_t>(m->positions.size());
-      for (int i = 0; i < 4; ++i) {
-        float su = (i == 1 || i == 2) ? 0.5f : -0.5f;
-        float sv = (i >= 2) ? 0.5f : -0.5f;
-        m->positions.push_back(nn * 0.5f + u * su + v * sv);
-        m->normals.push_back(nn);
-      }
-      m->indices.insert(m->indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    }
-    m->computeBounds();
-    return MeshRef(m);
-  }();
-  return mesh;
-}
+constexpr float kPi = std::numbers::pi_v<float>;
+
+// Block geometry: corner posts fill the corner squares, walls and beams run
+// between them, so no two parts of neighbouring cells ever share a surface.
+constexpr float kPost = 0.10f;       // corner post side
+constexpr float kIn = 0.5f - kPost;  // 0.4: inner edge of the posts
+constexpr float kWallFront = -0.49f;
+constexpr float kWallBack = -0.43f;
+constexpr float kWallTop = 0.40f;
+constexpr float kFloorTop = 0.47f;
+
+// Roof heights inside the roof's cell: base, eave lip and ridge.
+constexpr float kRoofBase = -0.5f;
+constexpr float kRoofLip = -0.42f;
+constexpr float kRoofTop = 0.12f;
 
 MaterialRef mat(const char* name, Color c, ShaderKind k = ShaderKind::Lit) {
   auto m = std::make_shared<Material>();
@@ -39,32 +41,659 @@ MaterialRef mat(const char* name, Color c, ShaderKind k = ShaderKind::Lit) {
   return m;
 }
 
+MeshRef unitCube() {
+  static MeshRef mesh = [] {
+    MeshBuilder b;
+    b.box(vec3(-0.5f), vec3(0.5f));
+    return b.build("cube");
+  }();
+  return mesh;
+}
+
+// Builds a mesh once per key and hands out the same one afterwards.
+MeshRef cached(const std::string& key, const std::function<void(MeshBuilder&)>& make) {
+  static std::mutex lock;
+  static std::map<std::string, MeshRef> meshes;
+  std::lock_guard<std::mutex> g(lock);
+  auto it = meshes.find(key);
+  if (it != meshes.end()) return it->second;
+  MeshBuilder b;
+  make(b);
+  MeshRef m = b.build(key);
+  meshes.emplace(key, m);
+  return m;
+}
+
+GameObject& part(GameObject& parent, const char* name, const MeshRef& mesh,
+                 const MaterialRef& material, vec3 pos = vec3(0.0f), float yaw = 0.0f) {
+  auto& o = parent.engine().createObject(name, &parent);
+  o.setLocalPosition(pos);
+  if (yaw != 0.0f) o.setLocalRotation(yawRotation(yaw));
+  auto& r = o.addComponent<MeshRenderer>();
+  r.mesh = mesh;
+  r.material = material;
+  return o;
+}
+
+MeshRenderer* rendererOf(GameObject& o) { return o.getComponent<MeshRenderer>(); }
+
+// Face i of a cell is the -Z face turned by this yaw (wall anchors, sides, edges).
+float faceYaw(int i) { return -90.0f * static_cast<float>(i & 3); }
+
+const vec3 kCorner[4] = {{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}};
+
+// ---------------------------------------------------------------- face panels
+
+struct Hole {
+  float x0, x1, y0, y1;
+};
+
+// A wall panel between the corner posts with rectangular openings: front and
+// back faces around the holes, and reveals inside them.
+void panel(MeshBuilder& b, const std::vector<Hole>& holes, float y0 = -0.5f, float y1 = kWallTop,
+           float zf = kWallFront, float zb = kWallBack) {
+  std::vector<float> xs{-kIn, kIn}, ys{y0, y1};
+  for (const auto& h : holes) {
+    xs.insert(xs.end(), {h.x0, h.x1});
+    ys.insert(ys.end(), {h.y0, h.y1});
+  }
+  std::sort(xs.begin(), xs.end());
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  auto inHole = [&](float x, float y) {
+    for (const auto& h : holes)
+      if (x > h.x0 && x < h.x1 && y > h.y0 && y < h.y1) return true;
+    return false;
+  };
+  for (size_t i = 0; i + 1 < xs.size(); ++i)
+    for (size_t j = 0; j + 1 < ys.size(); ++j) {
+      float xa = xs[i], xb = xs[i + 1], ya = ys[j], yb = ys[j + 1];
+      if (inHole((xa + xb) * 0.5f, (ya + yb) * 0.5f)) continue;
+      b.box({xa, ya, zf}, {xb, yb, zb}, kNegZ | kPosZ);
+    }
+  for (const auto& h : holes) {
+    // Reveals face into the opening.
+    auto face = [&](vec3 a, vec3 c, vec3 d, vec3 e, vec3 out) {
+      const vec3 q[4] = {a, c, d, e};
+      b.polygonFacing(q, 4, out);
+    };
+    face({h.x0, h.y0, zf}, {h.x0, h.y0, zb}, {h.x0, h.y1, zb}, {h.x0, h.y1, zf}, {1, 0, 0});
+    face({h.x1, h.y0, zb}, {h.x1, h.y0, zf}, {h.x1, h.y1, zf}, {h.x1, h.y1, zb}, {-1, 0, 0});
+    face({h.x0, h.y1, zf}, {h.x0, h.y1, zb}, {h.x1, h.y1, zb}, {h.x1, h.y1, zf}, {0, -1, 0});
+    if (h.y0 > y0 + 1e-4f)
+      face({h.x0, h.y0, zb}, {h.x0, h.y0, zf}, {h.x1, h.y0, zf}, {h.x1, h.y0, zb}, {0, 1, 0});
+  }
+}
+
+// A white frame around an opening, standing proud of the wall.
+void frame(MeshBuilder& b, const Hole& h, float w = 0.03f, bool bottom = true) {
+  const float zf = kWallFront - 0.018f, zb = kWallFront + 0.008f;
+  b.box({h.x0 - w, h.y1, zf}, {h.x1 + w, h.y1 + w, zb});
+  b.box({h.x0 - w, h.y0, zf}, {h.x0, h.y1, zb});
+  b.box({h.x1, h.y0, zf}, {h.x1 + w, h.y1, zb});
+  if (bottom) b.box({h.x0 - w * 1.5f, h.y0 - w, zf - 0.025f}, {h.x1 + w * 1.5f, h.y0, zb});  // sill
+}
+
+// Glass set back in an opening, with an optional cross of glazing bars.
+void pane(MeshBuilder& glass, MeshBuilder& bars, const Hole& h, int cols, int rows) {
+  const float zg = -0.45f;
+  glass.quad({h.x1, h.y0, zg}, {h.x0, h.y0, zg}, {h.x0, h.y1, zg}, {h.x1, h.y1, zg});
+  const float t = 0.012f, zf = -0.475f, zb = -0.455f;
+  for (int c = 1; c < cols; ++c) {
+    float x = h.x0 + (h.x1 - h.x0) * static_cast<float>(c) / static_cast<float>(cols);
+    bars.box({x - t, h.y0, zf}, {x + t, h.y1, zb}, kAllFaces & ~(kNegY | kPosY));
+  }
+  for (int r = 1; r < rows; ++r) {
+    float y = h.y0 + (h.y1 - h.y0) * static_cast<float>(r) / static_cast<float>(rows);
+    bars.box({h.x0, y - t, zf}, {h.x1, y + t, zb}, kAllFaces & ~(kNegX | kPosX));
+  }
+}
+
+// Parts of a face model by material: the paint (replaceable) and fixed parts.
+struct FaceMeshes {
+  MeshRef paint, paint2, trim, glass, wood, other;
+  MaterialRef otherMaterial;
+};
+
+FaceMeshes buildFace(int k) {
+  const auto& m = materials();
+  MeshBuilder p, p2, t, g, w, o;
+  MaterialRef otherMat;
+  switch (k) {
+    case 0: {  // plaster over a stone plinth
+      panel(p, {}, -0.38f);
+      o.box({-kIn, -0.5f, -0.5f}, {kIn, -0.38f, kWallBack}, kNegZ | kPosY | kPosZ);
+      t.box({-kIn, kWallTop - 0.05f, -0.505f}, {kIn, kWallTop, kWallFront}, kNegZ | kNegY);
+      otherMat = m.stone;
+      break;
+    }
+    case 1: {  // overlapping clapboards
+      const int n = 7;
+      const float h = (kWallTop + 0.5f) / n;
+      for (int i = 0; i < n; ++i) {
+        float y0 = -0.5f + h * static_cast<float>(i), y1 = y0 + h;
+        p.setTint(i % 2 ? 1.0f : 0.94f);
+        // Each board leans out at its foot and tucks under the next one.
+        p.quad({kIn, y0, -0.5f}, {-kIn, y0, -0.5f}, {-kIn, y1, kWallFront}, {kIn, y1, kWallFront});
+        p.quad({-kIn, y0, -0.5f}, {kIn, y0, -0.5f}, {kIn, y0, kWallFront}, {-kIn, y0, kWallFront});
+      }
+      p.setTint(1.0f);
+      p.box({-kIn, -0.5f, kWallFront}, {kIn, kWallTop, kWallBack}, kPosZ);
+      break;
+    }
+    case 2: {  // brick courses with recessed mortar
+      p.box({-kIn, -0.5f, -0.482f}, {kIn, kWallTop, kWallBack}, kNegZ | kPosZ);
+      const int rows = 10;
+      const float rh = (kWallTop + 0.5f) / rows;
+      for (int r = 0; r < rows; ++r) {
+        float y0 = -0.5f + rh * static_cast<float>(r) + 0.008f, y1 = y0 + rh - 0.016f;
+        float off = (r % 2) ? 0.1f : 0.0f;
+        for (int c = -1; c < 5; ++c) {
+          float x0 = -kIn + off + 0.2f * static_cast<float>(c) + 0.008f;
+          float x1 = x0 + 0.2f - 0.016f;
+          x0 = std::max(x0, -kIn);
+          x1 = std::min(x1, kIn);
+          if (x1 - x0 < 0.02f) continue;
+          unsigned hsh = static_cast<unsigned>(r * 7 + c * 13 + 5) * 2654435761u;
+          p.setTint(0.86f + 0.14f * static_cast<float>((hsh >> 24) & 0xff) / 255.0f);
+          p.box({x0, y0, -0.494f}, {x1, y1, -0.482f}, kAllFaces & ~kPosZ);
+        }
+      }
+      p.setTint(1.0f);
+      break;
+    }
+    case 3: {  // timber frame over a painted infill
+      panel(p, {});
+      const float zf = -0.502f, zb = -0.485f, s = 0.035f;
+      w.box({-kIn, kWallTop - 0.06f, zf}, {kIn, kWallTop, zb});
+      w.box({-kIn, -0.5f, zf}, {kIn, -0.44f, zb}, kAllFaces & ~kNegY);
+      w.box({-kIn, -0.06f, zf}, {kIn, -0.02f, zb});
+      for (float x : {-0.37f, -0.02f, 0.33f}) w.box({x, -0.44f, zf}, {x + 0.04f, kWallTop - 0.06f, zb});
+      w.bar({-0.33f, -0.44f, zf + 0.008f}, {-0.02f, -0.06f, zf + 0.008f}, s, 0.017f, {0, 0, -1});
+      w.bar({0.33f, -0.44f, zf + 0.008f}, {0.02f, -0.06f, zf + 0.008f}, s, 0.017f, {0, 0, -1});
+      w.bar({-0.33f, kWallTop - 0.06f, zf + 0.008f}, {-0.02f, -0.02f, zf + 0.008f}, s, 0.017f, {0, 0, -1});
+      w.bar({0.33f, kWallTop - 0.06f, zf + 0.008f}, {0.02f, -0.02f, zf + 0.008f}, s, 0.017f, {0, 0, -1});
+      break;
+    }
+    case 4: {  // board and batten
+      panel(p, {});
+      for (int i = 0; i < 5; ++i) {
+        float x = -0.32f + 0.16f * static_cast<float>(i);
+        p.setTint(0.9f);
+        p.box({x - 0.015f, -0.5f, -0.505f}, {x + 0.015f, kWallTop, kWallFront}, kAllFaces & ~(kNegY | kPosY | kPosZ));
+      }
+      p.setTint(1.0f);
+      break;
+    }
+    default: {  // case 5: raised panels under a cornice
+      panel(p, {});
+      p.setTint(0.9f);
+      for (float x0 : {-0.33f, 0.03f}) p.bevelBox({x0, -0.36f, -0.505f}, {x0 + 0.3f, 0.24f, kWallFront + 0.004f}, 0.012f);
+      p.setTint(1.0f);
+      t.box({-kIn, 0.31f, -0.52f}, {kIn, kWallTop, kWallFront}, kNegZ | kNegY | kPosY);
+      t.box({-kIn, -0.5f, -0.51f}, {kIn, -0.43f, kWallFront}, kNegZ | kPosY);
+      break;
+    }
+    case 6: {  // one square window with a cross of bars
+      Hole h{-0.17f, 0.17f, -0.2f, 0.16f};
+      panel(p, {h});
+      frame(t, h);
+      pane(g, t, h, 2, 2);
+      break;
+    }
+    case 7: {  // two tall windows
+      Hole a{-0.27f, -0.07f, -0.28f, 0.22f}, c{0.07f, 0.27f, -0.28f, 0.22f};
+      panel(p, {a, c});
+      for (const auto& h : {a, c}) {
+        frame(t, h, 0.025f);
+        pane(g, t, h, 1, 3);
+      }
+      break;
+    }
+    case 8: {  // pointed arch window
+      Hole h{-0.14f, 0.14f, -0.24f, 0.26f};
+      panel(p, {h});
+      // The arch: two wall-coloured spandrels close the top corners.
+      const float sy = 0.1f, zf = kWallFront, zb = kWallBack;
+      for (int s : {-1, 1}) {
+        float xo = s < 0 ? h.x0 : h.x1;
+        vec3 f0{xo, sy, zf}, f1{xo, h.y1, zf}, f2{0.0f, h.y1, zf};
+        p.polygonFacing(std::vector<vec3>{f0, f1, f2}.data(), 3, {0, 0, -1});
+        vec3 q[4] = {{xo, sy, zf}, {0.0f, h.y1, zf}, {0.0f, h.y1, zb}, {xo, sy, zb}};
+        p.polygonFacing(q, 4, {-static_cast<float>(s), -0.5f, 0});
+      }
+      t.box({h.x0 - 0.03f, h.y0 - 0.03f, kWallFront - 0.04f}, {h.x1 + 0.03f, h.y0, kWallFront + 0.008f});
+      t.bar({h.x0 - 0.012f, sy - 0.012f, kWallFront - 0.006f}, {0.0f, h.y1 + 0.02f, kWallFront - 0.006f}, 0.028f, 0.024f, {0, 0, -1});
+      t.bar({h.x1 + 0.012f, sy - 0.012f, kWallFront - 0.006f}, {0.0f, h.y1 + 0.02f, kWallFront - 0.006f}, 0.028f, 0.024f, {0, 0, -1});
+      pane(g, t, {h.x0, h.x1, h.y0, sy}, 2, 2);
+      g.quad({h.x1, sy, -0.45f}, {h.x0, sy, -0.45f}, {h.x0, h.y1, -0.45f}, {h.x1, h.y1, -0.45f});
+      break;
+    }
+    case 9: {  // porthole
+      const float r0 = 0.1f, r1 = 0.165f, cy = 0.0f;
+      Hole h{-0.11f, 0.11f, cy - 0.11f, cy + 0.11f};
+      panel(p, {h});
+      const int seg = 20;
+      const float zf = kWallFront - 0.025f, zb = kWallFront + 0.01f;
+      for (int i = 0; i < seg; ++i) {
+        float a0 = 2.0f * kPi * static_cast<float>(i) / seg, a1 = 2.0f * kPi * static_cast<float>(i + 1) / seg;
+        vec3 d0{std::cos(a0), std::sin(a0), 0}, d1{std::cos(a1), std::sin(a1), 0};
+        vec3 c{0, cy, 0};
+        vec3 i0 = c + d0 * r0, i1 = c + d1 * r0, o0 = c + d0 * r1, o1 = c + d1 * r1;
+        auto at = [](vec3 v, float z) { return vec3(v.x, v.y, z); };
+        o.polygonFacing(std::vector<vec3>{at(i0, zf), at(i1, zf), at(o1, zf), at(o0, zf)}.data(), 4, {0, 0, -1});
+        o.polygonFacing(std::vector<vec3>{at(o0, zf), at(o1, zf), at(o1, zb), at(o0, zb)}.data(), 4, d0 + d1);
+        o.polygonFacing(std::vector<vec3>{at(i0, zf), at(i1, zf), at(i1, -0.45f), at(i0, -0.45f)}.data(), 4, -(d0 + d1));
+        g.polygonFacing(std::vector<vec3>{at(c, -0.45f), at(i0, -0.45f), at(i1, -0.45f)}.data(), 3, {0, 0, -1});
+      }
+      otherMat = m.metal;
+      t.box({-0.03f, cy - r1 - 0.06f, kWallFront - 0.02f}, {0.03f, cy - r1 + 0.005f, kWallFront + 0.005f});
+      break;
+    }
+    case 10: {  // wide window with shutters
+      Hole h{-0.18f, 0.18f, -0.18f, 0.16f};
+      panel(p, {h});
+      frame(t, h);
+      pane(g, t, h, 3, 1);
+      for (int s : {-1, 1}) {
+        float x0 = s < 0 ? h.x0 - 0.2f : h.x1 + 0.03f, x1 = x0 + 0.17f;
+        for (int i = 0; i < 6; ++i) {
+          float y0 = h.y0 + (h.y1 - h.y0) * static_cast<float>(i) / 6.0f;
+          o.setTint(i % 2 ? 1.0f : 0.85f);
+          o.box({x0, y0, -0.515f}, {x1, y0 + (h.y1 - h.y0) / 6.0f, kWallFront + 0.004f},
+                kNegZ | kNegX | kPosX | (i == 5 ? kPosY : 0u));
+        }
+        o.setTint(1.0f);
+      }
+      otherMat = m.shutter;
+      break;
+    }
+    case 11: {  // window over a flower box
+      Hole h{-0.15f, 0.15f, -0.12f, 0.2f};
+      panel(p, {h});
+      frame(t, h, 0.03f, false);
+      pane(g, t, h, 2, 1);
+      w.box({-0.2f, -0.24f, -0.6f}, {0.2f, -0.13f, kWallFront + 0.004f}, kAllFaces & ~kPosZ);
+      for (int i = 0; i < 5; ++i) {
+        float x = -0.16f + 0.08f * static_cast<float>(i);
+        o.ball({x, -0.1f, -0.545f}, vec3(0.045f));
+      }
+      otherMat = m.flowers;
+      break;
+    }
+  }
+  FaceMeshes f;
+  std::string base = "face" + std::to_string(k);
+  f.paint = p.build(base + "_paint");
+  if (!t.empty()) f.trim = t.build(base + "_trim");
+  if (!g.empty()) f.glass = g.build(base + "_glass");
+  if (!w.empty()) f.wood = w.build(base + "_wood");
+  if (!o.empty()) f.other = o.build(base + "_other");
+  f.otherMaterial = otherMat;
+  (void)p2;
+  return f;
+}
+
+FaceMeshes buildSpecial(int s) {
+  const auto& m = materials();
+  MeshBuilder p, p2, t, g, w, o;
+  MaterialRef otherMat;
+  switch (s) {
+    case 0: {  // front door with a step and a lantern
+      Hole h{-0.14f, 0.14f, -0.5f, 0.2f};
+      panel(p, {h});
+      frame(t, h, 0.035f, false);
+      w.box({h.x0, h.y0, -0.455f}, {h.x1, 0.12f, -0.445f}, kNegZ);
+      w.setTint(0.8f);
+      w.box({h.x0 + 0.03f, -0.4f, -0.462f}, {h.x1 - 0.03f, -0.12f, -0.455f}, kNegZ | kNegX | kPosX | kPosY);
+      w.box({h.x0 + 0.03f, -0.06f, -0.462f}, {h.x1 - 0.03f, 0.08f, -0.455f}, kNegZ | kNegX | kPosX | kPosY);
+      w.setTint(1.0f);
+      g.quad({h.x1, 0.12f, -0.45f}, {h.x0, 0.12f, -0.45f}, {h.x0, h.y1, -0.45f}, {h.x1, h.y1, -0.45f});
+      t.box({h.x0, 0.12f, -0.47f}, {h.x1, 0.135f, -0.45f});
+      o.box({-0.22f, -0.5f, -0.62f}, {0.22f, -0.46f, -0.5f}, kAllFaces & ~kNegY);
+      otherMat = m.stone;
+      // Brass knob.
+      t.ball({0.08f, -0.16f, -0.47f}, vec3(0.015f));
+      break;
+    }
+    case 1: {  // balcony door with a small balcony
+      Hole h{-0.15f, 0.15f, -0.5f, 0.22f};
+      panel(p, {h});
+      frame(t, h, 0.03f, false);
+      pane(g, t, h, 2, 3);
+      o.box({-0.3f, -0.5f, -0.76f}, {0.3f, -0.45f, kWallFront}, kAllFaces & ~kPosZ);
+      otherMat = m.stone;
+      // Railing of the balcony.
+      t.box({-0.3f, -0.15f, -0.76f}, {0.3f, -0.13f, -0.74f});
+      t.box({-0.3f, -0.15f, -0.74f}, {-0.28f, -0.13f, kWallFront});
+      t.box({0.28f, -0.15f, -0.74f}, {0.3f, -0.13f, kWallFront});
+      for (int i = 0; i <= 6; ++i) {
+        float x = -0.29f + 0.58f * static_cast<float>(i) / 6.0f;
+        t.box({x - 0.008f, -0.45f, -0.755f}, {x + 0.008f, -0.15f, -0.745f}, kAllFaces & ~(kNegY | kPosY));
+      }
+      for (int i = 1; i <= 2; ++i) {
+        float z = -0.75f + 0.26f * static_cast<float>(i) / 3.0f;
+        for (float x : {-0.29f, 0.29f})
+          t.box({x - 0.008f, -0.45f, z - 0.005f}, {x + 0.008f, -0.15f, z + 0.005f}, kAllFaces & ~(kNegY | kPosY));
+      }
+      break;
+    }
+    case 2: {  // archway into a dark passage
+      Hole h{-0.26f, 0.26f, -0.5f, 0.22f};
+      panel(p, {h});
+      const float sy = 0.02f, zf = kWallFront, zb = kWallBack;
+      const int seg = 6;
+      // Round arch: fill the top corners with a stepped fan of the wall colour.
+      for (int side : {-1, 1}) {
+        for (int i = 0; i < seg; ++i) {
+          float a0 = kPi * 0.5f * static_cast<float>(i) / seg, a1 = kPi * 0.5f * static_cast<float>(i + 1) / seg;
+          float r = h.x1;
+          vec3 c0{side * r * std::cos(a0), sy + (h.y1 - sy) * std::sin(a0), zf};
+          vec3 c1{side * r * std::cos(a1), sy + (h.y1 - sy) * std::sin(a1), zf};
+          vec3 corner{side * r, h.y1, zf};
+          p.polygonFacing(std::vector<vec3>{c0, c1, corner}.data(), 3, {0, 0, -1});
+          vec3 q[4] = {c0, c1, {c1.x, c1.y, zb}, {c0.x, c0.y, zb}};
+          vec3 inward{-(c0.x + c1.x), -((c0.y + c1.y) - 2.0f * sy), 0};
+          p.polygonFacing(q, 4, inward);
+          // Stone voussoirs around the arch.
+          o.setTint(i % 2 ? 1.0f : 0.88f);
+          vec3 e0{side * (r + 0.05f) * std::cos(a0), sy + (h.y1 - sy + 0.05f) * std::sin(a0), zf - 0.015f};
+          vec3 e1{side * (r + 0.05f) * std::cos(a1), sy + (h.y1 - sy + 0.05f) * std::sin(a1), zf - 0.015f};
+          vec3 c0f{c0.x, c0.y, zf - 0.015f}, c1f{c1.x, c1.y, zf - 0.015f};
+          o.polygonFacing(std::vector<vec3>{c0f, c1f, e1, e0}.data(), 4, {0, 0, -1});
+        }
+      }
+      o.setTint(1.0f);
+      for (int side : {-1, 1}) {
+        float x = side * h.x1;
+        o.box({std::min(x, x + side * 0.05f), -0.5f, zf - 0.015f}, {std::max(x, x + side * 0.05f), sy, zf + 0.005f}, kAllFaces & ~kNegY);
+      }
+      otherMat = m.stone;
+      // The passage behind: dark walls and floor.
+      g.box({h.x0, -0.5f, -0.1f}, {h.x1, h.y1, -0.09f}, kNegZ);
+      g.box({h.x0 - 0.01f, -0.5f, zb}, {h.x0, h.y1, -0.1f}, kPosX);
+      g.box({h.x1, -0.5f, zb}, {h.x1 + 0.01f, h.y1, -0.1f}, kNegX);
+      g.box({h.x0, h.y1, zb}, {h.x1, h.y1 + 0.01f, -0.1f}, kNegY);
+      g.box({h.x0, -0.51f, zb}, {h.x1, -0.5f, -0.1f}, kPosY);
+      break;
+    }
+    case 3: {  // shop front under a striped awning
+      Hole h{-0.3f, 0.3f, -0.36f, 0.1f};
+      panel(p, {h});
+      frame(t, h, 0.03f);
+      pane(g, t, h, 3, 1);
+      t.box({-0.3f, 0.16f, -0.52f}, {0.3f, 0.3f, kWallFront + 0.005f});
+      // Awning: a sloped striped sheet with a valance.
+      const int stripes = 8;
+      for (int i = 0; i < stripes; ++i) {
+        float x0 = -0.34f + 0.68f * static_cast<float>(i) / stripes, x1 = x0 + 0.68f / stripes;
+        o.setTint(i % 2 ? vec4(1.0f) : vec4(1.0f, 0.97f, 0.92f, 1.0f) * 1.15f);
+        o.quad({x0, 0.14f, -0.7f}, {x1, 0.14f, -0.7f}, {x1, 0.3f, kWallFront}, {x0, 0.3f, kWallFront});
+        o.quad({x1, 0.14f, -0.7f}, {x0, 0.14f, -0.7f}, {x0, 0.1f, -0.7f}, {x1, 0.1f, -0.7f});
+      }
+      o.setTint(1.0f);
+      otherMat = m.awning;
+      break;
+    }
+    default: {  // 4: bay window
+      Hole h{-0.22f, 0.22f, -0.22f, 0.24f};
+      panel(p, {h});
+      const float zf = -0.7f;
+      // The bay's floor and roof in the house colour, glass all round.
+      p2.box({-0.26f, -0.28f, zf - 0.02f}, {0.26f, -0.22f, kWallFront}, kAllFaces & ~kPosZ);
+      p2.box({-0.26f, 0.24f, zf - 0.02f}, {0.26f, 0.3f, kWallFront}, kAllFaces & ~kPosZ);
+      g.quad({0.22f, -0.22f, zf}, {-0.22f, -0.22f, zf}, {-0.22f, 0.24f, zf}, {0.22f, 0.24f, zf});
+      g.quad({-0.22f, -0.22f, zf}, {-0.22f, -0.22f, kWallFront}, {-0.22f, 0.24f, kWallFront}, {-0.22f, 0.24f, zf});
+      g.quad({0.22f, -0.22f, kWallFront}, {0.22f, -0.22f, zf}, {0.22f, 0.24f, zf}, {0.22f, 0.24f, kWallFront});
+      for (float x : {-0.22f, -0.075f, 0.075f, 0.22f})
+        t.box({x - 0.015f, -0.22f, zf - 0.015f}, {x + 0.015f, 0.24f, zf + 0.015f});
+      for (float z : {-0.6f})
+        for (float x : {-0.22f, 0.22f}) t.box({x - 0.015f, -0.22f, z - 0.015f}, {x + 0.015f, 0.24f, z + 0.015f});
+      break;
+    }
+  }
+  FaceMeshes f;
+  std::string base = "special" + std::to_string(s);
+  f.paint = p.build(base + "_paint");
+  if (!p2.empty()) f.paint2 = p2.build(base + "_paint2");
+  if (!t.empty()) f.trim = t.build(base + "_trim");
+  if (!g.empty()) f.glass = g.build(base + "_glass");
+  if (!w.empty()) f.wood = w.build(base + "_wood");
+  if (!o.empty()) f.other = o.build(base + "_other");
+  f.otherMaterial = otherMat;
+  return f;
+}
+
+std::vector<MeshRenderer*> hangFace(GameObject& root, const FaceMeshes& f, const MaterialRef& glassMat) {
+  const auto& m = materials();
+  std::vector<MeshRenderer*> painted;
+  painted.push_back(rendererOf(part(root, "paint", f.paint, m.colors[0])));
+  if (f.paint2) painted.push_back(rendererOf(part(root, "paint2", f.paint2, m.colors[0])));
+  if (f.trim) part(root, "trim", f.trim, m.trim);
+  if (f.glass) part(root, "glass", f.glass, glassMat);
+  if (f.wood) part(root, "wood", f.wood, m.wood);
+  if (f.other) part(root, "detail", f.other, f.otherMaterial ? f.otherMaterial : m.stone);
+  return painted;
+}
+
+const FaceMeshes& faceMeshes(int k) {
+  static std::once_flag once;
+  static std::array<FaceMeshes, 12> all;
+  std::call_once(once, [] {
+    for (int i = 0; i < 12; ++i) all[static_cast<size_t>(i)] = buildFace(i);
+  });
+  return all[static_cast<size_t>(std::clamp(k, 0, 11))];
+}
+
+const FaceMeshes& specialMeshes(int s) {
+  static std::once_flag once;
+  static std::array<FaceMeshes, 5> all;
+  std::call_once(once, [] {
+    for (int i = 0; i < 5; ++i) all[static_cast<size_t>(i)] = buildSpecial(i);
+  });
+  return all[static_cast<size_t>(std::clamp(s, 0, 4))];
+}
+
+// ---------------------------------------------------------------- roofs
+
+// Height of a roof model's top at (x, z) inside the cell, by model.
+float roofHeight(int kind, float x, float z) {
+  const float span = kRoofTop - kRoofLip;
+  auto up = [&](float t) { return kRoofLip + span * t; };  // t 0 at the eave, 1 at the top
+  switch (kind) {
+    case 0: return up(1.0f - 2.0f * std::abs(x));                                  // ridge along Z
+    case 1: return up(z + 0.5f);                                                   // falls toward -Z
+    case 2: return std::min(up(z + 0.5f), up(0.5f - x));                           // hip corner
+    case 3: return kRoofTop;                                                       // flat middle
+    default: return std::max(up(z + 0.5f), up(x + 0.5f));                          // inner corner
+  }
+}
+
+// The top surface as triangles over the cell, split where the roof folds.
+void roofTop(MeshBuilder& b, int kind) {
+  auto P = [&](float x, float z) { return vec3(x, roofHeight(kind, x, z), z); };
+  auto tri = [&](vec3 a, vec3 c, vec3 d) {
+    vec3 n = glm::cross(c - a, d - a);
+    if (n.y < 0) b.triangle(a, d, c);
+    else b.triangle(a, c, d);
+  };
+  const float h = 0.5f;
+  switch (kind) {
+    case 0:
+      tri(P(-h, -h), P(-h, h), P(0, h));
+      tri(P(-h, -h), P(0, h), P(0, -h));
+      tri(P(0, -h), P(0, h), P(h, h));
+      tri(P(0, -h), P(h, h), P(h, -h));
+      break;
+    case 2:  // fold along the diagonal from corner 1 to corner 3
+      tri(P(-h, -h), P(h, -h), P(-h, h));
+      tri(P(h, -h), P(h, h), P(-h, h));
+      break;
+    case 4:  // valley from corner 0 to corner 2
+      tri(P(-h, -h), P(h, h), P(-h, h));
+      tri(P(-h, -h), P(h, -h), P(h, h));
+      break;
+    default:
+      tri(P(-h, -h), P(h, -h), P(h, h));
+      tri(P(-h, -h), P(h, h), P(-h, h));
+      break;
+  }
+}
+
+// The four upright sides from the base up to the roof's profile.
+void roofSides(MeshBuilder& b, int kind) {
+  const float h = 0.5f;
+  for (int f = 0; f < 4; ++f) {
+    // Points along face f from one corner to the next, with the middle for the ridge.
+    vec3 c0 = kCorner[f], c1 = kCorner[(f + 1) & 3];
+    vec3 mid = (c0 + c1) * 0.5f;
+    std::vector<vec3> pts;
+    pts.push_back({c0.x, kRoofBase, c0.z});
+    pts.push_back({c1.x, kRoofBase, c1.z});
+    for (vec3 q : {c1, mid, c0}) pts.push_back({q.x, roofHeight(kind, q.x, q.z), q.z});
+    vec3 out = glm::normalize(mid);
+    (void)h;
+    b.polygonFacing(pts.data(), static_cast<int>(pts.size()), out);
+  }
+}
+
+// Trim along the top of face f: a bargeboard that follows the profile.
+void roofTrim(MeshBuilder& b, int kind, int f, float w = 0.035f, float t = 0.03f) {
+  vec3 c0 = kCorner[f], c1 = kCorner[(f + 1) & 3];
+  vec3 mid = (c0 + c1) * 0.5f;
+  vec3 out = glm::normalize(mid) * 0.012f;
+  auto at = [&](vec3 q) { return vec3(q.x, roofHeight(kind, q.x, q.z) - t * 0.3f, q.z) + out; };
+  vec3 a = at(c0), m = at(mid), c = at(c1);
+  vec3 dir = glm::normalize(mid);
+  if (std::abs(glm::dot(glm::normalize(m - a), glm::normalize(c - m)) - 1.0f) < 1e-4f) {
+    b.bar(a, c, w, t, glm::cross(c - a, dir));
+  } else {
+    b.bar(a, m + glm::normalize(m - a) * 0.01f, w, t, glm::cross(m - a, dir));
+    b.bar(m - glm::normalize(c - m) * 0.01f, c, w, t, glm::cross(c - m, dir));
+  }
+}
+
+// A gutter hanging under the eave of face f.
+void gutter(MeshBuilder& b, int f) {
+  vec3 c0 = kCorner[f], c1 = kCorner[(f + 1) & 3];
+  vec3 mid = (c0 + c1) * 0.5f;
+  vec3 out = glm::normalize(mid) * 0.03f;
+  vec3 a{c0.x, kRoofLip - 0.03f, c0.z}, c{c1.x, kRoofLip - 0.03f, c1.z};
+  b.bar(a + out, c + out, 0.05f, 0.035f);
+}
+
+struct RoofMeshes {
+  MeshRef top, sides, ridge;
+  std::array<MeshRef, 4> edges;
+  vec3 tileAnchor;
+};
+
+RoofMeshes buildRoof(int kind) {
+  RoofMeshes r;
+  std::string base = "roof" + std::to_string(kind);
+  {
+    MeshBuilder b;
+    roofTop(b, kind);
+    // Rows of tiles: a gentle stripe of tint across the surface.
+    r.top = b.build(base + "_top");
+  }
+  {
+    MeshBuilder b;
+    roofSides(b, kind);
+    r.sides = b.build(base + "_sides");
+  }
+  {
+    MeshBuilder b;
+    const float T = kRoofTop;
+    switch (kind) {
+      case 0: b.bar({0, T - 0.005f, -0.5f}, {0, T - 0.005f, 0.5f}, 0.07f, 0.04f); break;
+      case 2: b.bar({0.5f, kRoofLip, -0.5f}, {-0.5f, T, 0.5f}, 0.05f, 0.03f, {0, 1, 0}); break;
+      case 4: b.bar({-0.5f, kRoofLip, -0.5f}, {0.5f, T, 0.5f}, 0.05f, 0.015f, {0, 1, 0}); break;
+      case 3: b.box({-0.06f, T, -0.06f}, {0.06f, T + 0.02f, 0.06f}, kAllFaces & ~kNegY); break;
+      default: b.bar({-0.5f, T - 0.005f, 0.5f}, {0.5f, T - 0.005f, 0.5f}, 0.05f, 0.035f); break;
+    }
+    r.ridge = b.build(base + "_ridge");
+  }
+  for (int f = 0; f < 4; ++f) {
+    MeshBuilder b;
+    vec3 c0 = kCorner[f], c1 = kCorner[(f + 1) & 3];
+    vec3 mid = (c0 + c1) * 0.5f;
+    bool level = std::abs(roofHeight(kind, c0.x, c0.z) - roofHeight(kind, c1.x, c1.z)) < 1e-4f &&
+                 std::abs(roofHeight(kind, mid.x, mid.z) - roofHeight(kind, c0.x, c0.z)) < 1e-4f;
+    if (level && roofHeight(kind, mid.x, mid.z) < kRoofLip + 1e-3f) {
+      gutter(b, f);
+    } else {
+      roofTrim(b, kind, f);
+      if (kind == 0) {
+        // A little round vent in the gable.
+        vec3 o = glm::normalize(mid);
+        mat4 m = glm::translate(mat4(1.0f), mid + o * 0.005f + vec3(0, -0.12f, 0)) *
+                 glm::rotate(mat4(1.0f), std::atan2(-o.x, -o.z), vec3(0, 1, 0));
+        b.setTransform(m);
+        b.discNegZ({0, 0, 0}, 0.06f, 10);
+        b.resetTransform();
+      }
+    }
+    r.edges[static_cast<size_t>(f)] = b.build(base + "_edge" + std::to_string(f));
+  }
+  r.tileAnchor = {0, roofHeight(kind, 0, 0), 0};
+  return r;
+}
+
+const RoofMeshes& roofMeshes(int kind) {
+  static std::once_flag once;
+  static std::array<RoofMeshes, 5> all;
+  std::call_once(once, [] {
+    for (int i = 0; i < 5; ++i) all[static_cast<size_t>(i)] = buildRoof(i);
+  });
+  return all[static_cast<size_t>(std::clamp(kind, 0, 4))];
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------- materials
+
+Color palette::roofTone(Color c) { return {c.r * 0.88f, c.g * 0.86f, c.b * 0.86f, c.a}; }
 
 const Materials& materials() {
   static Materials m = [] {
     Materials r;
-    const Color cols[12] = {{0.95f, 0.93f, 0.88f}, {0.85f, 0.35f, 0.3f}, {0.3f, 0.5f, 0.8f},
-                            {0.95f, 0.8f, 0.35f},  {0.4f, 0.7f, 0.45f},  {0.9f, 0.6f, 0.4f},
-                            {0.6f, 0.45f, 0.7f},   {0.45f, 0.75f, 0.8f}, {0.95f, 0.7f, 0.75f},
-                            {0.55f, 0.55f, 0.58f}, {0.35f, 0.3f, 0.28f}, {0.75f, 0.85f, 0.5f}};
-    for (int i = 0; i < 12; ++i) {
-      r.colors[static_cast<size_t>(i)] = mat("color", cols[i]);
-      r.roofColors[static_cast<size_t>(i)] = mat("roofColor", cols[i]);
+    for (size_t i = 0; i < 12; ++i) {
+      r.colors[i] = mat("color", palette::kBuilding[i]);
+      r.roofColors[i] = mat("roofColor", palette::roofTone(palette::kBuilding[i]));
     }
-    r.deck = mat("deck", {0.6f, 0.45f, 0.3f});
-    r.wood = mat("wood", {0.5f, 0.35f, 0.2f});
-    r.stone = mat("stone", {0.6f, 0.6f, 0.6f});
-    r.metal = mat("metal", {0.3f, 0.3f, 0.32f});
-    r.glass = mat("glass", {0.6f, 0.8f, 0.9f});
-    r.railing = mat("railing", {0.9f, 0.9f, 0.9f});
-    r.box = mat("box", {0.8f, 0.65f, 0.4f});
-    r.smoke = mat("smoke", {0.9f, 0.9f, 0.9f, 0.6f}, ShaderKind::Unlit);
-    r.debris = mat("debris", {0.5f, 0.4f, 0.3f});
-    r.beam = mat("beam", {0.4f, 0.3f, 0.2f});
-    r.water = mat("water", {0.2f, 0.45f, 0.65f}, ShaderKind::Water);
-    r.waterSimple = mat("waterSimple", {0.2f, 0.45f, 0.65f}, ShaderKind::WaterSimple);
-    r.sky = mat("sky", {0.55f, 0.75f, 0.95f}, ShaderKind::Sky);
+    r.deck = mat("deck", palette::kDeck);
+    r.wood = mat("wood", palette::kWood);
+    r.stone = mat("stone", palette::kStone);
+    r.metal = mat("metal", palette::kMetal);
+    r.glass = mat("glass", palette::kGlass);
+    r.railing = mat("railing", palette::kRailing);
+    r.box = mat("box", palette::kBox);
+    r.smoke = mat("smoke", palette::kSmoke, ShaderKind::Unlit);
+    r.debris = mat("debris", palette::kDebris);
+    r.beam = mat("beam", palette::kTrim);
+    r.water = mat("water", palette::kSea, ShaderKind::Water);
+    r.water->secondary = palette::kFoam;
+    r.waterSimple = mat("waterSimple", palette::kSea, ShaderKind::WaterSimple);
+    r.waterSimple->secondary = palette::kFoam;
+    for (size_t i = 0; i < 4; ++i) {
+      const auto& s = palette::kSkies[i];
+      r.skies[i] = mat(s.name, s.zenith, ShaderKind::Sky);
+      r.skies[i]->name = std::string("sky_") + s.name;
+      r.skies[i]->secondary = s.horizon;
+    }
+    r.sky = r.skies[0];
+    r.trim = mat("trim", palette::kTrim);
+    r.gable = mat("gable", palette::kGable);
+    r.foliage = mat("foliage", palette::kFoliage);
+    r.flowers = mat("flowers", palette::kFlowers);
+    r.glow = mat("glow", palette::kGlow, ShaderKind::Unlit);
+    r.shutter = mat("shutter", palette::kShutter);
+    r.brick = mat("brick", palette::kBrick);
+    r.shadow = mat("shadow", palette::kShadow, ShaderKind::Unlit);
+    r.awning = mat("awning", palette::kAwning);
+    r.pillar = mat("pillar", palette::kPillar);
     return r;
   }();
   return m;
@@ -81,119 +710,377 @@ GameObject& addBox(GameObject& parent, const char* name, vec3 center, vec3 size,
   return o;
 }
 
-static vec3 faceDir(int i) {
-  const vec3 d[4] = {{0, 0, -1}, {1, 0, 0}, {0, 0, 1}, {-1, 0, 0}};
-  return d[i & 3];
-}
-static vec3 cornerPos(int c) {
-  const vec3 p[4] = {{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}};
-  return p[c & 3];
-}
+// ---------------------------------------------------------------- platform
 
 PlatformVisual platformVisual(GameObject& root) {
   const auto& m = materials();
   PlatformVisual v;
-  v.floor = &addBox(root, "floor", {0, -0.05f, 0}, {1, 0.1f, 1}, m.deck);
+  MeshRef deck = cached("platform_deck", [](MeshBuilder& b) {
+    // Five planks, every other one a shade darker.
+    for (int i = 0; i < 5; ++i) {
+      float x0 = -0.5f + 0.2f * static_cast<float>(i);
+      b.setTint(i % 2 ? 0.9f : 1.0f);
+      b.quad({x0, kDeckTop, 0.5f}, {x0 + 0.2f, kDeckTop, 0.5f}, {x0 + 0.2f, kDeckTop, -0.5f}, {x0, kDeckTop, -0.5f});
+    }
+  });
+  MeshRef side = cached("platform_side", [](MeshBuilder& b) {
+    // Three boards of the pontoon's side going down into the sea, and a kerb.
+    const float ys[4] = {-0.4f, -0.1f, 0.2f, kDeckTop};
+    for (int i = 0; i < 3; ++i) {
+      b.setTint(i == 1 ? 1.0f : 0.88f);
+      b.box({-0.5f, ys[i], -0.52f}, {0.5f, ys[i + 1], -0.46f}, kNegZ | kPosZ);
+    }
+    b.setTint(0.75f);
+    b.box({-0.5f, kDeckTop, -0.53f}, {0.5f, kDeckTop + 0.03f, -0.44f}, kNegZ | kPosY | kPosZ);
+  });
+  MeshRef pillar = cached("platform_pillar", [](MeshBuilder& b) {
+    b.cylinder({0, -0.8f, 0}, 0.075f, 0.075f, 0.8f + kDeckTop + 0.04f, 10, false, false);
+    b.cylinder({0, kDeckTop + 0.04f, 0}, 0.075f, 0.05f, 0.03f, 10, false, true);
+  });
+  v.floor = &part(root, "floor", deck, m.deck);
   for (int i = 0; i < 4; ++i) {
-    vec3 d = faceDir(i);
-    vec3 size = std::abs(d.x) > 0 ? vec3(0.05f, 0.3f, 1) : vec3(1, 0.3f, 0.05f);
-    v.walls[static_cast<size_t>(i)] = &addBox(root, "wall", d * 0.5f + vec3(0, -0.2f, 0), size, m.wood);
-    v.pillars[static_cast<size_t>(i)] =
-        &addBox(root, "pillar", cornerPos(i) + vec3(0, -0.3f, 0), {0.12f, 0.6f, 0.12f}, m.wood);
+    auto si = static_cast<size_t>(i);
+    v.walls[si] = &part(root, ("side" + std::to_string(i)).c_str(), side, m.wood, vec3(0.0f), faceYaw(i));
+    v.pillars[si] = &part(root, ("pillar" + std::to_string(i)).c_str(), pillar, m.pillar, kCorner[i]);
   }
   return v;
 }
 
+// ---------------------------------------------------------------- block
+
 BlockVisual blockVisual(GameObject& root) {
   const auto& m = materials();
   BlockVisual v;
-  v.floor = &addBox(root, "Floor", {0, 0.48f, 0}, {1, 0.04f, 1}, m.stone);
+  MeshRef floor = cached("block_floor", [](MeshBuilder& b) {
+    // A terrace of four flags.
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j) {
+        float x0 = -0.5f + 0.5f * static_cast<float>(i), z0 = -0.5f + 0.5f * static_cast<float>(j);
+        b.setTint((i + j) % 2 ? 0.92f : 1.0f);
+        b.quad({x0, kFloorTop, z0 + 0.5f}, {x0 + 0.5f, kFloorTop, z0 + 0.5f}, {x0 + 0.5f, kFloorTop, z0}, {x0, kFloorTop, z0});
+      }
+  });
+  MeshRef beam = cached("block_beam", [](MeshBuilder& b) {
+    b.box({-kIn, kWallTop, -0.5f}, {kIn, 0.5f, -kIn}, kNegZ | kPosZ | kPosY | kNegY);
+  });
+  MeshRef post = cached("block_post", [](MeshBuilder& b) {
+    b.box({-0.5f, -0.5f, -0.5f}, {-kIn, 0.5f, -kIn}, kAllFaces & ~kNegY);
+  });
+  v.floor = &part(root, "Floor", floor, m.stone);
   for (int i = 0; i < 4; ++i) {
-    vec3 d = faceDir(i);
-    vec3 size = std::abs(d.x) > 0 ? vec3(0.08f, 0.08f, 1) : vec3(1, 0.08f, 0.08f);
-    v.pillarsH[static_cast<size_t>(i)] = &addBox(root, "beam", d * 0.5f + vec3(0, 0.46f, 0), size, m.beam);
-    v.pillarsV[static_cast<size_t>(i)] =
-        &addBox(root, "post", cornerPos(i), {0.1f, 1.0f, 0.1f}, m.beam);
-    auto& a = root.engine().createObject("wallAnchor", &root);
-    a.setLocalRotation(yawRotation(-90.0f * static_cast<float>(i)));
-    v.wallsT[static_cast<size_t>(i)] = &a;
+    auto si = static_cast<size_t>(i);
+    v.pillarsH[si] = &part(root, ("beam" + std::to_string(i)).c_str(), beam, m.beam, vec3(0.0f), faceYaw(i));
+    v.pillarsV[si] = &part(root, ("post" + std::to_string(i)).c_str(), post, m.beam, vec3(0.0f), faceYaw(i));
+    auto& a = root.engine().createObject(("wallAnchor" + std::to_string(i)).c_str(), &root);
+    a.setLocalRotation(yawRotation(faceYaw(i)));
+    v.wallsT[si] = &a;
   }
   return v;
 }
 
 std::vector<MeshRenderer*> faceVisual(GameObject& root, int k) {
-  auto& o = addBox(root, "face", {0, 0, -0.48f}, {0.98f, 1.0f, 0.04f}, materials().colors[0]);
-  (void)k;
-  return {o.getComponent<MeshRenderer>()};
+  return hangFace(root, faceMeshes(k), materials().glass);
 }
 
 std::vector<MeshRenderer*> specialFaceVisual(GameObject& root, int s) {
-  auto& o = addBox(root, "special", {0, 0, -0.48f}, {0.98f, 1.0f, 0.06f}, materials().colors[0]);
-  addBox(root, "door", {0, -0.2f, -0.52f}, {0.4f, 0.6f, 0.04f}, materials().wood);
-  (void)s;
-  return {o.getComponent<MeshRenderer>()};
+  const auto& m = materials();
+  // The archway's passage is shade, not glass.
+  return hangFace(root, specialMeshes(s), s == 2 ? m.shadow : m.glass);
 }
 
 void supportVisual(GameObject& root, int kind) {
-  addBox(root, "support", {0, 0, 0}, kind == 0 ? vec3(0.2f, 1, 0.2f) : vec3(0.3f, 1, 0.3f),
-         materials().wood);
+  const auto& m = materials();
+  MeshRef mesh = cached(kind == 0 ? "support_top" : "support_column", [kind](MeshBuilder& b) {
+    for (int c = 0; c < 4; ++c) {
+      b.setTransform(glm::mat4_cast(yawRotation(faceYaw(c))));
+      b.box({-0.49f, -0.5f, -0.49f}, {-0.41f, 0.5f, -0.41f}, kNegX | kPosX | kNegZ | kPosZ);
+      if (kind == 0) {
+        // Knee braces and the frame under the block.
+        b.bar({-0.41f, 0.1f, -0.45f}, {-0.05f, 0.46f, -0.45f}, 0.05f, 0.05f, {0, 0, -1});
+        b.bar({0.41f, 0.1f, -0.45f}, {0.05f, 0.46f, -0.45f}, 0.05f, 0.05f, {0, 0, -1});
+        b.box({-0.41f, 0.42f, -0.49f}, {0.41f, 0.5f, -0.41f}, kNegZ | kPosZ | kNegY);
+      } else {
+        b.box({-0.41f, -0.05f, -0.48f}, {0.41f, 0.02f, -0.42f}, kNegZ | kPosZ | kNegY | kPosY);
+      }
+    }
+  });
+  part(root, "support", mesh, m.wood);
 }
+
+// ---------------------------------------------------------------- railing
 
 RailingVisual railingVisual(GameObject& root) {
   const auto& m = materials();
   RailingVisual v;
+  MeshRef side = cached("railing_side", [](MeshBuilder& b) {
+    const float in = 0.42f;
+    b.box({-in, -0.2f, -0.5f}, {in, -0.16f, -0.43f}, kAllFaces & ~(kNegX | kPosX));
+    b.box({-in, -0.47f, -0.485f}, {in, -0.44f, -0.455f}, kAllFaces & ~(kNegX | kPosX));
+    for (int i = 0; i < 7; ++i) {
+      float x = -in + 2.0f * in * (static_cast<float>(i) + 0.5f) / 7.0f;
+      b.box({x - 0.014f, -0.44f, -0.482f}, {x + 0.014f, -0.2f, -0.458f}, kAllFaces & ~(kNegY | kPosY));
+    }
+  });
+  MeshRef post = cached("railing_post", [](MeshBuilder& b) {
+    b.box({-0.5f, -0.5f, -0.5f}, {-0.42f, -0.14f, -0.42f}, kAllFaces & ~(kNegY | kPosY));
+    b.bevelBox({-0.505f, -0.14f, -0.505f}, {-0.415f, -0.1f, -0.415f}, 0.012f);
+  });
   for (int i = 0; i < 4; ++i) {
-    vec3 d = faceDir(i);
-    vec3 size = std::abs(d.x) > 0 ? vec3(0.05f, 0.3f, 1) : vec3(1, 0.3f, 0.05f);
-    v.walls[static_cast<size_t>(i)] = &addBox(root, "side", d * 0.47f + vec3(0, -0.3f, 0), size, m.railing);
-    v.pillars[static_cast<size_t>(i)] =
-        &addBox(root, "post", cornerPos(i) * 0.94f + vec3(0, -0.3f, 0), {0.08f, 0.4f, 0.08f}, m.railing);
+    auto si = static_cast<size_t>(i);
+    v.walls[si] = &part(root, ("side" + std::to_string(i)).c_str(), side, m.railing, vec3(0.0f), faceYaw(i));
+    v.pillars[si] = &part(root, ("post" + std::to_string(i)).c_str(), post, m.railing, vec3(0.0f), faceYaw(i));
   }
   return v;
 }
 
+// ---------------------------------------------------------------- ornaments
+
 std::vector<GameObject*> ornamentVisual(GameObject& root, int k) {
-  addBox(root, "base", {0, -0.45f, 0}, {0.2f, 0.1f, 0.2f}, materials().stone);
-  auto& top = addBox(root, "top", {0, -0.2f, 0}, vec3(0.3f + 0.05f * static_cast<float>(k)), materials().colors[0]);
-  return {&top};
+  const auto& m = materials();
+  std::vector<GameObject*> painted;
+  switch (std::clamp(k, 0, 3)) {
+    case 0: {  // a tree in a planter
+      painted.push_back(&part(root, "planter", cached("tree_planter", [](MeshBuilder& b) {
+        b.bevelBox({-0.2f, -0.5f, -0.2f}, {0.2f, -0.3f, 0.2f}, 0.02f);
+      }), m.colors[0]));
+      part(root, "soil", cached("tree_soil", [](MeshBuilder& b) {
+        b.box({-0.17f, -0.3f, -0.17f}, {0.17f, -0.295f, 0.17f}, kPosY);
+      }), m.wood);
+      part(root, "trunk", cached("tree_trunk", [](MeshBuilder& b) {
+        b.cylinder({0, -0.3f, 0}, 0.04f, 0.03f, 0.4f, 7, false, false);
+      }), m.wood);
+      part(root, "crown", cached("tree_crown", [](MeshBuilder& b) {
+        b.ball({0, 0.16f, 0}, {0.22f, 0.2f, 0.22f});
+        b.setTint(0.9f);
+        b.ball({0.09f, 0.02f, 0.06f}, vec3(0.15f));
+        b.ball({-0.1f, 0.05f, -0.05f}, vec3(0.14f));
+        b.setTint(1.08f);
+        b.ball({-0.02f, 0.3f, 0.03f}, vec3(0.13f));
+      }), m.foliage);
+      break;
+    }
+    case 1: {  // a harbour lamp
+      part(root, "base", cached("lamp_base", [](MeshBuilder& b) {
+        b.cylinder({0, -0.5f, 0}, 0.07f, 0.05f, 0.08f, 8, false, true);
+      }), m.metal);
+      painted.push_back(&part(root, "pole", cached("lamp_pole", [](MeshBuilder& b) {
+        b.cylinder({0, -0.42f, 0}, 0.025f, 0.02f, 0.72f, 8, false, false);
+        b.bar({0, 0.24f, 0}, {0.14f, 0.24f, 0}, 0.02f, 0.02f);
+        b.box({0.125f, 0.13f, -0.01f}, {0.145f, 0.25f, 0.01f});
+      }), m.colors[0]));
+      part(root, "lantern", cached("lamp_glow", [](MeshBuilder& b) {
+        b.box({0.09f, 0.0f, -0.045f}, {0.18f, 0.12f, 0.045f});
+      }), m.glow);
+      part(root, "cap", cached("lamp_cap", [](MeshBuilder& b) {
+        b.cone({0.135f, 0.12f, 0}, 0.08f, 0.06f, 4);
+        b.box({0.085f, -0.02f, -0.05f}, {0.185f, 0.0f, 0.05f});
+      }), m.metal);
+      break;
+    }
+    case 2: {  // a bench
+      painted.push_back(&part(root, "seat", cached("bench_seat", [](MeshBuilder& b) {
+        for (int i = 0; i < 3; ++i) {
+          float z0 = -0.14f + 0.07f * static_cast<float>(i);
+          b.box({-0.32f, -0.3f, z0}, {0.32f, -0.28f, z0 + 0.055f});
+        }
+        for (int i = 0; i < 2; ++i) {
+          float y0 = -0.22f + 0.08f * static_cast<float>(i);
+          b.box({-0.32f, y0, 0.09f}, {0.32f, y0 + 0.055f, 0.11f});
+        }
+      }), m.colors[0]));
+      part(root, "frame", cached("bench_frame", [](MeshBuilder& b) {
+        for (float x : {-0.27f, 0.27f}) {
+          b.box({x - 0.015f, -0.5f, -0.13f}, {x + 0.015f, -0.3f, -0.1f});
+          b.box({x - 0.015f, -0.5f, 0.09f}, {x + 0.015f, -0.06f, 0.12f});
+          b.box({x - 0.015f, -0.32f, -0.14f}, {x + 0.015f, -0.3f, 0.12f});
+        }
+      }), m.metal);
+      part(root, "pot", cached("bench_pot", [](MeshBuilder& b) {
+        b.cylinder({0.4f, -0.5f, 0.0f}, 0.05f, 0.065f, 0.1f, 8);
+      }), m.brick);
+      part(root, "flowers", cached("bench_flowers", [](MeshBuilder& b) {
+        b.ball({0.4f, -0.37f, 0.0f}, vec3(0.06f));
+      }), m.flowers);
+      break;
+    }
+    default: {  // a fountain
+      painted.push_back(&part(root, "basin", cached("fountain_basin", [](MeshBuilder& b) {
+        const int seg = 12;
+        const float ro = 0.4f, ri = 0.33f, y0 = -0.5f, y1 = -0.34f;
+        for (int i = 0; i < seg; ++i) {
+          float a0 = 2.0f * kPi * static_cast<float>(i) / seg, a1 = 2.0f * kPi * static_cast<float>(i + 1) / seg;
+          vec3 d0{std::sin(a0), 0, std::cos(a0)}, d1{std::sin(a1), 0, std::cos(a1)};
+          vec3 o0 = d0 * ro, o1 = d1 * ro, i0 = d0 * ri, i1 = d1 * ri;
+          auto Y = [](vec3 v, float y) { return vec3(v.x, y, v.z); };
+          vec3 out = d0 + d1;
+          b.polygonFacing(std::vector<vec3>{Y(o0, y0), Y(o1, y0), Y(o1, y1), Y(o0, y1)}.data(), 4, out);
+          b.polygonFacing(std::vector<vec3>{Y(i0, y1), Y(i1, y1), Y(o1, y1), Y(o0, y1)}.data(), 4, {0, 1, 0});
+          b.polygonFacing(std::vector<vec3>{Y(i0, -0.4f), Y(i1, -0.4f), Y(i1, y1), Y(i0, y1)}.data(), 4, -out);
+        }
+      }), m.colors[0]));
+      part(root, "water", cached("fountain_water", [](MeshBuilder& b) {
+        b.cylinder({0, -0.41f, 0}, 0.33f, 0.33f, 0.01f, 12, false, true);
+      }), m.glass);
+      part(root, "column", cached("fountain_column", [](MeshBuilder& b) {
+        b.cylinder({0, -0.4f, 0}, 0.06f, 0.045f, 0.32f, 8, false, false);
+        b.cylinder({0, -0.08f, 0}, 0.05f, 0.15f, 0.06f, 10, true, true);
+        b.cylinder({0, -0.02f, 0}, 0.03f, 0.02f, 0.1f, 6, false, true);
+      }), m.stone);
+      part(root, "spray", cached("fountain_spray", [](MeshBuilder& b) {
+        b.cone({0, 0.08f, 0}, 0.05f, 0.12f, 6);
+        b.ball({0, -0.01f, 0}, {0.12f, 0.025f, 0.12f});
+      }), m.glass);
+      break;
+    }
+  }
+  return painted;
 }
 
+// ---------------------------------------------------------------- roofs
+
 RoofVisual roofVisual(GameObject& root, int kind) {
+  const auto& m = materials();
+  const RoofMeshes& r = roofMeshes(kind);
   RoofVisual v;
-  auto& body = addBox(root, "roof", {0, -0.3f, 0}, {1, 0.4f, 1}, materials().colors[0]);
-  v.allParts.push_back(&body);
+  v.allParts.push_back(&part(root, "roof", r.top, m.colors[0]));
+  v.allParts.push_back(&part(root, "ridge", r.ridge, m.colors[0]));
+  part(root, "gables", r.sides, m.gable);
   for (int i = 0; i < 4; ++i) {
-    vec3 d = faceDir(i);
-    vec3 size = std::abs(d.x) > 0 ? vec3(0.06f, 0.1f, 1) : vec3(1, 0.1f, 0.06f);
-    auto& e = addBox(root, "edge", d * 0.5f + vec3(0, -0.45f, 0), size, materials().wood);
+    auto& e = part(root, ("Edge" + std::to_string(i)).c_str(), r.edges[static_cast<size_t>(i)], m.trim);
     e.setActive(false);
     v.edges[static_cast<size_t>(i)] = &e;
   }
   auto& p = root.engine().createObject("pointRoof", &root);
-  p.setLocalPosition({0, -0.05f, 0});
+  p.setLocalPosition(r.tileAnchor);
   v.pointRoof = &p;
-  (void)kind;
   return v;
 }
 
 std::vector<GameObject*> tileVisual(GameObject& root, int k) {
-  if (k == 0) return {};
-  auto& t = addBox(root, "tile", {0, 0.05f, 0}, {0.2f, 0.2f, 0.2f}, materials().colors[0]);
-  return {&t};
+  const auto& m = materials();
+  // Tiles sit on the single-slope roof, whose top falls toward -Z through the anchor.
+  const float slope = kRoofTop - kRoofLip;
+  auto roofY = [slope](float z) { return slope * z; };
+  std::vector<GameObject*> painted;
+  switch (std::clamp(k, 0, 4)) {
+    case 0: break;  // no special: a plain roof
+    case 1: {       // chimney
+      part(root, "chimney", cached("tile_chimney", [roofY](MeshBuilder& b) {
+        b.box({-0.08f, roofY(0.12f) - 0.08f, 0.12f}, {0.08f, 0.33f, 0.28f}, kAllFaces & ~kNegY);
+      }), m.brick);
+      painted.push_back(&part(root, "cap", cached("tile_chimney_cap", [](MeshBuilder& b) {
+        b.box({-0.1f, 0.33f, 0.1f}, {0.1f, 0.36f, 0.3f});
+      }), m.colors[0]));
+      break;
+    }
+    case 2: {  // dormer window
+      part(root, "dormer", cached("tile_dormer", [roofY](MeshBuilder& b) {
+        const float zf = -0.16f, zb = 0.16f, top = 0.12f;
+        b.box({-0.14f, roofY(zf) - 0.02f, zf}, {0.14f, top, zb}, kNegZ | kNegX | kPosX);
+      }), m.gable);
+      part(root, "dormerGlass", cached("tile_dormer_glass", [roofY](MeshBuilder& b) {
+        b.quad({0.08f, roofY(-0.16f) + 0.04f, -0.165f}, {-0.08f, roofY(-0.16f) + 0.04f, -0.165f},
+               {-0.08f, 0.1f, -0.165f}, {0.08f, 0.1f, -0.165f});
+      }), m.glass);
+      painted.push_back(&part(root, "dormerRoof", cached("tile_dormer_roof", [](MeshBuilder& b) {
+        b.prismZ({-0.18f, 0.12f, -0.2f}, {0.18f, 0.26f, 0.18f}, 0.0f);
+      }), m.colors[0]));
+      break;
+    }
+    case 3: {  // lantern turret
+      part(root, "turret", cached("tile_turret", [roofY](MeshBuilder& b) {
+        b.box({-0.12f, roofY(-0.12f) - 0.02f, -0.12f}, {0.12f, 0.1f, 0.12f}, kAllFaces & ~kNegY);
+        for (int c = 0; c < 4; ++c) {
+          b.setTransform(glm::mat4_cast(yawRotation(faceYaw(c))));
+          b.box({-0.12f, 0.1f, -0.12f}, {-0.08f, 0.24f, -0.08f}, kAllFaces & ~kNegY);
+        }
+      }), m.trim);
+      part(root, "turretLight", cached("tile_turret_glow", [](MeshBuilder& b) {
+        b.box({-0.085f, 0.1f, -0.085f}, {0.085f, 0.24f, 0.085f}, kAllFaces & ~(kNegY | kPosY));
+      }), m.glow);
+      painted.push_back(&part(root, "turretRoof", cached("tile_turret_roof", [](MeshBuilder& b) {
+        b.cone({0, 0.24f, 0}, 0.19f, 0.16f, 4);
+      }), m.colors[0]));
+      break;
+    }
+    default: {  // flag on a pole
+      part(root, "pole", cached("tile_pole", [roofY](MeshBuilder& b) {
+        b.cylinder({0, roofY(0.0f) - 0.03f, 0}, 0.012f, 0.01f, 0.5f, 6, false, true);
+        b.ball({0, 0.48f, 0}, vec3(0.02f));
+      }), m.metal);
+      painted.push_back(&part(root, "flag", cached("tile_flag", [](MeshBuilder& b) {
+        b.box({0.01f, 0.3f, -0.004f}, {0.22f, 0.44f, 0.004f});
+      }), m.colors[0]));
+      break;
+    }
+  }
+  return painted;
 }
 
+// ---------------------------------------------------------------- effects and water
+
 void constructionBoxVisual(GameObject& root) {
-  addBox(root, "box", {0, 0, 0}, {0.9f, 0.9f, 0.9f}, materials().box);
+  const auto& m = materials();
+  part(root, "crate", cached("construction_box", [](MeshBuilder& b) {
+    const float h = 0.42f, f = 0.05f;
+    b.setTint(0.95f);
+    b.box({-h + f, -h + f, -h + f}, {h - f, h - f, h - f});
+    // A darker frame on every edge of the crate.
+    b.setTint(0.7f);
+    for (int sy : {-1, 1})
+      for (int sz : {-1, 1}) b.box({-h, sy * h - (sy > 0 ? f : 0), sz * h - (sz > 0 ? f : 0)}, {h, sy * h + (sy < 0 ? f : 0), sz * h + (sz < 0 ? f : 0)});
+    for (int sx : {-1, 1})
+      for (int sz : {-1, 1}) b.box({sx * h - (sx > 0 ? f : 0), -h + f, sz * h - (sz > 0 ? f : 0)}, {sx * h + (sx < 0 ? f : 0), h - f, sz * h + (sz < 0 ? f : 0)});
+    for (int sx : {-1, 1})
+      for (int sy : {-1, 1}) b.box({sx * h - (sx > 0 ? f : 0), sy * h - (sy > 0 ? f : 0), -h + f}, {sx * h + (sx < 0 ? f : 0), sy * h + (sy < 0 ? f : 0), h - f});
+    // Diagonal braces on the sides.
+    for (int i = 0; i < 4; ++i) {
+      b.setTransform(glm::mat4_cast(yawRotation(faceYaw(i))));
+      b.bar({-h + f, -h + f, -h - 0.005f}, {h - f, h - f, -h - 0.005f}, 0.06f, 0.02f, {0, 0, -1});
+    }
+  }), m.box);
 }
+
 void smokeVisual(GameObject& root) {
-  addBox(root, "puff", {0, 0.3f, 0}, {0.5f, 0.5f, 0.5f}, materials().smoke);
+  part(root, "puffs", cached("smoke_puffs", [](MeshBuilder& b) {
+    b.ball({0.0f, 0.1f, 0.0f}, vec3(0.32f));
+    b.ball({0.28f, -0.05f, 0.1f}, vec3(0.22f));
+    b.ball({-0.25f, 0.0f, -0.12f}, vec3(0.24f));
+    b.ball({0.05f, 0.35f, -0.15f}, vec3(0.2f));
+    b.ball({-0.1f, -0.2f, 0.25f}, vec3(0.18f));
+  }), materials().smoke);
 }
+
 void debrisVisual(GameObject& root) {
-  addBox(root, "chunk", {0, 0, 0}, {0.2f, 0.2f, 0.2f}, materials().debris);
+  part(root, "chunks", cached("debris_chunks", [](MeshBuilder& b) {
+    const vec3 at[7] = {{0.2f, -0.3f, 0.1f}, {-0.25f, -0.35f, -0.05f}, {0.05f, -0.2f, -0.28f},
+                        {-0.1f, -0.1f, 0.25f}, {0.3f, 0.0f, -0.2f}, {-0.3f, 0.05f, 0.2f},
+                        {0.0f, 0.1f, 0.0f}};
+    for (int i = 0; i < 7; ++i) {
+      float s = 0.06f + 0.015f * static_cast<float>(i % 3);
+      b.setTransform(glm::translate(mat4(1.0f), at[i]) *
+                     glm::rotate(mat4(1.0f), 0.7f * static_cast<float>(i), glm::normalize(vec3(1, 2, 0.5f))));
+      b.setTint(0.8f + 0.05f * static_cast<float>(i % 4));
+      b.bevelBox(vec3(-s), vec3(s), 0.015f);
+    }
+  }), materials().debris);
 }
+
 void waterVisual(GameObject& root, bool full) {
-  addBox(root, "water", {19.5f, -0.3f, 19.5f}, {200, 0.1f, 200},
-         full ? materials().water : materials().waterSimple);
+  const auto& m = materials();
+  // The full water is finely divided for its waves; the simple one is a few
+  // large quads that drift around. Both are centred on the middle of the town.
+  const float size = full ? 240.0f : 120.0f;
+  const int n = full ? 60 : 6;
+  MeshRef mesh = cached(full ? "water_full" : "water_simple", [size, n](MeshBuilder& b) {
+    const float c = 19.5f, h = size * 0.5f, step = size / static_cast<float>(n);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) {
+        float x0 = c - h + step * static_cast<float>(i), z0 = c - h + step * static_cast<float>(j);
+        b.quad({x0, kSeaLevel, z0 + step}, {x0 + step, kSeaLevel, z0 + step}, {x0 + step, kSeaLevel, z0}, {x0, kSeaLevel, z0});
+      }
+  });
+  part(root, "water", mesh, full ? m.water : m.waterSimple);
 }
 
 }  // namespace qh::content

@@ -10,15 +10,25 @@
 // template's component points at. The scene (scene_main.cpp) adds the components,
 // colliders and wiring; these functions only make what is seen.
 //
-// Units: one cell is one world unit; a piece's origin is its cell centre; level Y
-// lies at height Y, and a platform's deck top is at y = 0 (the sea surface).
+// Units: one cell is one world unit; a piece's origin is its cell centre and it
+// fills the cell from y - 0.5 to y + 0.5. Level Y is centred at height Y: the sea
+// surface is y = 0 (level 0's centre) and a platform's deck top is y = 0.5, the
+// top of level 0, where the blocks and ornaments of level 1 stand. Triangles
+// wind counter-clockwise seen from outside (cross(b - a, c - a) points out).
 namespace qh::content {
+
+inline constexpr float kSeaLevel = 0.0f;
+inline constexpr float kDeckTop = 0.5f;  // platform deck, relative to its origin
 
 struct Materials {
   std::array<MaterialRef, 12> colors;      // the twelve building colours (`textures`)
   std::array<MaterialRef, 12> roofColors;  // their roof variants (swatches only)
   MaterialRef deck, wood, stone, metal, glass, railing, box, smoke, debris, beam;
   MaterialRef water, waterSimple, sky;
+  // Fixed parts of the models.
+  MaterialRef trim, gable, foliage, flowers, glow, shutter, brick, shadow, awning, pillar;
+  // Sky materials of the light presets: day (the same as `sky`), sunset, night, rain.
+  std::array<MaterialRef, 4> skies;
 };
 const Materials& materials();
 
