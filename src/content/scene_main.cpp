@@ -69,11 +69,11 @@ PrefabRef platformPrefab() {
     piece.floor = Handle<GameObject>(v.floor);
     piece.walls = handles(v.walls);
     piece.pillars = handles(v.pillars);
-    clickFace<Floor0>(root, "FloorClick", {0, -0.05f, 0}, {1, 0.1f, 1}).cube = piece;
+    clickFace<Floor0>(root, "FloorClick", {0, content::kDeckTop - 0.05f, 0}, {1, 0.1f, 1}).cube = piece;
     for (int k = 0; k < 4; ++k) {
       const vec3 d = kFaceDir[static_cast<size_t>(k)];
       auto& w = clickFace<Wall0>(root, ("WallClick" + std::to_string(k)).c_str(),
-                                 d * 0.5f + vec3(0, -0.2f, 0), sideSize(k, 0.3f));
+                                 d * 0.5f + vec3(0, 0.05f, 0), sideSize(k, 0.9f));
       w.x = static_cast<int>(d.x);
       w.z = static_cast<int>(d.z);
       w.cube = piece;
