@@ -106,6 +106,27 @@ describe('a town on a phone', () => {
     const before = await state(page);
     // Every save is written through to IndexedDB; wait for the last write.
     await page.waitForFunction(() => Module.qhFlushes > 0 && !Module.qhFlushPending(), null, { timeout: 10000 });
+    // The browser keeps exactly the files the game wrote, the town files among them.
+    const { files, kept } = await page.evaluate(async () => {
+      const folder = Module.qhSaveFolder;
+      const files = FS.readdir(folder).filter((n) => n !== '.' && n !== '..').map((n) => `${folder}/${n}`).sort();
+      const db = await new Promise((resolve, reject) => {
+        const req = indexedDB.open(folder);
+        req.onsuccess = () => resolve(req.result);
+        req.onerror = () => reject(req.error);
+      });
+      const keys = await new Promise((resolve, reject) => {
+        const req = db.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
+        req.onsuccess = () => resolve(req.result);
+        req.onerror = () => reject(req.error);
+      });
+      db.close();
+      return { files, kept: keys.filter((k) => k !== folder).sort() };
+    });
+    for (const name of ['cubesByt', 'colors', 'specials', 'rotations', 'ints']) {
+      assert.ok(files.includes(`/quayholm/${name}.ply`), `${name}.ply written: ${files}`);
+    }
+    assert.deepEqual(kept, files);
     await page.reload();
     await waitForGame(page);
     const after = await state(page);
