@@ -53,20 +53,29 @@ class PiecesGame : public qh::test::GameFixture {
   // Starts the game and waits out the loading cover, as a player opening the app.
   void open() {
     bootReady();
-    Admin& a = admin();
-    if (a.tutorial) a.tutorial->setActive(false);
-    // Enough of both for any session of these tests.
-    a.goldTotal = 10'000'000;
-    a.maxCrowns = 100'000;
+    ready();
   }
   // Closes the game and opens it again from what it saved.
   void reopen() {
     restart();
     h().runUntil([this] { return !shown("PanelLoad"); }, 60);
+    ready();
+  }
+  void ready() {
     Admin& a = admin();
     if (a.tutorial) a.tutorial->setActive(false);
+    // Enough of both for any session of these tests.
     a.goldTotal = 10'000'000;
     a.maxCrowns = 100'000;
+    // Stand-in clips where the scene has none yet, so the sounds can be heard.
+    auto clip = [](const char* name) {
+      auto c = std::make_shared<qh::AudioClip>();
+      c->name = name;
+      c->samples.assign(441, 0.0f);
+      return qh::AudioClipRef(c);
+    };
+    if (!a.audioBuild) a.audioBuild = clip("build");
+    if (!a.audioDestroy) a.audioDestroy = clip("destroy");
   }
 
   qh::Engine& engine() { return h().engine; }
