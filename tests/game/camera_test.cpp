@@ -1,0 +1,151 @@
+// Panning, pinching and turning the camera, and what a moving camera means for taps.
+#include <gtest/gtest.h>
+
+#include "town_helpers.hpp"
+#include "ui/camera.hpp"
+
+namespace qh::test {
+namespace {
+
+class CameraControl : public TownFixture {
+ protected:
+  GameObject& rig() { return *find("CameraRig"); }
+  Camera& camera() { return *h().engine.mainCamera(); }
+  vec2 middle() { return vec2(640, 360); }
+};
+
+TEST_F(CameraControl, DragPansByHalfTheSpeedPerPixelAndMarksADrag) {
+  startWith({});
+  const vec3 start = rig().position();
+  const vec3 right = rig().right(), forward = rig().forward();
+  h().touchDown(middle());
+  h().runFrames(1);
+  EXPECT_TRUE(admin().immobile);
+  h().touchMove(middle() + vec2(100, 40));
+  h().runFrames(1);
+  const vec3 moved = rig().position() - start;
+  EXPECT_NEAR(glm::dot(moved, right), 1.5f, 1e-4);  // 0.015 per pixel
+  EXPECT_NEAR(glm::dot(moved, forward), 0.6f, 1e-4);
+  EXPECT_NEAR(moved.y, 0.0f, 1e-5);
+  // The move counts against the tap from the next frame on.
+  EXPECT_TRUE(admin().immobile);
+  h().runFrames(1);
+  EXPECT_FALSE(admin().immobile);
+  h().touchUp(middle() + vec2(100, 40));
+  h().runFrames(2);
+  // A new touch starts as a tap again.
+  h().tap(middle());
+  EXPECT_TRUE(admin().immobile);
+}
+
+TEST_F(CameraControl, DragPastTheBoundsStopsOnThem) {
+  startWith({});
+  moveCamera& mover = *rig().getComponent<moveCamera>();
+  rig().setPosition(vec3(37.5f, 1, 37.5f));
+  drag(middle(), middle() + vec2(300, 300), 10);
+  EXPECT_EQ(rig().position(), vec3(mover.xMax, 1, mover.zMax));
+  rig().setPosition(vec3(1.5f, 1, 1.5f));
+  drag(middle(), middle() - vec2(300, 300), 10);
+  EXPECT_EQ(rig().position(), vec3(mover.xMin, 1, mover.zMin));
+}
+
+struct PinchCase {
+  float startSize;
+  float from, to;  // finger distance in pixels
+  float endSize;
+};
+
+class Pinch : public CameraControl, public ::testing::WithParamInterface<PinchCase> {};
+
+TEST_P(Pinch, ZoomStaysBetweenTwoAndSix) {
+  const PinchCase c = GetParam();
+  startWith({});
+  camera().orthographicSize = c.startSize;
+  pinch(middle(), c.from, c.to, 10);
+  EXPECT_NEAR(camera().orthographicSize, c.endSize, 1e-4);
+  EXPECT_FALSE(admin().immobile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Pinch,
+                         ::testing::Values(PinchCase{4.5f, 200, 300, 3.9f},   // apart: closer
+                                           PinchCase{4.5f, 300, 200, 5.1f},   // together: wider
+                                           PinchCase{2.0f, 200, 400, 2.0f},
+                                           PinchCase{2.3f, 100, 300, 2.0f},
+                                           PinchCase{6.0f, 400, 100, 6.0f}));
+
+TEST(CameraFacing, YawGivesTheQuarter) {
+  const std::pair<float, int> cases[] = {{325, 2}, {300, 3}, {200, 0}, {100, 1}, {45, 2},
+                                         {315, 3}, {225, 0}, {135, 1}, {0.5f, 2}, {359.5f, 2},
+                                         {0, -1}};
+  for (auto [yaw, r] : cases) EXPECT_EQ(ButtonRotate::rotationForYaw(yaw), r) << yaw;
+}
+
+TEST_F(CameraControl, HoldingTheTurnButtonTurnsAndSetsTheFacing) {
+  startWith({});
+  ButtonRotate& turn = *find("ButtonRotate")->getComponent<ButtonRotate>();
+  GameObject& arrow = *turn.imgButton;
+  pressButton("changeDireccion");
+  EXPECT_EQ(turn.direccion, -40);
+  EXPECT_EQ(arrow.localScale(), vec3(1, 1, 1));
+  holdRotate(1.0);  // 40 degrees back from 325
+  EXPECT_NEAR(yawOf(rig().rotation()), 285.0f, 0.01f);
+  EXPECT_EQ(admin().rotation, 3);
+  EXPECT_FALSE(turn.rotate);
+  pressButton("changeDireccion");
+  EXPECT_EQ(turn.direccion, 40);
+  EXPECT_EQ(turn.sacle, -1);
+  EXPECT_EQ(arrow.localScale(), vec3(-1, 1, 1));
+  holdRotate(2.0);  // on past 325 to 5
+  EXPECT_NEAR(yawOf(rig().rotation()), 5.0f, 0.01f);
+  EXPECT_EQ(admin().rotation, 2);
+  // A turn is not a pan.
+  EXPECT_NEAR(rig().position().x, 19.5f, 1e-4);
+}
+
+TEST_F(CameraControl, TouchOverTheInterfaceNeitherPansNorCounts) {
+  startWith({});
+  drag(middle(), middle() + vec2(50, 0), 5);
+  ASSERT_FALSE(admin().immobile);
+  const vec3 at = rig().position();
+  const vec2 onButton = EngineHarness::rectCentre(*find("ButtonSelect")->getComponent<UIRect>());
+  h().touchDown(onButton);
+  h().runFrames(1);
+  h().touchMove(onButton + vec2(10, 5));
+  h().runFrames(2);
+  EXPECT_EQ(rig().position(), at);
+  EXPECT_FALSE(admin().immobile);
+  h().touchUp(onButton + vec2(10, 5));
+  h().runFrames(1);
+}
+
+TEST_F(CameraControl, ResetReturnsToTheRestPose) {
+  startWith({});
+  drag(middle(), middle() + vec2(80, 80), 5);
+  holdRotate(0.5);
+  rig().getComponent<moveCamera>()->resetPoition();
+  EXPECT_EQ(rig().position(), vec3(19.5f, 1, 19.5f));
+  EXPECT_NEAR(yawOf(rig().rotation()), 325.0f, 0.01f);
+}
+
+TEST_F(CameraControl, OpenPanelHoldsTheCameraAndTheTaps) {
+  startWith({});
+  pressButton("buttonWall");
+  pressButton("chooseMat:0");
+  advance(0.25);
+  pressButton("buttonsWalls:4");  // locked: the shop opens
+  advance(0.3);
+  EXPECT_FALSE(rig().getComponent<moveCamera>()->enabled);
+  EXPECT_FALSE(shown("PanelGame"));
+  const vec3 at = rig().position();
+  h().touchDown(vec2(20, 20));
+  h().runFrames(1);
+  h().touchMove(vec2(120, 20));
+  h().runFrames(2);
+  h().touchUp(vec2(120, 20));
+  h().runFrames(1);
+  EXPECT_EQ(rig().position(), at);
+  EXPECT_FALSE(admin().immobile);
+}
+
+}  // namespace
+}  // namespace qh::test
