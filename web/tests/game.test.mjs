@@ -48,11 +48,10 @@ describe('a town on a phone', () => {
     // Open water all around the middle of the grid.
     const points = [];
     for (const [x, z] of [[12, 12], [20, 20], [28, 16], [16, 26]]) points.push(await worldToPage(page, x, 0, z));
-    const seen = (await pixels(page, points)).filter((p, i) => {
-      const q = points[i];
-      return q.x > 0 && q.y > 0 && q.x < 960 && q.y < 540;
-    });
-    assert.ok(seen.length > 0, 'some of the grid is on screen');
+    // Only points clear of the tool bars along the edges.
+    const inView = (q) => q.x > 150 && q.y > 100 && q.x < 800 && q.y < 500;
+    const seen = (await pixels(page, points)).filter((p, i) => inView(points[i]));
+    assert.ok(seen.length > 0, 'some of the grid is in view');
     assert.ok(seen.every(isSea), `sea colours: ${JSON.stringify(seen)}`);
     assert.deepEqual(page.errors, []);
   });
