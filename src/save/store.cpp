@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "save/nrbf.hpp"
 
@@ -41,8 +40,15 @@ Loaded<T> Store::read(const char* name) {
       error(p, std::strerror(errno));
       return out;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    in.seekg(0, std::ios::end);
+    auto size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+      bytes.resize(static_cast<size_t>(size));
+      in.read(reinterpret_cast<char*>(bytes.data()), size);
+      bytes.resize(static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad() || size < 0) {
       out.state = FileState::Unreadable;
       error(p, "read failed");
       return out;

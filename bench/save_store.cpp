@@ -1,0 +1,122 @@
+// Save store costs against the reference serializer doing the same work: the
+// four town files written and read, and one key set in a game-sized int file.
+// When mcs and mono are on PATH the reference program (tests/save/interop) is
+// compiled and timed first; each benchmark then reports reference_ns / ours as
+// "vs_reference" (above 1: the store is faster). The store's writes include an
+// fsync and a rename per file; the reference writes in place without either.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "save/player_data.hpp"
+
+namespace fs = std::filesystem;
+using namespace qh;
+
+namespace {
+
+std::map<std::string, double> g_reference;  // ns per operation
+
+fs::path scratch(const char* name) {
+  fs::path p = fs::temp_directory_path() / ("qh-bench-" + std::to_string(::getpid()) + "-" + name);
+  fs::remove_all(p);
+  fs::create_directories(p);
+  return p;
+}
+
+bool onPath(const char* tool) {
+  std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
+void timeReference() {
+  fs::path src = fs::path(__FILE__).parent_path().parent_path() / "tests/save/interop/Interop.cs";
+  if (!fs::exists(src) || !onPath("mcs") || !onPath("mono")) {
+    std::fprintf(stderr, "reference serializer not available: no ratios\n");
+    return;
+  }
+  fs::path dir = scratch("reference");
+  fs::path exe = dir / "interop.exe";
+  std::string build = "mcs -nologo -optimize+ -out:\"" + exe.string() + "\" \"" + src.string() + "\"";
+  if (std::system(build.c_str()) != 0) return;
+  std::string run = "mono \"" + exe.string() + "\" bench \"" + (dir / "files").string() + "\" 200";
+  if (FILE* p = ::popen(run.c_str(), "r")) {
+    char name[64];
+    double ns;
+    while (std::fscanf(p, "%63s %lf", name, &ns) == 2) g_reference[name] = ns;
+    ::pclose(p);
+  }
+  fs::remove_all(dir);
+}
+
+struct Town {
+  ByteGrid3 cubes{40, 10, 40}, colors{40, 10, 40}, specials{40, 10, 40}, rotations{40, 10, 40};
+  BoolArray unlocks = BoolArray(120), unlocksCl = BoolArray(20), unlocksSp = BoolArray(40);
+  Town() {
+    cubes(5, 0, 7) = 50;
+    cubes(5, 1, 7) = 56;
+    colors(5, 1, 7) = 3;
+    PlayerData::attach({&cubes, &colors, &specials, &rotations, &unlocks, &unlocksCl, &unlocksSp});
+  }
+  ~Town() { PlayerData::detach(); }
+};
+
+template <class F>
+void measure(benchmark::State& state, const char* name, F&& op) {
+  auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) op();
+  double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+  state.counters["ns_per_op"] = ns / static_cast<double>(state.iterations());
+  if (auto it = g_reference.find(name); it != g_reference.end())
+    state.counters["vs_reference"] = it->second / (ns / static_cast<double>(state.iterations()));
+}
+
+void BM_SaveCubes(benchmark::State& state) {
+  fs::path dir = scratch("cubes");
+  PlayerData::setSaveFolder(dir);
+  Town town;
+  measure(state, "SaveCubes", [] { PlayerData::SaveCubes(); });
+  fs::remove_all(dir);
+}
+
+void BM_GetCubes(benchmark::State& state) {
+  fs::path dir = scratch("cubes");
+  PlayerData::setSaveFolder(dir);
+  Town town;
+  PlayerData::SaveCubes();
+  measure(state, "GetCubes", [] { PlayerData::GetCubes(); });
+  fs::remove_all(dir);
+}
+
+void BM_SetInt(benchmark::State& state) {
+  fs::path dir = scratch("ints");
+  PlayerData::setSaveFolder(dir);
+  for (const char* k : {"diamonds", "goldTotal", "maxCrowns", "level", "taxes", "game", "Language"})
+    PlayerData::SetInt(k, 1);
+  int gold = 0;
+  measure(state, "SetInt", [&] { PlayerData::SetInt("goldTotal", gold++); });
+  fs::remove_all(dir);
+}
+
+BENCHMARK(BM_SaveCubes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetCubes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetInt)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  timeReference();
+  for (auto& [name, ns] : g_reference) std::fprintf(stderr, "reference %s: %.0f ns\n", name.c_str(), ns);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
