@@ -21,6 +21,13 @@ class Ops {
 
   std::string make() {
     std::ostringstream out;
+    // Now and then a map grows through many bucket sizes first.
+    if (pick(8) == 0) {
+      const char* family[] = {"set-int", "set-double", "set-bool", "set-string"};
+      const char* op = family[pick(4)];
+      for (int k = 0, n = 20 + pick(200); k < n; ++k)
+        out << op << " g" << pick(n) << " " << (op[4] == 'b' ? "true" : "7") << "\n";
+    }
     // Some runs grow one map well past its first bucket sizes.
     int keyPool = pick(4) == 0 ? 120 : 12;
     int n = 10 + pick(30);
