@@ -8,11 +8,6 @@ namespace qh::app {
 int runHeadless(const Options& options);  // game_headless.cpp
 #ifdef QH_HAVE_SDL
 int runWindow(const Options& options);    // game_window.cpp (desktop backend)
-// Stand-in until game_window.cpp defines the real one (a strong definition wins).
-__attribute__((weak)) int runWindow(const Options&) {
-  std::fputs("quayholm: the window is not built yet; run with --headless\n", stderr);
-  return 1;
-}
 #endif
 }  // namespace qh::app
 

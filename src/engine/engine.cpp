@@ -431,31 +431,49 @@ bool receivesPointer(const GameObject& o) {
 }  // namespace
 
 GameObject* Engine::uiRaycast(vec2 screen) const {
-  std::vector<Canvas*> canvases;
-  for (auto& w : impl_->canvases)
-    if (Canvas* c = w.get(); c && c->enabled && c->gameObject().activeInHierarchy())
-      canvases.push_back(c);
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+  // Root canvases (no canvas above them), by sort order; ties in the order of their
+  // roots, as the renderer draws them.
+  struct Entry {
+    Canvas* canvas;
+    size_t rootIndex;
+  };
+  std::vector<Entry> canvases;
+  for (auto& w : impl_->canvases) {
+    Canvas* c = w.get();
+    if (!c || !c->enabled || !c->gameObject().activeInHierarchy()) continue;
+    GameObject* top = &c->gameObject();
+    bool nested = false;
+    for (GameObject* p = top->parent(); p; p = p->parent()) {
+      if (p->canvas_) nested = true;
+      top = p;
+    }
+    if (nested) continue;
+    auto it = std::find(impl_->roots.begin(), impl_->roots.end(), top);
+    canvases.push_back({c, static_cast<size_t>(it - impl_->roots.begin())});
+  }
+  std::stable_sort(canvases.begin(), canvases.end(), [](const Entry& a, const Entry& b) {
+    if (a.canvas->sortOrder != b.canvas->sortOrder) return a.canvas->sortOrder < b.canvas->sortOrder;
+    return a.rootIndex < b.rootIndex;
+  });
   GameObject* top = nullptr;
-  for (Canvas* canvas : canvases) {
+  for (const Entry& entry : canvases) {
+    Canvas* canvas = entry.canvas;
     const float sf = canvas->scaleFactor();
     const vec2 half = canvas->size() * 0.5f;
-    // Depth-first in draw order, carrying the matrix relative to the canvas object.
+    // Depth-first in draw order (the canvas object first), carrying the matrix
+    // relative to the canvas object.
     struct Item {
       GameObject* obj;
       mat4 m;
     };
-    std::vector<Item> stack;
     GameObject& root = canvas->gameObject();
-    for (auto it = root.children().rbegin(); it != root.children().rend(); ++it)
-      stack.push_back({*it, mat4(1.0f)});
+    std::vector<Item> stack{{&root, mat4(1.0f)}};
     while (!stack.empty()) {
       Item item = stack.back();
       stack.pop_back();
       GameObject* o = item.obj;
       if (!o->activeSelf()) continue;
-      mat4 m = item.m * o->localMatrix();
+      mat4 m = o == &root ? mat4(1.0f) : item.m * o->localMatrix();
       if (UIRect* rect = o->uiRect_; rect && rect->enabled && receivesPointer(*o)) {
         vec2 mn(1e30f), mx(-1e30f);
         for (int i = 0; i < 4; ++i) {

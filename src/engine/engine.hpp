@@ -37,6 +37,23 @@ enum class TweenProperty { Position, Scale };
 //   5. tweens
 //   6. deferred destructions, then a requested scene reload
 // Rendering (7) is the backend's, after frame() returns.
+//
+// Details the game relies on:
+// - Scene time advances by dt at the start of frame(); frameCount() counts frames.
+// - created(): after a prefab's builder (inside instantiate) or a scene's builder
+//   (inside loadScene / the reload), depth-first; then shown() for the components of
+//   shown objects. Objects made with createObject outside a builder get both at the
+//   next step boundary of the frame (components added to them meanwhile included).
+// - start(): once, for an enabled component of a shown object, at the start of
+//   step 2 or 3 (so objects made by click handlers start before their first update).
+// - Clicks: the primary finger's press and release over the same BoxCollider call
+//   clicked() on every enabled component of its object, whether or not the UI is
+//   under the pointer (game handlers ask pointerOverUI(), as Unity's OnMouse does).
+//   UI: pointerDown()/pointerUp() go to uiPressTarget(hit); UIButton::onClick when
+//   the release is over the same target. UI events come before collider clicks.
+// - Destruction is deferred to step 6; handles read empty from then on. Sequences
+//   owned by components of destroyed objects end there (frames freed, not resumed).
+// - loadScene() called during a frame acts as requestLoadScene().
 class Engine {
  public:
   explicit Engine(Services services = {});

@@ -20,6 +20,17 @@ struct SequenceState;
 //     ...
 //   }
 //   startSequence(startLevel());
+//
+// Timing (frame order in engine.hpp): wait(s) resumes in step 4 of the first frame
+// whose scene time is >= the time of the co_await + s; nextFrame() in step 4 of
+// the next frame; until(cond) checks cond at the co_await, then in step 4 of each
+// frame. A sequence started in step 4 is not resumed again in that step. Stopping
+// a sequence from inside itself ends it at its next suspension.
+//
+// Careful with lambdas: a lambda coroutine keeps its captures in the lambda
+// object, not in the coroutine frame. Use member functions or free functions with
+// parameters by value (parameters are copied into the frame), or keep the lambda
+// alive for as long as the sequence runs.
 class Sequence {
  public:
   struct promise_type {

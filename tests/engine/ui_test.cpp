@@ -220,3 +220,49 @@ TEST(UI, TextShowsTheLocalisedKey) {
   t.key = "missing";
   EXPECT_EQ(t.displayed(), "missing");
 }
+
+TEST(UI, TheCanvasObjectItselfAndNestedCanvases) {
+  EngineHarness h;
+  auto ui = makeCanvas(h.engine);
+  auto& bg = ui.canvasObj->addComponent<UIRect>();
+  bg.size = ui.canvas->size();
+  ui.canvasObj->addComponent<UIImage>();
+  vec2 corner = toScreen(*ui.canvas, {-900, -500});
+  EXPECT_EQ(h.engine.uiRaycast(corner), ui.canvasObj);  // a full-screen backdrop
+  // A canvas inside a canvas is drawn with its parent, once.
+  auto& inner = h.engine.createObject("inner", ui.canvasObj);
+  inner.addComponent<Canvas>().sortOrder = -10;
+  auto& img = makeImage(h.engine, inner, "img", {0, 0}, {100, 100});
+  auto& later = makeImage(h.engine, *ui.canvasObj, "later", {0, 0}, {50, 50});
+  vec2 c = toScreen(*ui.canvas, {0, 0});
+  EXPECT_EQ(h.engine.uiRaycast(c), &later);
+  later.setActive(false);
+  EXPECT_EQ(h.engine.uiRaycast(c), &img);
+}
+
+TEST(UI, EqualSortOrdersDrawInTheOrderOfTheirRoots) {
+  EngineHarness h;
+  auto first = makeCanvas(h.engine, 0, "first");
+  auto second = makeCanvas(h.engine, 0, "second");
+  makeImage(h.engine, *second.canvasObj, "b", {0, 0}, {100, 100});
+  auto& a = makeImage(h.engine, *first.canvasObj, "a", {0, 0}, {100, 100});
+  vec2 c = toScreen(*first.canvas, {0, 0});
+  EXPECT_EQ(h.engine.uiRaycast(c)->name(), "b");
+  second.canvasObj->setParent(nullptr);  // already a root: no change
+  // Move the first canvas to the end of the roots.
+  auto& holder = h.engine.createObject("holder");
+  first.canvasObj->setParent(&holder);
+  first.canvasObj->setParent(nullptr);
+  EXPECT_EQ(h.engine.uiRaycast(c), &a);
+  holder.destroy();
+}
+
+TEST(UI, RotatedElementsUseTheirBoundingBox) {
+  EngineHarness h;
+  auto ui = makeCanvas(h.engine);
+  auto& bar = makeImage(h.engine, *ui.canvasObj, "bar", {0, 0}, {400, 20});
+  vec2 above = toScreen(*ui.canvas, {0, 150});
+  EXPECT_EQ(h.engine.uiRaycast(above), nullptr);
+  bar.setLocalRotation(glm::angleAxis(glm::radians(90.0f), vec3(0, 0, 1)));
+  EXPECT_EQ(h.engine.uiRaycast(above), &bar);
+}
