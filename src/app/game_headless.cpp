@@ -1,29 +1,144 @@
-// Headless run of the game: the engine on the headless platform, no window.
-//
-// OWNERSHIP: initial version by the engine engineer (Foundation issue). The
-// game-core engineer owns this file from now on: scene registration ("Main"),
-// --script replay and the JSON state dump belong here.
+// Headless run of the game: the scene "Main" on the headless platform, no window.
+// With --script the session is replayed command by command on a controlled clock.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <system_error>
 
 #include "app/options.hpp"
+#include "content/scene_main.hpp"
 #include "engine/engine.hpp"
+#include "game/script.hpp"
 #include "platform/headless/headless.hpp"
+#include "save/player_data.hpp"
 
 namespace qh::app {
 
+namespace {
+
+std::filesystem::path defaultSaveFolder() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return std::filesystem::path(xdg) / "quayholm";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local" / "share" / "quayholm";
+  return {};
+}
+
+// Creates the folder and proves it takes a file, so a bad folder is reported at
+// once instead of losing the player's progress later.
+bool prepareSaveFolder(const std::filesystem::path& folder, std::string& error) {
+  if (folder.empty()) {
+    error = "no save folder: set HOME or XDG_DATA_HOME, or pass --save-dir";
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec || !std::filesystem::is_directory(folder)) {
+    error = "cannot create the save folder " + folder.string() + (ec ? ": " + ec.message() : "");
+    return false;
+  }
+  const std::filesystem::path probe = folder / ".quayholm-write-test";
+  {
+    std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+    out << "ok";
+    out.flush();
+    if (!out) {
+      error = "cannot write to the save folder " + folder.string();
+      return false;
+    }
+  }
+  std::filesystem::remove(probe, ec);
+  return true;
+}
+
+// The running game; a restart quits it and starts again from the same save folder.
+class Session : public game::ScriptHost {
+ public:
+  explicit Session(std::filesystem::path folder, float renderScale)
+      : folder_(std::move(folder)), renderScale_(renderScale) {
+    start();
+  }
+  ~Session() override { stop(); }
+
+  Engine& engine() override { return *engine_; }
+  void setClock(int64_t unixSeconds) override { platform_->clock.set(unixSeconds); }
+  void frames(int n) override { platform_->step(*engine_, n, 30); }
+  void restart() override {
+    clock_ = platform_->clock.exact();
+    stop();
+    start();
+  }
+  void setMemoryMB(int mb) override { memory_ = mb; }
+  void setSystemLanguage(const std::string& language) override { language_ = language; }
+
+ private:
+  void start() {
+    platform_ = std::make_unique<HeadlessPlatform>();
+    platform_->storage.folder = folder_;
+    if (clock_) platform_->clock.setExact(*clock_);
+    if (memory_) platform_->device.memory = *memory_;
+    if (!language_.empty()) platform_->device.language = language_;
+    engine_ = std::make_unique<Engine>(platform_->services());
+    platform_->attach(*engine_);
+    engine_->renderScale = renderScale_;
+    PlayerData::setSaveFolder(folder_);
+    registerMainScene(*engine_);
+    engine_->loadScene("Main");
+    frames(1);
+  }
+  void stop() {
+    engine_.reset();
+    platform_.reset();
+  }
+
+  std::filesystem::path folder_;
+  float renderScale_;
+  std::unique_ptr<HeadlessPlatform> platform_;
+  std::unique_ptr<Engine> engine_;
+  std::optional<double> clock_;
+  std::optional<int> memory_;
+  std::string language_;
+};
+
+}  // namespace
+
 int runHeadless(const Options& options) {
-  HeadlessPlatform platform;
-  if (options.saveDir) platform.storage.folder = *options.saveDir;
-  Engine engine(platform.services());
-  platform.attach(engine);
-  engine.renderScale = options.renderScale;
-  // No scene yet: the content layer registers "Main" (game-core engineer).
-  const double seconds = options.after.value_or(1.0);
-  platform.run(engine, seconds, engine.targetFrameRate());
-  if (options.stats)
-    std::printf("frames %llu, scene time %.3f s, objects %zu\n", engine.frameCount(), engine.time(),
-                engine.objectCount());
+  const std::filesystem::path folder =
+      options.saveDir ? std::filesystem::path(*options.saveDir) : defaultSaveFolder();
+  std::string error;
+  if (!prepareSaveFolder(folder, error)) {
+    std::fprintf(stderr, "quayholm: %s\n", error.c_str());
+    return 1;
+  }
+
+  std::ifstream script;
+  if (options.script) {
+    script.open(*options.script);
+    if (!script) {
+      std::fprintf(stderr, "quayholm: cannot read the script %s\n", options.script->c_str());
+      return 1;
+    }
+  }
+
+  Session session(folder, options.renderScale);
+  if (options.script) {
+    const std::filesystem::path base = std::filesystem::path(*options.script).parent_path();
+    const game::ScriptResult r = game::runScript(script, session, base);
+    if (!r.ok) {
+      std::fprintf(stderr, "quayholm: %s:%d: %s\n", options.script->c_str(), r.line, r.error.c_str());
+      return 1;
+    }
+  } else {
+    session.frames(static_cast<int>(std::lround(options.after.value_or(1.0) * 30.0)));
+  }
+  if (options.stats) {
+    Engine& e = session.engine();
+    std::printf("frames %llu, scene time %.3f s, objects %zu\n", e.frameCount(), e.time(),
+                e.objectCount());
+  }
   return 0;
 }
 

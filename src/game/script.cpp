@@ -1,0 +1,259 @@
+#include "game/script.hpp"
+
+#include <cmath>
+#include <fstream>
+#include <istream>
+#include <sstream>
+#include <vector>
+
+#include "engine/engine.hpp"
+#include "game/admin.hpp"
+#include "game/state_dump.hpp"
+#include "game/taps.hpp"
+#include "ui/camera.hpp"
+
+namespace qh::game {
+
+namespace {
+
+constexpr int kFinger = 0;
+constexpr int kSecondFinger = 1;
+
+struct Failure {
+  std::string message;
+};
+
+class Runner {
+ public:
+  Runner(ScriptHost& host, std::filesystem::path base) : host_(host), base_(std::move(base)) {}
+
+  void run(const std::string& command, std::istringstream& args) {
+    if (command == "clock") {
+      host_.setClock(static_cast<int64_t>(number(args, "seconds")));
+    } else if (command == "wait") {
+      const double s = number(args, "seconds");
+      if (s < 0) throw Failure{"wait needs a time of 0 or more"};
+      host_.frames(static_cast<int>(std::lround(s * 30.0)));
+    } else if (command == "frames") {
+      const int n = integer(args, "count");
+      if (n < 0) throw Failure{"frames needs a count of 0 or more"};
+      host_.frames(n);
+    } else if (command == "press") {
+      press(word(args, "binding"));
+    } else if (command == "tap") {
+      int v[6];
+      for (int& i : v) i = integer(args, "X Y Z x y z");
+      tapFace(v[0], v[1], v[2], v[3], v[4], v[5]);
+    } else if (command == "sea") {
+      const float x = static_cast<float>(number(args, "x"));
+      const float z = static_cast<float>(number(args, "z"));
+      tap(project(vec3(x, -0.15f, z)));
+    } else if (command == "drag") {
+      const vec2 from = point(args), to = point(args);
+      drag(from, to, optionalInt(args, 10));
+    } else if (command == "pinch") {
+      const vec2 centre = point(args);
+      const float d0 = static_cast<float>(number(args, "start distance"));
+      const float d1 = static_cast<float>(number(args, "end distance"));
+      pinch(centre, d0, d1, optionalInt(args, 10));
+    } else if (command == "turn") {
+      turn(number(args, "seconds"));
+    } else if (command == "restart") {
+      host_.restart();
+    } else if (command == "memory") {
+      host_.setMemoryMB(integer(args, "megabytes"));
+    } else if (command == "language") {
+      host_.setSystemLanguage(word(args, "language"));
+    } else if (command == "dump") {
+      dump(word(args, "file"));
+    } else {
+      throw Failure{"unknown command \"" + command + "\""};
+    }
+    std::string extra;
+    if (args >> extra) throw Failure{"unexpected \"" + extra + "\" after " + command};
+  }
+
+ private:
+  Engine& engine() { return host_.engine(); }
+  Admin& admin() {
+    if (!Admin::admin) throw Failure{"the game is not running"};
+    return *Admin::admin;
+  }
+
+  static std::string word(std::istringstream& in, const char* what) {
+    std::string w;
+    if (!(in >> w)) throw Failure{std::string("missing ") + what};
+    return w;
+  }
+  static double number(std::istringstream& in, const char* what) {
+    const std::string w = word(in, what);
+    try {
+      size_t used = 0;
+      const double v = std::stod(w, &used);
+      if (used != w.size() || !std::isfinite(v)) throw Failure{};
+      return v;
+    } catch (...) {
+      throw Failure{std::string("\"") + w + "\" is not a number (" + what + ")"};
+    }
+  }
+  static int integer(std::istringstream& in, const char* what) {
+    const double v = number(in, what);
+    if (v != std::floor(v) || std::fabs(v) > 1e9)
+      throw Failure{std::string("expected a whole number (") + what + ")"};
+    return static_cast<int>(v);
+  }
+  static int optionalInt(std::istringstream& in, int fallback) {
+    std::string w;
+    if (!(in >> w)) return fallback;
+    std::istringstream one(w);
+    const int n = integer(one, "frames");
+    if (n < 1) throw Failure{"a gesture needs at least one frame"};
+    return n;
+  }
+  static vec2 point(std::istringstream& in) {
+    const float x = static_cast<float>(number(in, "screen x"));
+    const float y = static_cast<float>(number(in, "screen y"));
+    return vec2(x, y);
+  }
+
+  vec2 project(vec3 world) {
+    Camera* cam = engine().mainCamera();
+    if (!cam) throw Failure{"no camera"};
+    return cam->worldToScreenPoint(world);
+  }
+
+  void tap(vec2 p) {
+    engine().input().fingerDown(kFinger, p);
+    host_.frames(1);
+    engine().input().fingerUp(kFinger, p);
+    host_.frames(1);
+  }
+
+  void press(const std::string& binding) {
+    UIButton* found = nullptr;
+    for (GameObject* o : engine().allObjects()) {
+      if (!o->activeInHierarchy()) continue;
+      if (auto* b = o->getComponent<UIButton>(); b && b->binding == binding) {
+        found = b;
+        break;
+      }
+    }
+    if (!found) throw Failure{"no shown button bound to \"" + binding + "\""};
+    const UIRect* rect = found->gameObject().getComponentInChildren<UIRect>();
+    if (!rect) throw Failure{"button \"" + binding + "\" has no rectangle"};
+    const vec4 r = rect->screenRect();
+    const vec2 centre((r.x + r.z) * 0.5f, (r.y + r.w) * 0.5f);
+    if (engine().uiPressTarget(engine().uiRaycast(centre)) != &found->gameObject())
+      throw Failure{"button \"" + binding + "\" is covered by another element"};
+    tap(centre);
+  }
+
+  void tapFace(int X, int Y, int Z, int x, int y, int z) {
+    GameObject* target = faceTarget(admin(), X, Y, Z, x, y, z);
+    if (!target) {
+      std::ostringstream m;
+      m << "no face (" << x << " " << y << " " << z << ") on a piece in cell (" << X << " " << Y
+        << " " << Z << ")";
+      throw Failure{m.str()};
+    }
+    const TapPoint p = tapPoint(engine(), *target);
+    if (p.reachable) {
+      tap(p.screen);
+      return;
+    }
+    // A face hidden behind other pieces gets its click as a tap would give it.
+    host_.frames(1);
+    const Screen& s = engine().screen();
+    const bool onScreen = p.screen.x >= 0 && p.screen.y >= 0 && p.screen.x < s.width &&
+                          p.screen.y < s.height;
+    const bool clear = onScreen && !engine().uiRaycast(p.screen);
+    engine().input().pointerMove(clear ? p.screen : vec2(s.width * 0.5f, s.height * 0.5f));
+    clickDirect(*target);
+    host_.frames(1);
+  }
+
+  void drag(vec2 from, vec2 to, int frames) {
+    engine().input().fingerDown(kFinger, from);
+    host_.frames(1);
+    for (int i = 1; i <= frames; ++i) {
+      engine().input().fingerMove(kFinger, glm::mix(from, to, static_cast<float>(i) / frames));
+      host_.frames(1);
+    }
+    engine().input().fingerUp(kFinger, to);
+    host_.frames(1);
+  }
+
+  void pinch(vec2 centre, float d0, float d1, int frames) {
+    auto at = [&](float d, float side) { return centre + vec2(side * d * 0.5f, 0.0f); };
+    engine().input().fingerDown(kFinger, at(d0, -1));
+    engine().input().fingerDown(kSecondFinger, at(d0, 1));
+    host_.frames(1);
+    for (int i = 1; i <= frames; ++i) {
+      const float d = glm::mix(d0, d1, static_cast<float>(i) / frames);
+      engine().input().fingerMove(kFinger, at(d, -1));
+      engine().input().fingerMove(kSecondFinger, at(d, 1));
+      host_.frames(1);
+    }
+    engine().input().fingerUp(kFinger, at(d1, -1));
+    engine().input().fingerUp(kSecondFinger, at(d1, 1));
+    host_.frames(1);
+  }
+
+  void turn(double seconds) {
+    if (seconds < 0) throw Failure{"turn needs a time of 0 or more"};
+    ButtonRotate* button = nullptr;
+    for (GameObject* o : engine().allObjects())
+      if (auto* b = o->getComponent<ButtonRotate>(); b && o->activeInHierarchy()) button = b;
+    if (!button) throw Failure{"no turn button"};
+    const vec4 r = button->gameObject().getComponent<UIRect>()->screenRect();
+    const vec2 centre((r.x + r.z) * 0.5f, (r.y + r.w) * 0.5f);
+    engine().input().fingerDown(kFinger, centre);
+    host_.frames(static_cast<int>(std::lround(seconds * 30.0)));
+    engine().input().fingerUp(kFinger, centre);
+    host_.frames(1);
+  }
+
+  void dump(const std::string& file) {
+    std::filesystem::path path(file);
+    if (path.is_relative()) path = base_ / path;
+    const std::string json = stateJson(engine(), admin());
+    const std::filesystem::path tmp = path.string() + ".tmp";
+    {
+      std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+      if (!out) throw Failure{"cannot write " + path.string()};
+      out << json;
+      out.flush();
+      if (!out) throw Failure{"cannot write " + path.string()};
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) throw Failure{"cannot write " + path.string() + ": " + ec.message()};
+  }
+
+  ScriptHost& host_;
+  std::filesystem::path base_;
+};
+
+}  // namespace
+
+ScriptResult runScript(std::istream& script, ScriptHost& host,
+                       const std::filesystem::path& baseDir) {
+  Runner runner(host, baseDir);
+  std::string line;
+  int number = 0;
+  while (std::getline(script, line)) {
+    ++number;
+    if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream args(line);
+    std::string command;
+    if (!(args >> command)) continue;
+    try {
+      runner.run(command, args);
+    } catch (const Failure& f) {
+      return ScriptResult{false, number, f.message};
+    }
+  }
+  return {};
+}
+
+}  // namespace qh::game

@@ -1,0 +1,311 @@
+#include "game/state_dump.hpp"
+
+#include "build/cube.hpp"
+#include "build/cube0.hpp"
+#include "build/ornament.hpp"
+#include "build/particles.hpp"
+#include "build/railing.hpp"
+#include "engine/engine.hpp"
+#include "game/admin.hpp"
+#include "roofs/roof_a.hpp"
+#include "roofs/roof_b.hpp"
+#include "roofs/roof_c.hpp"
+
+namespace qh::game {
+
+namespace {
+
+bool isShown(const Handle<GameObject>& o) { return o && o->activeSelf(); }
+
+template <size_t N>
+void shownList(Json& j, std::string_view key, const std::array<Handle<GameObject>, N>& objs) {
+  j.beginArray(key);
+  for (const auto& o : objs) j.item(isShown(o));
+  j.endArray();
+}
+
+void nameOrNull(Json& j, std::string_view key, const Handle<GameObject>& o) {
+  if (o)
+    j.value(key, o->name());
+  else
+    j.null(key);
+}
+
+void vec(Json& j, std::string_view key, vec3 v) {
+  j.beginArray(key);
+  j.item(static_cast<double>(v.x)).item(static_cast<double>(v.y)).item(static_cast<double>(v.z));
+  j.endArray();
+}
+
+void flagIndices(Json& j, std::string_view key, const BoolArray& flags) {
+  j.beginArray(key);
+  for (size_t i = 0; i < flags.size(); ++i)
+    if (flags[i]) j.item(static_cast<int>(i));
+  j.endArray();
+}
+
+const char* kindName(const GameObject& o) {
+  if (o.getComponent<cube0>()) return "platform";
+  if (o.getComponent<cube>()) return "block";
+  if (o.getComponent<Railing>()) return "railing";
+  if (o.getComponent<Ornament>()) return "ornament";
+  if (o.getComponent<RoofA>()) return "roofA";
+  if (o.getComponent<RoofB>()) return "roofB";
+  if (o.getComponent<RoofC>()) return "roofC";
+  return "unknown";
+}
+
+}  // namespace
+
+// The colour index of a material, -1 for one that is not a building colour.
+static int colourIndex(const MaterialRef& m) {
+  if (!Admin::admin || !m) return -1;
+  const auto& t = Admin::admin->textures;
+  for (size_t k = 0; k < t.size(); ++k)
+    if (t[k] == m) return static_cast<int>(k);
+  return -1;
+}
+
+static bool alive(const Handle<GameObject>& o) { return o && !o->destroyRequested(); }
+
+void dumpPlatform(Json& j, const cube0& p) {
+  j.value("floor", isShown(p.floor));
+  shownList(j, "faces", p.walls);
+  shownList(j, "pillars", p.pillars);
+}
+
+void dumpBlock(Json& j, const cube& p) {
+  j.value("type", static_cast<int>(p.type));
+  j.value("color", static_cast<int>(p.color));
+  j.value("special", static_cast<int>(p.special));
+  j.value("rotation", static_cast<int>(p.rotation));
+  j.value("floor", isShown(p.Floor));
+  // Per face: the wall model with its colour, or null where a block stands beside.
+  j.beginArray("walls");
+  for (size_t i = 0; i < p.walls.size(); ++i) {
+    const auto& w = p.walls[i];
+    if (!alive(w)) {
+      j.null({});
+      continue;
+    }
+    const auto* r = w->getComponentInChildren<MeshRenderer>();
+    j.beginObject();
+    j.value("model", w->name());
+    j.value("color", colourIndex(r ? r->material : MaterialRef{}));
+    j.value("special", p.special != 0 && static_cast<size_t>(p.rotation) == i);
+    j.endObject();
+  }
+  j.endArray();
+  shownList(j, "beams", p.pillarsH);
+  shownList(j, "posts", p.PillarsV);
+  j.beginArray("supports");
+  for (const auto& s : p.plataforms) {
+    if (!alive(s)) continue;
+    j.beginObject();
+    j.value("model", s->name());
+    j.value("Y", roundToInt(s->position().y));
+    j.endObject();
+  }
+  j.endArray();
+}
+
+void dumpRailing(Json& j, const Railing& p) {
+  shownList(j, "sides", p.walls);
+  shownList(j, "posts", p.Pillars);
+}
+
+void dumpOrnament(Json& j, const Ornament& p) {
+  j.value("type", static_cast<int>(p.type));
+  // The model, once the build has made it, and the colour its parts wear.
+  const OrnamentParts* parts = nullptr;
+  for (const GameObject* ch : p.gameObject().children())
+    if (!ch->destroyRequested())
+      if ((parts = ch->getComponent<OrnamentParts>())) break;
+  if (!parts) {
+    j.null("model");
+    j.null("color");
+    return;
+  }
+  j.value("model", parts->gameObject().name());
+  int colour = -1;
+  for (const auto& part : parts->allParts)
+    if (part)
+      if (const auto* r = part->getComponent<MeshRenderer>()) {
+        colour = colourIndex(r->material);
+        break;
+      }
+  j.value("color", colour);
+}
+
+// Smoke and debris still showing; each removes itself a few seconds after it appeared.
+static void dumpEffects(Json& j, const Engine& engine) {
+  j.beginArray("effects");
+  for (const GameObject* o : engine.allObjects()) {
+    if (o->destroyRequested() || !o->getComponent<Particles>()) continue;
+    j.beginObject();
+    j.value("model", o->name());
+    vec(j, "position", o->position());
+    j.endObject();
+  }
+  j.endArray();
+}
+
+void dumpRoof(Json& j, const RoofBase& p) {
+  nameOrNull(j, "model", p.roofObj);
+  if (RoofParts* parts = p.roofParts.get()) {
+    shownList(j, "edges", parts->Edge);
+    nameOrNull(j, "tile", parts->tile);
+  } else {
+    j.beginArray("edges").endArray();
+    j.null("tile");
+  }
+  if (p.roofObj) j.value("yaw", static_cast<double>(yawOf(p.roofObj->localRotation())));
+}
+
+std::string stateJson(const Engine& engine, const Admin& a) {
+  Json j;
+  j.beginObject();
+
+  j.beginObject("economy");
+  j.value("goldTotal", a.goldTotal);
+  j.value("goldCost", a.goldCost);
+  j.value("gold", a.goldTotal - a.goldCost);
+  j.value("taxes", a.taxes);
+  j.value("maxTaxes", a.maxTaxes);
+  j.value("crowns", a.crowns);
+  j.value("maxCrowns", a.maxCrowns);
+  j.value("diamonds", a.diamonds);
+  j.value("level", a.level);
+  j.value("costLevel", a.costLevel);
+  j.value("timeTaxes", a.timeTaxes);
+  j.value("timeRate", a.timeRate);
+  j.value("game", a.game);
+  j.value("colecting", a.colecting);
+  j.endObject();
+
+  j.beginObject("tool");
+  j.value("type", static_cast<int>(a.type));
+  j.value("select", a.select);
+  j.value("selectedB", static_cast<int>(a.selectedB));
+  j.value("color", static_cast<int>(a.color));
+  j.value("special", static_cast<int>(a.special));
+  j.value("rotation", static_cast<int>(a.rotation));
+  j.value("choosingMat", a.choosingMat);
+  j.value("colorRoof", a.colorRoof);
+  j.value("ButtonWallValue", static_cast<int>(a.ButtonWallValue));
+  j.value("ButtonWindowValue", static_cast<int>(a.ButtonWindowValue));
+  j.value("ButtonRoofValue", static_cast<int>(a.ButtonRoofValue));
+  j.value("ButtonOrnamentValue", static_cast<int>(a.ButtonOrnamentValue));
+  j.value("ButtonSpecialValue", static_cast<int>(a.ButtonSpecialValue));
+  j.value("building", a.building);
+  j.value("immobile", a.immobile);
+  j.endObject();
+
+  j.beginObject("settings");
+  j.value("language", a.language);
+  j.value("sound", a.sound);
+  j.endObject();
+
+  j.beginObject("labels");
+  j.value("textGold", a.textGold ? a.textGold->text : std::string());
+  j.value("textCrowns", a.textCrowns ? a.textCrowns->text : std::string());
+  j.value("textDiamonds", a.textDiamonds ? a.textDiamonds->text : std::string());
+  j.endObject();
+
+  j.beginArray("cells");
+  for (int Y = 0; Y < Admin::GY; ++Y)
+    for (int Z = 0; Z < Admin::GZ; ++Z)
+      for (int X = 0; X < Admin::GX; ++X) {
+        const int c = a.cubesByt(X, Y, Z);
+        if (c == 0 && !a.cubes(X, Y, Z)) continue;
+        j.beginObject();
+        j.value("X", X).value("Y", Y).value("Z", Z);
+        j.value("code", c);
+        j.value("color", static_cast<int>(a.colors(X, Y, Z)));
+        j.value("special", static_cast<int>(a.specials(X, Y, Z)));
+        j.value("rotation", static_cast<int>(a.rotations(X, Y, Z)));
+        j.value("piece", static_cast<bool>(a.cubes(X, Y, Z)));
+        j.endObject();
+      }
+  j.endArray();
+
+  j.beginArray("pieces");
+  for (int Y = 0; Y < Admin::GY; ++Y)
+    for (int Z = 0; Z < Admin::GZ; ++Z)
+      for (int X = 0; X < Admin::GX; ++X) {
+        GameObject* o = a.cubes(X, Y, Z).get();
+        if (!o) continue;
+        j.beginObject();
+        j.value("kind", kindName(*o));
+        j.value("X", X).value("Y", Y).value("Z", Z);
+        if (auto* p = o->getComponent<cube0>()) dumpPlatform(j, *p);
+        if (auto* p = o->getComponent<cube>()) dumpBlock(j, *p);
+        if (auto* p = o->getComponent<Railing>()) dumpRailing(j, *p);
+        if (auto* p = o->getComponent<Ornament>()) dumpOrnament(j, *p);
+        if (auto* p = o->getComponent<RoofBase>()) dumpRoof(j, *p);
+        j.endObject();
+      }
+  j.endArray();
+
+  dumpEffects(j, engine);
+
+  j.beginArray("tops");
+  for (int X = 0; X < Admin::GX; ++X)
+    for (int Z = 0; Z < Admin::GZ; ++Z)
+      if (const int t = a.tops[static_cast<size_t>(X)][static_cast<size_t>(Z)]) {
+        j.beginArray();
+        j.item(X).item(Z).item(t);
+        j.endArray();
+      }
+  j.endArray();
+
+  j.beginObject("panels");
+  const std::pair<const char*, const Admin::GO*> panels[] = {
+      {"PanelLoad", &a.PanelLoad},       {"PanelGame", &a.PanelGame},
+      {"PanelMat", &a.PanelMat},         {"PanelResourses", &a.PanelResourses},
+      {"PanelGold", &a.PanelGold},       {"PanelDiamonds", &a.PanelDiamonds},
+      {"PanelShop", &a.PanelShop},       {"PanelMenu", &a.PanelMenu},
+      {"PanelLanguage", &a.PanelLanguage}, {"PanelCredits", &a.PanelCredits},
+      {"panelRate", &a.panelRate},       {"ratePart1", &a.ratePart1},
+      {"ratePart2", &a.ratePart2},       {"tutorial", &a.tutorial},
+      {"ButtonSpecials", &a.ButtonSpecials}, {"ButtonSpecialsMore", &a.ButtonSpecialsMore},
+      {"water1", &a.water1},             {"water2", &a.water2}};
+  for (auto [name, obj] : panels) j.value(name, isShown(*obj));
+  j.beginArray("materials");
+  for (const auto& m : a.materials) j.item(isShown(m));
+  j.endArray();
+  j.endObject();
+
+  j.beginObject("pointers");
+  j.value("pointerGold", isShown(a.pointerGold));
+  j.value("pointerSelect", isShown(a.pointerSelect));
+  j.value("pointerDiamonds", isShown(a.pointerDiamonds));
+  j.endObject();
+
+  j.beginArray("locks");
+  for (const auto& l : a.locks) j.item(l);
+  j.endArray();
+
+  j.beginObject("unlocks");
+  flagIndices(j, "unlocks", a.unlocks);
+  flagIndices(j, "unlocksColors", a.unlocksColors);
+  flagIndices(j, "unlocksSpecials", a.unlocksSpecials);
+  j.endObject();
+
+  j.beginObject("camera");
+  if (const Camera* cam = engine.mainCamera()) {
+    const GameObject* rig = cam->gameObject().parent();
+    const GameObject& carrier = rig ? *rig : cam->gameObject();
+    vec(j, "position", carrier.position());
+    j.value("yaw", static_cast<double>(yawOf(carrier.rotation())));
+    j.value("orthographicSize", static_cast<double>(cam->orthographicSize));
+  }
+  j.endObject();
+
+  j.value("time", engine.time());
+  j.value("frames", static_cast<double>(engine.frameCount()));
+  j.endObject();
+  return j.str();
+}
+
+}  // namespace qh::game
