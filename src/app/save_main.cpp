@@ -21,7 +21,7 @@ constexpr const char* kUsage =
     "get-int|get-bool|get-double|get-string|has-int DIR KEY | replay DIR FILE | delete-all DIR";
 
 int bad(const std::string& what) {
-  std::cerr << "quayholm-save: " << what << "\n" << kUsage << "\n";
+  std::cerr << "quayholm-save: " << what << " (" << kUsage << ")\n";
   return 2;
 }
 
