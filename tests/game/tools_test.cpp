@@ -46,7 +46,9 @@ TEST_P(ToolButtons, EachToolSetsItsState) {
   EXPECT_EQ(a.colorRoof, c.roofColours);
   EXPECT_EQ(a.ButtonAux, find(c.pressed));
   EXPECT_EQ(find(c.pressed)->localScale(), vec3(0.9f, 0.9f, 0));
-  if (c.specials) EXPECT_EQ(sprite(a.imageSpecial), c.roofColours ? a.roof0 : a.spriteSpecials1[0]);
+  if (c.specials) {
+    EXPECT_EQ(sprite(a.imageSpecial), c.roofColours ? a.roof0 : a.spriteSpecials1[0]);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,112 @@
+// Scripted sessions: what a script places comes back after a restart, and the
+// dump says so.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "game/script.hpp"
+#include "game/state_dump.hpp"
+#include "support/game_fixture.hpp"
+
+namespace qh::test {
+namespace {
+
+class Scripted : public GameFixture, public game::ScriptHost {
+ protected:
+  Engine& engine() override { return h().engine; }
+  void setClock(int64_t s) override { h().platform.clock.set(s); }
+  void frames(int n) override { h().runFrames(n); }
+  void restart() override {
+    GameFixture::restart([this](HeadlessPlatform& p) {
+      if (memory_) p.device.memory = memory_;
+      if (!language_.empty()) p.device.language = language_;
+    });
+  }
+  void setMemoryMB(int mb) override { memory_ = mb; }
+  void setSystemLanguage(const std::string& l) override { language_ = l; }
+
+  game::ScriptResult play(const std::string& text) {
+    std::istringstream in(text);
+    return game::runScript(in, *this, saveDir());
+  }
+  std::string read(const std::string& name) {
+    std::ifstream in(saveDir() / name);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // The part of a dump between a key and the next top-level key.
+  static std::string section(const std::string& json, const std::string& key) {
+    const auto start = json.find("\n  \"" + key + "\"");
+    if (start == std::string::npos) return {};
+    const auto end = json.find("\n  \"", start + 1);
+    return json.substr(start, end - start);
+  }
+
+  int memory_ = 0;
+  std::string language_;
+};
+
+TEST_F(Scripted, PlacesRestartsAndDumpsTheSameTown) {
+  boot();
+  const auto r = play(R"(# a platform, a block on it and a window beside
+wait 1.1
+press buttonWall
+sea 19 19
+wait 2.1
+tap 19 0 19 0 1 0      # the deck
+wait 2.1
+press buttonWindow
+tap 19 1 19 1 0 0
+wait 2.1
+dump before.json
+restart
+wait 1.1
+dump after.json
+)");
+  ASSERT_TRUE(r.ok) << r.line << ": " << r.error;
+  const std::string before = read("before.json"), after = read("after.json");
+  ASSERT_FALSE(before.empty());
+  EXPECT_EQ(section(before, "cells"), section(after, "cells"));
+  EXPECT_EQ(section(before, "pieces"), section(after, "pieces"));
+  EXPECT_NE(section(before, "cells").find("\"code\": 56"), std::string::npos);
+  EXPECT_NE(before.find("\"textCrowns\": \"3/80\""), std::string::npos);
+  EXPECT_NE(after.find("\"crowns\": 3"), std::string::npos);
+  EXPECT_NE(after.find("\"locks\": ["), std::string::npos);
+  EXPECT_EQ(admin().cubesByt(20, 1, 19), 56);
+}
+
+TEST_F(Scripted, StopsAtTheFirstBadLine) {
+  boot();
+  const struct {
+    const char* script;
+    int line;
+    const char* says;
+  } cases[] = {
+      {"wait 0.1\nfly away\n", 2, "unknown command"},
+      {"press buttonNowhere\n", 1, "no shown button"},
+      {"wait soon\n", 1, "not a number"},
+      {"tap 5 0 5 0 1 0\n", 1, "no face"},
+      {"frames 2 3\n", 1, "unexpected"},
+      {"\n# only a note\ndrag 1 2 3\n", 3, "missing"},
+  };
+  for (const auto& c : cases) {
+    const auto r = play(c.script);
+    EXPECT_FALSE(r.ok) << c.script;
+    EXPECT_EQ(r.line, c.line) << c.script;
+    EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
+  }
+}
+
+TEST_F(Scripted, GesturesReachTheCamera) {
+  boot();
+  const auto r = play("wait 1.1\npinch 640 360 200 300\nturn 1\nclock 1800000000\nframes 1\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_NEAR(h().engine.mainCamera()->orthographicSize, 3.9f, 1e-4);
+  EXPECT_EQ(admin().rotation, 2);  // 325 + 40 wraps to 5
+  EXPECT_EQ(h().platform.clock.unixTime(), 1800000000);
+}
+
+}  // namespace
+}  // namespace qh::test
