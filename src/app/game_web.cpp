@@ -15,6 +15,7 @@
 #include "platform/web/web_audio.hpp"
 #include "platform/web/web_canvas.hpp"
 #include "platform/web/web_services.hpp"
+#include "render/gl.hpp"
 #include "render/renderer.hpp"
 #include "render/text.hpp"
 #include "save/player_data.hpp"
@@ -39,12 +40,31 @@ struct WebGame {
   std::unique_ptr<qh::Engine> engine;
   std::unique_ptr<qh::web::WebCanvas> canvas;
   std::unique_ptr<qh::web::WebAudio> audio;
-  qh::render::Renderer renderer;
+  std::unique_ptr<qh::render::Renderer> renderer;
   double lastFrame = -1;
   bool drawn = false;
 };
 
 WebGame* game = nullptr;
+
+// Shaders, buffers and the glyph atlas live on the GPU: made at start and again
+// after the browser has taken the context away and given it back.
+bool startRenderer(WebGame& g) {
+  // The old renderer's deletes hit names of the lost context; their errors
+  // are no concern of the new one.
+  g.renderer.reset();
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  auto r = std::make_unique<qh::render::Renderer>();
+  std::string error;
+  if (!r->init(&error, qh::render::defaultFontPaths())) {
+    std::fprintf(stderr, "Quayholm: %s\n", error.c_str());
+    qh_js_status(("The game could not start: " + error).c_str());
+    return false;
+  }
+  g.renderer = std::move(r);
+  return true;
+}
 
 void frame() {
   WebGame& g = *game;
@@ -62,23 +82,14 @@ void frame() {
 
   g.canvas->beginFrame(now);
   g.engine->frame(dt);
-  if (!g.canvas->contextLost()) {
-    g.renderer.render(*g.engine, 0, g.canvas->width(), g.canvas->height());
+  if (g.canvas->takeRestored() && !startRenderer(g)) return;
+  if (!g.canvas->contextLost() && g.renderer) {
+    g.renderer->render(*g.engine, 0, g.canvas->width(), g.canvas->height());
     if (!g.drawn) {
       g.drawn = true;
       qh_js_first_frame();
     }
   }
-}
-
-std::string jsonEscape(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (static_cast<unsigned char>(c) < 0x20) continue;
-    out += c;
-  }
-  return out;
 }
 
 }  // namespace
@@ -180,12 +191,7 @@ int main() {
     qh_js_status("This browser cannot show the game: WebGL 2 is not available.");
     return 1;
   }
-  std::string error;
-  if (!g.renderer.init(&error, qh::render::defaultFontPaths())) {
-    std::fprintf(stderr, "Quayholm: %s\n", error.c_str());
-    qh_js_status(("The game could not start: " + jsonEscape(error)).c_str());
-    return 1;
-  }
+  if (!startRenderer(g)) return 1;
   g.audio = std::make_unique<qh::web::WebAudio>();
   if (g.audio->ok()) g.engine->setAudioBackend(g.audio.get());
 

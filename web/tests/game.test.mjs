@@ -76,6 +76,23 @@ describe('a town on a phone', () => {
       `the platform shows where it was built: ${seaBefore} -> ${deck}`);
   });
 
+  test('the town is drawn again after the browser takes the display away', async () => {
+    // The extension object stays usable while the context is lost.
+    const lose = (how) => page.evaluate((h) => {
+      window.qhLoseContext ??= document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+      window.qhLoseContext[h]();
+    }, how);
+    await lose('loseContext');
+    await page.waitForFunction(() => getComputedStyle(document.getElementById('notice')).display === 'block');
+    await lose('restoreContext');
+    await page.waitForFunction(() => getComputedStyle(document.getElementById('notice')).display === 'none');
+    await frames(page, 6);
+    const deckAt = await worldToPage(page, built[0], 0, built[2]);
+    const [deck, sea] = await pixels(page, [deckAt, { x: deckAt.x - 150, y: deckAt.y + 100 }]);
+    assert.ok(isSea(sea), `the sea is back: ${sea}`);
+    assert.ok(!isSea(deck), `the platform is back: ${deck}`);
+  });
+
   test('a one-finger drag pans the town and builds nothing', async () => {
     const before = await state(page);
     await fingers.gesture([{ x: 400, y: 300 }], [{ x: 560, y: 360 }]);

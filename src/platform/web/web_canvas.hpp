@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "engine/engine.hpp"
 
@@ -21,6 +22,9 @@ class WebCanvas {
   // Creates and makes current a WebGL2 context; false when the browser has none.
   bool createContext();
   bool contextLost() const { return contextLost_; }
+  // True once after the browser gave a lost context back: everything on the
+  // GPU is gone and has to be made again.
+  bool takeRestored() { return std::exchange(restored_, false); }
 
   // Once per frame, before the engine's frame: follows the page size and the
   // device pixel ratio, and plays the wheel's pinch.
@@ -35,7 +39,10 @@ class WebCanvas {
   bool onMouse(int type, const EmscriptenMouseEvent& e);
   bool onWheel(const EmscriptenWheelEvent& e);
   void onContextLost() { contextLost_ = true; }
-  void onContextRestored() { contextLost_ = false; }
+  void onContextRestored() {
+    contextLost_ = false;
+    restored_ = true;
+  }
 
  private:
   vec2 toScreen(double clientX, double clientY) const;
@@ -46,6 +53,7 @@ class WebCanvas {
   std::string selector_;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
   bool contextLost_ = false;
+  bool restored_ = false;
   int width_ = 0, height_ = 0;  // device pixels
   double cssWidth_ = 0, cssHeight_ = 0;
   float ratio_ = 1.0f;
