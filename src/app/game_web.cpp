@@ -42,6 +42,7 @@ struct WebGame {
   std::unique_ptr<qh::web::WebAudio> audio;
   std::unique_ptr<qh::render::Renderer> renderer;
   double lastFrame = -1;
+  double nextFrame = 0;
   bool drawn = false;
 };
 
@@ -70,11 +71,14 @@ void frame() {
   WebGame& g = *game;
   const double now = emscripten_get_now() / 1000.0;
   const int fps = g.engine->targetFrameRate();
-  if (g.lastFrame >= 0 && fps > 0) {
-    // Hold the game's own frame rate on faster displays; a little slack keeps
-    // a 60 Hz display from dropping to 20.
+  if (fps > 0) {
+    // Hold the game's own frame rate on faster displays. Frames are due on a
+    // fixed beat, so a display that is no multiple of it still averages it;
+    // the slack keeps a frame that comes a hair early.
     const double period = 1.0 / fps;
-    if (now - g.lastFrame < period - 0.004) return;
+    if (g.nextFrame > 0 && now + 0.004 < g.nextFrame) return;
+    g.nextFrame = (g.nextFrame > 0 && now - g.nextFrame < period) ? g.nextFrame + period
+                                                                  : now + period;
   }
   // A tab in the background gets no frames; the game resumes, not races.
   const double dt = g.lastFrame < 0 ? 1.0 / 30.0 : std::min(now - g.lastFrame, 0.25);
