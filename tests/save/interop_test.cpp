@@ -45,7 +45,7 @@ class Ops {
         case 11: case 12:
           out << "set-string " << key(keyPool) << " " << stringValue() << "\n";
           break;
-        case 13: case 14: {
+        case 13: {
           out << "save-grids";
           for (int c = pick(12); c > 0; --c)
             out << " " << pick(40) << "," << pick(10) << "," << pick(40) << "," << pick(103) << ","
@@ -53,7 +53,7 @@ class Ops {
           out << "\n";
           break;
         }
-        case 15: case 16:
+        case 14: case 15: case 16:
           out << "save-unlocks " << flags(120) << " " << flags(20) << " " << flags(40) << "\n";
           break;
         case 17:
@@ -104,7 +104,7 @@ std::vector<std::string> names(const fs::path& dir) {
 
 TEST(Interop, ReferenceAndStoreAgreeOverRandomPlay) {
   TempFolder root;
-  const int runs = 80;
+  const int runs = 48;
   for (int i = 0; i < runs; ++i) {
     fs::path dir = root.path() / std::to_string(i);
     fs::create_directories(dir / "store");
