@@ -12,6 +12,7 @@
 #include "content/scene_main.hpp"
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
+#include "game/state_dump.hpp"
 #include "platform/web/web_audio.hpp"
 #include "platform/web/web_canvas.hpp"
 #include "platform/web/web_services.hpp"
@@ -136,6 +137,15 @@ EMSCRIPTEN_KEEPALIVE const char* qh_state_json() {
         }
   o << "]}";
   out = o.str();
+  return out.c_str();
+}
+
+// The whole game state, as the headless dump writes it: for bug reports and
+// checks from the page.
+EMSCRIPTEN_KEEPALIVE const char* qh_game_json() {
+  static std::string out;
+  out = (game && game->engine && Admin::admin) ? qh::game::stateJson(*game->engine, *Admin::admin)
+                                               : std::string("null");
   return out.c_str();
 }
 

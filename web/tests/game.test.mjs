@@ -69,6 +69,8 @@ describe('a town on a phone', () => {
     [built] = platforms(s);
     assert.equal(s.crowns, before.crowns + 1);
     assert.equal(s.goldCost, before.goldCost + 1000);
+    const dump = JSON.parse(await page.evaluate(() => Module.ccall('qh_game_json', 'string', [], [])));
+    assert.equal(dump.economy.crowns, s.crowns, 'the full dump agrees');
     await waitForState(page, (t) => !t.building, 'the build to finish', 10000);
     await frames(page, 4);
     const [deck] = await pixels(page, [await worldToPage(page, built[0], 0, built[2])]);
