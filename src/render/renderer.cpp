@@ -528,6 +528,9 @@ struct Renderer::Impl {
   // Palette images of models: rendered once, offscreen, into the sprite's texture.
   void bakeSprite(Engine& e, Sprite& s) {
     if (!spriteFbo && !makeTarget(kSpriteSize, kSpriteSize, spriteFbo, spriteColor, spriteDepth)) return;
+    // Each bake is a frame of its own for the batches: a pair already drawn in an
+    // earlier bake of this frame must be collected again.
+    ++frame;
     GameObject& root = e.instantiate(*s.model, vec3(0.0f), quat(1, 0, 0, 0));
     root.setActive(false);
     if (s.modelMaterial)
@@ -722,6 +725,7 @@ void Renderer::render(Engine& engine, unsigned framebuffer, int width, int heigh
   Impl& d = *impl_;
   ++d.frame;
   d.bakeSprites(engine);
+  ++d.frame;  // the scene collects afresh after any bake
 
   float scale = std::clamp(engine.renderScale, 0.1f, 1.0f);
   int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
