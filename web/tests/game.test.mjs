@@ -213,9 +213,12 @@ describe('the browser around the game', () => {
       const page = await openGame(context, server.url);
       let s = await state(page);
       assert.deepEqual(s.screen, [1920, 1080]);
+      const turnShown = () => page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+      assert.equal(await turnShown(), false);
       await page.setViewportSize({ width: 600, height: 800 });
       s = await waitForState(page, (t) => t.screen[0] === 1200, 'the new size');
       assert.deepEqual(s.screen, [1200, 1600]);
+      assert.equal(await turnShown(), true, 'a phone held upright is asked to turn');
     } finally {
       await context.close();
     }
