@@ -12,14 +12,17 @@
 
 using namespace qh;
 
+// Only the cells a tap can fill come back: a piece on the outer ring (0 or 39, never
+// placed by the game) would look for neighbours outside the grid.
 void Admin::buildInit() {
-  for (int Z = 1; Z < GZ; ++Z)
-    for (int X = 1; X < GX; ++X)
+  constexpr int last = 38;
+  for (int Z = 1; Z <= last; ++Z)
+    for (int X = 1; X <= last; ++X)
       if (cubesByt(X, 0, Z) == 50) newCube0Init(X, Z);
 
   for (int Y = 1; Y < GY; ++Y)
-    for (int Z = 1; Z < GZ; ++Z)
-      for (int X = 1; X < GX; ++X) {
+    for (int Z = 1; Z <= last; ++Z)
+      for (int X = 1; X <= last; ++X) {
         const int c = cubesByt(X, Y, Z);
         if (c >= 100)
           newRoofInit(X, Y, Z);
