@@ -111,10 +111,38 @@ class PiecesGame : public qh::test::GameFixture {
   }
 
   // ---- building helpers (each as a player would do it) ----
+  // A sea platform: a tap on the open sea where it shows, else on the side of a
+  // deck beside the cell, as a player extends a deck.
   void platform(int x, int z) {
     tool(50);
-    tapSea(static_cast<float>(x), static_cast<float>(z));
+    seaTap(x, z);
     settle();
+  }
+  void seaTap(int x, int z) {
+    GameObject* sea = seaTarget(x, z);
+    if (sea && qh::game::tapPoint(engine(), *sea).reachable) {
+      tapSea(static_cast<float>(x), static_cast<float>(z));
+      return;
+    }
+    for (int f = 0; f < 4; ++f) {
+      const CellId from{x - kDX[f], 0, z - kDZ[f]};
+      if (code(from.x, 0, from.z) != 0 && hasFace(from, kDX[f], 0, kDZ[f])) {
+        tapFace(from.x, 0, from.z, kDX[f], 0, kDZ[f]);
+        return;
+      }
+    }
+    ASSERT_NE(sea, nullptr) << "no sea at " << x << ", " << z;
+    h().runFrames(1);
+    qh::game::clickDirect(*sea);
+    h().runFrames(1);
+  }
+  GameObject* seaTarget(int x, int z) {
+    for (GameObject* o : engine().allObjects())
+      if (o->getComponent<Base0>()) {
+        const qh::vec3 p = o->position();
+        if (qh::roundToInt(p.x) == x && qh::roundToInt(p.z) == z) return o;
+      }
+    return nullptr;
   }
   // A block on the deck or block below (x, y - 1, z).
   void blockOn(int x, int y, int z, uint8_t code = 50, uint8_t color = 0, uint8_t special = 0) {

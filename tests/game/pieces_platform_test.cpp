@@ -90,7 +90,7 @@ TEST_F(Platforms, RemovingADeckCornerLeavesOnePillarWhereTheOutlineTurns) {
 
 TEST_F(Platforms, BuildLeavesTheDeckHiddenDuringTheWait) {
   tool(50);
-  tapSea(5, 5);
+  seaTap(5, 5);
   ASSERT_TRUE(admin().building);
   auto* p = piece(5, 0, 5)->getComponent<cube0>();
   EXPECT_FALSE(visible(p->floor));

@@ -93,7 +93,9 @@ TEST_F(Ornaments, AnOrnamentWearsItsColourOnItsColouredPartsOnly) {
     for (auto* r : parts->gameObject().getComponentsInChildren<qh::MeshRenderer>()) {
       bool listed = false;
       for (auto& p : parts->allParts) listed |= p.get() == &r->gameObject();
-      if (!listed) EXPECT_NE(r->material, admin().textures[colour]);
+      if (!listed) {
+        EXPECT_NE(r->material, admin().textures[colour]);
+      }
     }
   }
 }

@@ -33,14 +33,14 @@ class Sessions : public PiecesGame, public ::testing::WithParamInterface<uint32_
     if (pieces.empty() || chance(12)) {
       const int x = kLo + pick(kHi - kLo + 1), z = kLo + pick(kHi - kLo + 1);
       tool(50);
-      tapSea(static_cast<float>(x), static_cast<float>(z));
+      seaTap(x, z);
       settle();
       return "sea tap at " + std::to_string(x) + ", " + std::to_string(z);
     }
     const CellId p = pieces[static_cast<size_t>(pick(static_cast<int>(pieces.size())))];
     const bool ornament = code(p.x, p.y, p.z) < 49;
     const int kind = ornament ? 0 : pick(100);
-    if (kind < 30) {
+    if (kind < 20) {
       remove(p);
       return "removal at " + describe(p);
     }
@@ -75,13 +75,15 @@ class Sessions : public PiecesGame, public ::testing::WithParamInterface<uint32_
 };
 
 TEST_P(Sessions, EveryTapKeepsTheTownWholeAndARestartShowsItTheSame) {
-  for (int i = 0; i < 150; ++i) {
+  size_t most = 0;
+  for (int i = 0; i < 250; ++i) {
     const std::string did = step();
+    most = std::max(most, piecesInPatch().size());
     const std::vector<std::string> broken = brokenRules(admin());
     ASSERT_EQ(broken, std::vector<std::string>{}) << "step " << i << ": " << did << "\n" << viewTown(admin());
   }
+  EXPECT_GT(most, 15u) << "the session built too little to prove much";
   const TownView seen = viewTown(admin());
-  EXPECT_GT(seen.pieces.size(), 5u) << "the session built too little to prove much";
   h().advance(4.5);
   EXPECT_EQ(effects(), 0) << "effects pile up";
   reopen();
@@ -89,7 +91,7 @@ TEST_P(Sessions, EveryTapKeepsTheTownWholeAndARestartShowsItTheSame) {
   EXPECT_EQ(brokenRules(admin()), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, Sessions, ::testing::Values(11u, 2027u));
+INSTANTIATE_TEST_SUITE_P(Seeds, Sessions, ::testing::Values(11u, 2027u, 90210u));
 
 }  // namespace
 }  // namespace pieces_test
