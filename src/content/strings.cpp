@@ -1,0 +1,133 @@
+#include "content/strings.hpp"
+
+#include <array>
+
+namespace qh::content {
+
+namespace {
+
+constexpr size_t kLanguages = 10;
+
+struct Row {
+  const char* key;
+  std::array<const char*, kLanguages> text;  // zh en fr de ja ko pt ru es tr
+};
+
+// clang-format off
+const Row kRows[] = {
+    // Tools.
+    {"tool.select", {"收税", "Collect", "Récolter", "Einsammeln", "集める", "모으기", "Coletar", "Собрать", "Recoger", "Topla"}},
+    {"tool.delete", {"拆除", "Remove", "Démolir", "Abreißen", "取り壊す", "철거", "Demolir", "Снести", "Derribar", "Yık"}},
+    {"tool.wall", {"墙壁", "Walls", "Murs", "Wände", "壁", "벽", "Paredes", "Стены", "Paredes", "Duvarlar"}},
+    {"tool.window", {"窗户", "Windows", "Fenêtres", "Fenster", "窓", "창문", "Janelas", "Окна", "Ventanas", "Pencereler"}},
+    {"tool.roof", {"屋顶", "Roofs", "Toits", "Dächer", "屋根", "지붕", "Telhados", "Крыши", "Tejados", "Çatılar"}},
+    {"tool.ornament", {"装饰", "Decor", "Décor", "Deko", "飾り", "장식", "Decoração", "Декор", "Adornos", "Süsler"}},
+    {"tool.color", {"颜色", "Colours", "Couleurs", "Farben", "色", "색상", "Cores", "Цвета", "Colores", "Renkler"}},
+    {"tool.special", {"特殊", "Specials", "Spéciaux", "Extras", "特別", "특수", "Especiais", "Особые", "Especiales", "Özel"}},
+    {"tool.rotate", {"旋转", "Turn", "Tourner", "Drehen", "回す", "회전", "Girar", "Повернуть", "Girar", "Döndür"}},
+    // Panel titles.
+    {"panel.gold", {"税收", "Taxes", "Impôts", "Steuern", "税金", "세금", "Impostos", "Налоги", "Impuestos", "Vergiler"}},
+    {"panel.diamonds", {"钻石", "Diamonds", "Diamants", "Diamanten", "ダイヤモンド", "다이아몬드", "Diamantes", "Алмазы", "Diamantes", "Elmaslar"}},
+    {"panel.shop", {"商店", "Shop", "Boutique", "Laden", "ショップ", "상점", "Loja", "Магазин", "Tienda", "Mağaza"}},
+    {"panel.menu", {"菜单", "Menu", "Menu", "Menü", "メニュー", "메뉴", "Menu", "Меню", "Menú", "Menü"}},
+    {"panel.language", {"语言", "Language", "Langue", "Sprache", "言語", "언어", "Idioma", "Язык", "Idioma", "Dil"}},
+    {"panel.credits", {"制作人员", "Credits", "Crédits", "Mitwirkende", "クレジット", "제작진", "Créditos", "Авторы", "Créditos", "Emeği geçenler"}},
+    {"panel.rate", {"喜欢 Quayholm 吗？", "Enjoying Quayholm?", "Vous aimez Quayholm ?", "Gefällt dir Quayholm?", "Quayholm は楽しいですか？", "Quayholm이 마음에 드세요?", "Gostando de Quayholm?", "Нравится Quayholm?", "¿Te gusta Quayholm?", "Quayholm'u sevdin mi?"}},
+    // Gold and taxes.
+    {"gold.pool", {"待收税金", "Tax pool", "Impôts à récolter", "Steuerkasse", "たまった税金", "모인 세금", "Impostos a coletar", "Собранные налоги", "Impuestos por cobrar", "Toplanacak vergi"}},
+    {"gold.collect", {"收取", "Collect", "Récolter", "Einsammeln", "受け取る", "받기", "Coletar", "Забрать", "Cobrar", "Topla"}},
+    {"gold.collectDouble", {"收取 ×2", "Collect ×2", "Récolter ×2", "Einsammeln ×2", "受け取る ×2", "받기 ×2", "Coletar ×2", "Забрать ×2", "Cobrar ×2", "Topla ×2"}},
+    {"gold.notEnough", {"金币不足", "Not enough gold", "Pas assez d'or", "Nicht genug Gold", "ゴールドが足りません", "골드가 부족합니다", "Ouro insuficiente", "Не хватает золота", "No hay suficiente oro", "Yeterli altın yok"}},
+    // Crowns, levels and the diamond trade.
+    {"crowns.cap", {"升级以建造更多", "Level up to build more", "Montez de niveau pour construire plus", "Steige auf, um mehr zu bauen", "レベルを上げるともっと建てられます", "레벨을 올리면 더 지을 수 있어요", "Suba de nível para construir mais", "Повысьте уровень, чтобы строить больше", "Sube de nivel para construir más", "Daha fazla inşa etmek için seviye atla"}},
+    {"diamonds.trade", {"交换城镇", "Trade your town", "Échanger la ville", "Stadt eintauschen", "町を交換する", "마을 교환하기", "Trocar a cidade", "Обменять город", "Cambiar la ciudad", "Kasabayı takas et"}},
+    {"diamonds.tradeDouble", {"交换 ×2", "Trade ×2", "Échanger ×2", "Eintauschen ×2", "交換 ×2", "교환 ×2", "Trocar ×2", "Обменять ×2", "Cambiar ×2", "Takas ×2"}},
+    {"diamonds.notReady", {"建造超过 40 顶王冠的城镇", "Build a town of more than 40 crowns", "Construisez une ville de plus de 40 couronnes", "Baue eine Stadt mit mehr als 40 Kronen", "40 個より多い王冠の町を作りましょう", "왕관 40개가 넘는 마을을 지으세요", "Construa uma cidade com mais de 40 coroas", "Постройте город больше чем на 40 корон", "Construye una ciudad de más de 40 coronas", "40 taçtan büyük bir kasaba kur"}},
+    {"diamonds.warning", {"你的城镇将被清空", "Your town will be cleared", "Votre ville sera effacée", "Deine Stadt wird abgerissen", "町は更地になります", "마을이 비워집니다", "Sua cidade será apagada", "Ваш город будет снесён", "Tu ciudad se vaciará", "Kasaban temizlenecek"}},
+    // Shop.
+    {"shop.rewards", {"奖励", "Rewards", "Récompenses", "Belohnungen", "ごほうび", "보상", "Recompensas", "Награды", "Recompensas", "Ödüller"}},
+    {"shop.buildings", {"建筑", "Buildings", "Bâtiments", "Gebäude", "建物", "건물", "Construções", "Здания", "Edificios", "Binalar"}},
+    {"shop.colors", {"颜色", "Colours", "Couleurs", "Farben", "色", "색상", "Cores", "Цвета", "Colores", "Renkler"}},
+    {"shop.levelUp", {"升级", "Level up", "Niveau supérieur", "Aufsteigen", "レベルアップ", "레벨 업", "Subir de nível", "Новый уровень", "Subir de nivel", "Seviye atla"}},
+    {"shop.randomItem", {"随机物品", "Random item", "Objet au hasard", "Zufälliges Teil", "ランダムアイテム", "무작위 아이템", "Item aleatório", "Случайный предмет", "Objeto al azar", "Rastgele eşya"}},
+    {"shop.newItem", {"新物品！", "New item!", "Nouvel objet !", "Neues Teil!", "新しいアイテム！", "새 아이템!", "Novo item!", "Новый предмет!", "¡Objeto nuevo!", "Yeni eşya!"}},
+    {"shop.allUnlocked", {"全部已解锁", "Everything unlocked", "Tout est débloqué", "Alles freigeschaltet", "すべて解放済み", "모두 잠금 해제됨", "Tudo desbloqueado", "Всё открыто", "Todo desbloqueado", "Her şey açıldı"}},
+    {"shop.level", {"等级", "Level", "Niveau", "Stufe", "レベル", "레벨", "Nível", "Уровень", "Nivel", "Seviye"}},
+    // Menu.
+    {"menu.sound", {"声音", "Sound", "Son", "Ton", "サウンド", "소리", "Som", "Звук", "Sonido", "Ses"}},
+    {"menu.moreGames", {"更多游戏", "More games", "Plus de jeux", "Weitere Spiele", "ほかのゲーム", "다른 게임", "Mais jogos", "Другие игры", "Más juegos", "Diğer oyunlar"}},
+    {"menu.close", {"关闭", "Close", "Fermer", "Schließen", "閉じる", "닫기", "Fechar", "Закрыть", "Cerrar", "Kapat"}},
+    // Rating prompt.
+    {"rate.question", {"愿意给游戏评分吗？", "Would you rate the game?", "Voulez-vous noter le jeu ?", "Möchtest du das Spiel bewerten?", "ゲームを評価してくれますか？", "게임을 평가해 주시겠어요?", "Quer avaliar o jogo?", "Оцените игру?", "¿Quieres valorar el juego?", "Oyunu değerlendirir misin?"}},
+    {"rate.yes", {"评分", "Rate", "Noter", "Bewerten", "評価する", "평가하기", "Avaliar", "Оценить", "Valorar", "Değerlendir"}},
+    {"rate.later", {"以后再说", "Later", "Plus tard", "Später", "あとで", "나중에", "Depois", "Позже", "Más tarde", "Sonra"}},
+    {"rate.thanks", {"谢谢！", "Thank you!", "Merci !", "Danke!", "ありがとう！", "감사합니다!", "Obrigado!", "Спасибо!", "¡Gracias!", "Teşekkürler!"}},
+    // Tutorial.
+    {"tutorial.sea", {"点击海面建造平台", "Tap the sea to build a platform", "Touchez la mer pour construire un quai", "Tippe aufs Meer, um einen Steg zu bauen", "海をタップして足場を作ろう", "바다를 눌러 부두를 지으세요", "Toque no mar para construir um cais", "Нажмите на море, чтобы построить причал", "Toca el mar para construir un muelle", "İskele kurmak için denize dokun"}},
+    {"tutorial.wall", {"选择墙壁，然后点击平台", "Pick a wall, then tap a platform", "Choisissez un mur, puis touchez un quai", "Wähle eine Wand und tippe auf einen Steg", "壁を選んで足場をタップしよう", "벽을 고른 뒤 부두를 누르세요", "Escolha uma parede e toque num cais", "Выберите стену и нажмите на причал", "Elige una pared y toca un muelle", "Bir duvar seç, sonra iskeleye dokun"}},
+    {"tutorial.roof", {"在房子上加个屋顶", "Put a roof on your house", "Posez un toit sur la maison", "Setz ein Dach auf dein Haus", "家に屋根をのせよう", "집에 지붕을 올리세요", "Coloque um telhado na casa", "Поставьте крышу на дом", "Pon un tejado a tu casa", "Evine bir çatı koy"}},
+    {"tutorial.gold", {"向你的城镇收税", "Collect taxes from your town", "Récoltez les impôts de votre ville", "Sammle die Steuern deiner Stadt ein", "町から税金を集めよう", "마을에서 세금을 거두세요", "Colete os impostos da sua cidade", "Соберите налоги со своего города", "Cobra los impuestos de tu ciudad", "Kasabandan vergi topla"}},
+    {"tutorial.next", {"下一步", "Next", "Suivant", "Weiter", "次へ", "다음", "Próximo", "Далее", "Siguiente", "İleri"}},
+    // Loading and reminders.
+    {"loading", {"加载中…", "Loading…", "Chargement…", "Lädt…", "読み込み中…", "불러오는 중…", "Carregando…", "Загрузка…", "Cargando…", "Yükleniyor…"}},
+    {"reminder.title", {"金币！", "Gold!", "De l'or !", "Gold!", "ゴールド！", "골드!", "Ouro!", "Золото!", "¡Oro!", "Altın!"}},
+    {"reminder.message", {"向你的城镇收税", "Collect taxes from your town", "Récoltez les impôts de votre ville", "Sammle die Steuern deiner Stadt ein", "町から税金を集めよう", "마을에서 세금을 거두세요", "Colete os impostos da sua cidade", "Соберите налоги со своего города", "Cobra los impuestos de tu ciudad", "Kasabandan vergi topla"}},
+    {"credits.text", {"Quayholm\n一座建在海上的小镇", "Quayholm\nA little town on the sea", "Quayholm\nUne petite ville sur la mer", "Quayholm\nEine kleine Stadt auf dem Meer", "Quayholm\n海の上の小さな町", "Quayholm\n바다 위의 작은 마을", "Quayholm\nUma pequena cidade sobre o mar", "Quayholm\nМаленький город на море", "Quayholm\nUn pueblito sobre el mar", "Quayholm\nDenizin üstünde küçük bir kasaba"}},
+};
+// clang-format on
+
+const std::array<Locale, kLanguages> kLocales = {{
+    {"zh-Hans", "中文"},
+    {"en", "English"},
+    {"fr", "Français"},
+    {"de", "Deutsch"},
+    {"ja", "日本語"},
+    {"ko", "한국어"},
+    {"pt", "Português"},
+    {"ru", "Русский"},
+    {"es", "Español"},
+    {"tr", "Türkçe"},
+}};
+
+}  // namespace
+
+const std::vector<LanguageTable>& languageTables() {
+  static const std::vector<LanguageTable> tables = [] {
+    std::vector<LanguageTable> t;
+    for (size_t l = 0; l < kLanguages; ++l) {
+      LanguageTable table;
+      table.locale = kLocales[l];
+      for (const Row& r : kRows) table.texts[r.key] = r.text[l];
+      t.push_back(std::move(table));
+    }
+    return t;
+  }();
+  return tables;
+}
+
+const std::vector<std::string>& stringKeys() {
+  static const std::vector<std::string> keys = [] {
+    std::vector<std::string> k;
+    for (const Row& r : kRows) k.emplace_back(r.key);
+    return k;
+  }();
+  return keys;
+}
+
+void addStringTables(TableLocalization& localization) {
+  for (const auto& t : languageTables()) localization.addLocale(t.locale, t.texts);
+}
+
+std::string text(int language, const std::string& key) {
+  const auto& tables = languageTables();
+  auto find = [&](size_t l) -> const std::string* {
+    auto it = tables[l].texts.find(key);
+    return it == tables[l].texts.end() ? nullptr : &it->second;
+  };
+  if (language >= 0 && static_cast<size_t>(language) < tables.size())
+    if (const auto* s = find(static_cast<size_t>(language))) return *s;
+  if (const auto* s = find(1)) return *s;
+  return key;
+}
+
+}  // namespace qh::content
