@@ -33,7 +33,7 @@ class Input {
   const std::vector<Touch>& touches() const { return touches_; }
   int touchCount() const { return static_cast<int>(touches_.size()); }
   const Touch* touch(int index) const {
-    return index < touchCount() ? &touches_[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && index < touchCount() ? &touches_[static_cast<size_t>(index)] : nullptr;
   }
   // The pointer: the first touch while there is one, else the last known position.
   vec2 pointerPosition() const { return pointer_; }

@@ -33,6 +33,7 @@ TEST(Input, PhasesOfATouch) {
   in.beginFrame();
   EXPECT_EQ(in.touchCount(), 0);
   EXPECT_EQ(in.touch(0), nullptr);
+  EXPECT_EQ(in.touch(-1), nullptr);
   EXPECT_EQ(in.primaryId(), -1);
   EXPECT_EQ(in.pointerPosition(), vec2(16, 12));  // the last known position
 }

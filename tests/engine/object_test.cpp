@@ -422,3 +422,73 @@ TEST(Engine, CurrentIsTheLatestEngine) {
   EXPECT_EQ(&Engine::current(), &h.engine);
   EXPECT_EQ(Engine::currentOrNull(), &h.engine);
 }
+
+TEST(Lifecycle, ComponentsAddedLaterGetCreatedAndShownAtTheNextStep) {
+  EngineHarness h;
+  std::vector<std::string> log;
+  auto& o = h.engine.createObject("o");
+  h.runFrames(1);
+  auto& r = o.addComponent<Recorder>();
+  r.log = &log;
+  r.tag = "late";
+  EXPECT_TRUE(log.empty());  // fields may still be set after addComponent
+  h.runFrames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"late:created", "late:shown", "late:start", "late:update"}));
+}
+
+TEST(Lifecycle, ObjectsMadeInCreatedAreCreatedToo) {
+  EngineHarness h;
+  std::vector<std::string> log;
+  h.engine.registerScene("S", [&](Engine& e) {
+    auto& r = e.createObject("a").addComponent<Recorder>();
+    r.log = &log;
+    r.tag = "a";
+    r.onCreated = [&] {
+      auto& made = e.createObject("made");
+      auto& m = made.addComponent<Recorder>();
+      m.log = &log;
+      m.tag = "made";
+    };
+  });
+  h.engine.loadScene("S");
+  EXPECT_EQ(log, (std::vector<std::string>{"a:created", "a:shown", "made:created", "made:shown"}));
+  h.runFrames(1);
+  EXPECT_EQ(countOf(log, "made:start"), 1);
+  EXPECT_EQ(countOf(log, "a:start"), 1);
+}
+
+TEST(Lifecycle, StartRunsOnceEvenWhenShownAgain) {
+  EngineHarness h;
+  std::vector<std::string> log;
+  auto& o = h.engine.createObject("o");
+  auto& r = o.addComponent<Recorder>();
+  r.log = &log;
+  r.tag = "r";
+  h.runFrames(1);
+  o.setActive(false);
+  o.setActive(true);
+  o.setActive(false);
+  o.setActive(true);
+  h.runFrames(1);
+  EXPECT_EQ(countOf(log, "r:start"), 1);
+  EXPECT_EQ(countOf(log, "r:shown"), 3);
+  EXPECT_EQ(countOf(log, "r:created"), 1);
+}
+
+TEST(Lifecycle, HidingInUpdateStopsLaterUpdatesThatFrame) {
+  EngineHarness h;
+  std::vector<std::string> log;
+  auto& a = h.engine.createObject("a");
+  auto& b = h.engine.createObject("b");
+  auto& ra = a.addComponent<Recorder>();
+  ra.log = &log;
+  ra.tag = "a";
+  auto& rb = b.addComponent<Recorder>();
+  rb.log = &log;
+  rb.tag = "b";
+  h.runFrames(1);
+  log.clear();
+  ra.onUpdate = [&] { b.setActive(false); };
+  h.runFrames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"a:update"}));
+}

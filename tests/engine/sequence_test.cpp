@@ -339,3 +339,84 @@ TEST(Sequence, EngineDestructionFreesSuspendedFrames) {
   EXPECT_EQ(h->engine.runningSequenceCount(), 2u);
   h.reset();
 }
+
+namespace {
+struct Nest : Component {
+  int innerSteps = 0, outerSteps = 0;
+  Sequence deep(int level) {
+    ++innerSteps;
+    if (level > 0) co_await deep(level - 1);
+    co_await wait(1.0);
+    ++innerSteps;
+  }
+  Sequence top() {
+    ++outerSteps;
+    co_await deep(3);
+    ++outerSteps;
+  }
+};
+}  // namespace
+
+TEST(Sequence, StoppingOrDestroyingFreesEveryNestedFrame) {
+  EngineHarness h;
+  auto& o = h.engine.createObject("o");
+  auto& n = o.addComponent<Nest>();
+  SequenceId id = n.startSequence(n.top());
+  EXPECT_EQ(n.innerSteps, 4);
+  h.runFrames(2);
+  n.stopSequence(id);
+  EXPECT_EQ(h.engine.runningSequenceCount(), 0u);
+  n.startSequence(n.top());
+  o.destroy();
+  h.runFrames(1);
+  EXPECT_EQ(h.engine.runningSequenceCount(), 0u);
+  EXPECT_EQ(n.outerSteps, 0 + 2);  // only the two first steps; never resumed
+}
+
+TEST(Sequence, DeepNestingResumesLevelByLevel) {
+  EngineHarness h;
+  auto& n = h.engine.createObject("o").addComponent<Nest>();
+  n.startSequence(n.top());
+  h.advance(1.0);  // the innermost wait ends; each outer level then waits 1 s more
+  EXPECT_EQ(n.innerSteps, 5);
+  h.advance(3.0);
+  EXPECT_EQ(n.innerSteps, 8);
+  EXPECT_EQ(n.outerSteps, 2);
+  EXPECT_EQ(h.engine.runningSequenceCount(), 0u);
+}
+
+TEST(Sequence, ASequenceOnAnotherObjectEndsOnlyWithItsOwner) {
+  EngineHarness h;
+  auto& a = h.engine.createObject("a").addComponent<Nest>();
+  auto& bObj = h.engine.createObject("b");
+  auto& b = bObj.addComponent<Nest>();
+  auto starter = [](Nest* other) -> Sequence {
+    other->startSequence(other->top());  // owned by `other`
+    co_await wait(10.0);
+  };
+  a.startSequence(starter(&b));
+  EXPECT_EQ(h.engine.runningSequenceCount(), 2u);
+  bObj.destroy();
+  h.runFrames(1);
+  EXPECT_EQ(h.engine.runningSequenceCount(), 1u);
+  a.stopAllSequences();
+  EXPECT_EQ(h.engine.runningSequenceCount(), 0u);
+}
+
+TEST(Sequence, StopAnotherSequenceFromInsideOne) {
+  EngineHarness h;
+  auto& s = h.engine.createObject("o").addComponent<Seq>();
+  SequenceId victim = s.startSequence(s.frames(100));
+  auto killer = [](Seq* me, SequenceId v) -> Sequence {
+    co_await nextFrame();
+    me->stopSequence(v);
+    me->put("killed");
+  };
+  s.startSequence(killer(&s, victim));
+  h.runFrames(3);
+  EXPECT_EQ(h.engine.runningSequenceCount(), 0u);
+  // The victim ran its first step and the step of frame 1 only if it came first.
+  EXPECT_EQ(s.log, (std::vector<std::string>{"f0@0", "f1@1", "killed@1"}));
+  s.stopSequence(victim);  // stopping an ended sequence is harmless
+  s.stopSequence(SequenceId{});
+}
