@@ -366,11 +366,12 @@ TEST(Sequence, StoppingOrDestroyingFreesEveryNestedFrame) {
   h.runFrames(2);
   n.stopSequence(id);
   EXPECT_EQ(h.engine.runningSequenceCount(), 0u);
+  EXPECT_EQ(n.outerSteps, 1);
   n.startSequence(n.top());
+  EXPECT_EQ(n.outerSteps, 2);  // the two first steps; neither is resumed
   o.destroy();
   h.runFrames(1);
   EXPECT_EQ(h.engine.runningSequenceCount(), 0u);
-  EXPECT_EQ(n.outerSteps, 0 + 2);  // only the two first steps; never resumed
 }
 
 TEST(Sequence, DeepNestingResumesLevelByLevel) {
