@@ -207,6 +207,33 @@ describe('the browser around the game', () => {
     }
   });
 
+  test('the page can be added to a home screen', async () => {
+    const context = await browser.newContext(PHONE);
+    try {
+      const page = await context.newPage();
+      await page.goto(server.url);
+      const icons = await page.evaluate(async () => {
+        const link = document.querySelector('link[rel=manifest]');
+        const manifest = await (await fetch(link.href)).json();
+        const out = [];
+        for (const icon of manifest.icons) {
+          const img = new Image();
+          img.src = new URL(icon.src, link.href).href;
+          await img.decode();
+          out.push({ sizes: icon.sizes, got: `${img.naturalWidth}x${img.naturalHeight}` });
+        }
+        return { name: manifest.name, display: manifest.display, start: manifest.start_url, out };
+      });
+      assert.equal(icons.name, 'Quayholm');
+      assert.equal(icons.display, 'fullscreen');
+      assert.equal(icons.start, './');
+      for (const { sizes, got } of icons.out) if (sizes !== 'any') assert.equal(got, sizes);
+      assert.ok(icons.out.some((i) => i.sizes === '512x512'));
+    } finally {
+      await context.close();
+    }
+  });
+
   test('the canvas follows the device pixel ratio and page resizes', async () => {
     const context = await browser.newContext({ ...PHONE, deviceScaleFactor: 2 });
     try {
