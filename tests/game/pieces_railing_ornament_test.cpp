@@ -115,23 +115,50 @@ TEST_F(Ornaments, OnlyTheDeleteToolTakesAnOrnamentAway) {
   EXPECT_EQ(admin().crowns, 2);
 }
 
-TEST_F(Ornaments, TheDeleteToolTakesItEvenWhileAnotherPieceIsBuilding) {
-  platform(5, 5);
-  platform(7, 5);
-  tool(1, 2);
-  ASSERT_TRUE(tapAndSettle({5, 0, 5}, 0, 1, 0));
-  // A block goes up on the other deck; while its box stands the ornament goes.
-  tool(50);
-  ASSERT_TRUE(tapFace(7, 0, 5, 0, 1, 0));
-  ASSERT_TRUE(admin().building);
-  const size_t sounds = destroySounds();
-  deleteTool();
-  ASSERT_TRUE(tapFace(5, 1, 5, 0, 0, 0));
-  EXPECT_EQ(code(5, 1, 5), 0);
-  EXPECT_EQ(destroySounds(), sounds + 1);
-  settle();
-  EXPECT_FALSE(admin().building);
-  EXPECT_RULES_HOLD();
+TEST_F(Ornaments, TheDeleteToolTakesItWhateverElseHoldsTapsOff) {
+  struct Case {
+    const char* name;
+    bool building;  // a block goes up on the other deck meanwhile
+    bool overUi;    // the pointer rests on the tool bar
+    bool moved;     // a panel hides the interface, or the camera moved
+  };
+  const std::vector<Case> cases = {{"another piece building", true, false, false},
+                                   {"pointer over the interface", false, true, false},
+                                   {"a panel open", false, false, true}};
+  int x = 3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform(x, 5);
+    platform(x + 1, 5);
+    tool(1, 2);
+    ASSERT_TRUE(tapAndSettle({x, 0, 5}, 0, 1, 0));
+    if (c.building) {
+      tool(50);
+      ASSERT_TRUE(tapFace(x + 1, 0, 5, 0, 1, 0));
+      ASSERT_TRUE(admin().building);
+    }
+    const size_t sounds = destroySounds();
+    deleteTool();
+    GameObject* ornament = piece(x, 1, 5);
+    h().runFrames(1);
+    if (c.overUi) {
+      GameObject* button = find("ButtonWall");
+      ASSERT_NE(button, nullptr);
+      engine().input().pointerMove(qh::test::EngineHarness::rectCentre(*button->getComponent<qh::UIRect>()));
+      h().runFrames(1);
+      ASSERT_TRUE(engine().pointerOverUI());
+    }
+    if (c.moved) admin().immobile = false;
+    qh::game::clickDirect(*ornament);
+    h().runFrames(1);
+    EXPECT_EQ(code(x, 1, 5), 0);
+    EXPECT_EQ(destroySounds(), sounds + 1);
+    admin().immobile = true;
+    settle();
+    EXPECT_FALSE(admin().building);
+    EXPECT_RULES_HOLD();
+    x += 3;
+  }
 }
 
 TEST_F(Ornaments, RemovedDuringItsOwnBuildItLeavesNoModelAndTheBuildEnds) {
