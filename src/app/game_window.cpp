@@ -6,13 +6,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/options.hpp"
 #include "content/scene_main.hpp"
+#include "content/strings.hpp"
 #include "engine/engine.hpp"
+#include "game/script.hpp"
 #include "platform/sdl/desktop_services.hpp"
 #include "platform/sdl/gl_window.hpp"
 #include "platform/sdl/input_mapper.hpp"
@@ -32,16 +37,35 @@ int fail(const std::string& message) {
   return 1;
 }
 
-// A picture is taken on a clock that only the frames move, so the same
-// session always gives the same picture.
-class SteppedClock : public qh::Clock {
+// Scripted sessions and pictures run on a clock that only the frames move, so
+// the same session always gives the same picture; a live window reads the
+// system clock.
+class GameClock : public qh::Clock {
  public:
-  explicit SteppedClock(double start) : seconds_(start) {}
-  int64_t unixTime() override { return static_cast<int64_t>(std::floor(seconds_)); }
+  int64_t unixTime() override {
+    return stepped_ ? static_cast<int64_t>(std::floor(seconds_)) : real_.unixTime();
+  }
+  void set(int64_t s) { stepped_ = true, seconds_ = static_cast<double>(s); }
   void advance(double s) { seconds_ += s; }
+  void live() { stepped_ = false; }
 
  private:
-  double seconds_;
+  desktop::DesktopClock real_;
+  bool stepped_ = false;
+  double seconds_ = 0;
+};
+
+// The desktop device, with what a script says the next start should see.
+class GameDevice : public qh::Device {
+ public:
+  std::optional<int> memory;
+  std::optional<std::string> language;
+  std::string systemLanguage() override { return language ? *language : real_.systemLanguage(); }
+  int memoryMB() override { return memory ? *memory : real_.memoryMB(); }
+  void openURL(const std::string& url) override { real_.openURL(url); }
+
+ private:
+  desktop::DesktopDevice real_;
 };
 
 struct Running {
@@ -93,13 +117,73 @@ class RotateKeys {
   int held_ = 0;
 };
 
-struct Desktop {
-  desktop::DesktopClock clock;
-  desktop::DesktopDevice device;
-  desktop::DesktopRandom random;
-  std::unique_ptr<desktop::DesktopStorage> storage;
-  TableLocalization localization;
-  desktop::MemoryNotifications notifications;
+// The running game in the window; a script's restart quits it and starts again
+// from the same save folder.
+class Session : public game::ScriptHost {
+ public:
+  // `steppedFrom`: the clock's start when only the frames move it; none for a live game.
+  Session(std::filesystem::path folder, float renderScale, std::optional<int64_t> steppedFrom,
+          std::function<void(Engine&)> onStart)
+      : random_(steppedFrom ? std::optional<uint32_t>(kScriptSeed) : std::nullopt),
+        storage_(std::move(folder)),
+        renderScale_(renderScale),
+        onStart_(std::move(onStart)) {
+    if (steppedFrom) clock_.set(*steppedFrom);
+    content::addStringTables(localization_);
+    start();
+  }
+  ~Session() override { engine_.reset(); }
+
+  Engine& engine() override { return *engine_; }
+  GameClock& clock() { return clock_; }
+  void setClock(int64_t unixSeconds) override { clock_.set(unixSeconds); }
+  void frames(int n) override {
+    for (int i = 0; i < n; ++i) {
+      auto t0 = Clock::now();
+      engine_->frame(kStep);
+      clock_.advance(kStep);
+      logic.add(msSince(t0));
+    }
+  }
+  Running logic;  // game logic time of the stepped frames
+  void restart() override {
+    engine_.reset();
+    start();
+  }
+  void setMemoryMB(int mb) override { device_.memory = mb; }
+  void setSystemLanguage(const std::string& language) override { device_.language = language; }
+
+  static constexpr double kStep = 1.0 / 30.0;
+  // Scripted sessions: the clock of the headless runs, and a fixed draw of chance.
+  static constexpr int64_t kScriptClock = 1767225600;  // 2026-01-01 00:00:00 UTC
+  static constexpr uint32_t kScriptSeed = 12345;
+
+ private:
+  void start() {
+    Services services;
+    services.clock = &clock_;
+    services.device = &device_;
+    services.random = &random_;
+    services.storage = &storage_;
+    services.localization = &localization_;
+    services.notifications = &notifications_;
+    PlayerData::setSaveFolder(storage_.saveFolder());
+    engine_ = std::make_unique<Engine>(services);
+    engine_->renderScale = renderScale_;
+    onStart_(*engine_);
+    registerMainScene(*engine_);
+    engine_->loadScene("Main");
+  }
+
+  GameClock clock_;
+  GameDevice device_;
+  desktop::DesktopRandom random_;
+  desktop::DesktopStorage storage_;
+  TableLocalization localization_;
+  desktop::MemoryNotifications notifications_;
+  float renderScale_;
+  std::function<void(Engine&)> onStart_;
+  std::unique_ptr<Engine> engine_;
 };
 
 }  // namespace
@@ -110,6 +194,12 @@ int runWindow(const Options& options) {
       desktop::saveFolderFor(options.saveDir.value_or(""), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   std::string error;
   if (!desktop::prepareSaveFolder(folder, &error)) return fail(error);
+
+  std::ifstream script;
+  if (options.script) {
+    script.open(*options.script);
+    if (!script) return fail("cannot read the script " + *options.script);
+  }
 
   const bool picture = options.screenshot.has_value();
   desktop::GlWindow window;
@@ -125,57 +215,44 @@ int runWindow(const Options& options) {
   render::RenderTarget target;
   if (picture && !target.create(options.windowWidth, options.windowHeight, &error)) return fail(error);
 
-  Desktop d;
-  d.storage = std::make_unique<desktop::DesktopStorage>(folder);
-  SteppedClock pictureClock(static_cast<double>(d.clock.unixTime()));
-  Services services;
-  services.clock = picture ? static_cast<qh::Clock*>(&pictureClock) : &d.clock;
-  services.device = &d.device;
-  services.random = &d.random;
-  services.storage = d.storage.get();
-  services.localization = &d.localization;
-  services.notifications = &d.notifications;
-  PlayerData::setSaveFolder(folder);
-
-  Engine engine(services);
-  engine.renderScale = options.renderScale;
-  auto setScreen = [&] {
+  auto setScreen = [&](Engine& e) {
     int w = options.windowWidth, h = options.windowHeight;
     if (!picture) window.drawableSize(&w, &h);
-    engine.screen().width = w;
-    engine.screen().height = h;
-    engine.screen().dpi = window.dpi();
+    e.screen().width = w;
+    e.screen().height = h;
+    e.screen().dpi = window.dpi();
   };
-  setScreen();
-  registerMainScene(engine);
-  engine.loadScene("Main");
+  std::optional<int64_t> stepped;
+  if (options.script) stepped = Session::kScriptClock;
+  else if (picture) stepped = desktop::DesktopClock().unixTime();
+  Session session(folder, options.renderScale, stepped, setScreen);
+  if (options.script) {
+    session.frames(1);
+    const game::ScriptResult r =
+        game::runScript(script, session, std::filesystem::path(*options.script).parent_path());
+    if (!r.ok) return fail(*options.script + ":" + std::to_string(r.line) + ": " + r.error);
+  }
 
   FrameStatistics stats;
   if (picture) {
-    if (options.script)
-      return fail("--script with --screenshot needs the scripted session runner, which this build lacks");
-    const double step = 1.0 / 30.0;
-    const int frames = std::max(1, static_cast<int>(std::lround(options.after.value_or(2.0) * 30.0)));
-    for (int i = 0; i < frames; ++i) {
-      auto t0 = Clock::now();
-      engine.frame(step);
-      pictureClock.advance(step);
-      double logic = msSince(t0);
-      // Only the last frame is drawn; earlier ones would be thrown away.
-      if (i + 1 == frames) {
-        renderer.render(engine, target.framebuffer(), target.width(), target.height());
-        stats.submit.add(renderer.stats().submitMs);
-        stats.drawCalls.add(renderer.stats().drawCalls);
-        stats.objects.add(renderer.stats().objectsDrawn);
-      }
-      stats.logic.add(logic);
-      stats.frame.add(msSince(t0));
-    }
+    // A script has set the scene up; --after (or two seconds without a script)
+    // plays on before the picture.
+    const double after = options.after.value_or(options.script ? 0.0 : 2.0);
+    const int frames = std::max(0, static_cast<int>(std::lround(after * 30.0)));
+    session.frames(frames);
+    stats.logic = session.logic;
+    stats.frame = session.logic;
+    Engine& engine = session.engine();
+    renderer.render(engine, target.framebuffer(), target.width(), target.height());
+    stats.submit.add(renderer.stats().submitMs);
+    stats.drawCalls.add(renderer.stats().drawCalls);
+    stats.objects.add(renderer.stats().objectsDrawn);
     auto px = renderer.readPixels(target.framebuffer(), target.width(), target.height());
     if (!render::writePng(*options.screenshot, target.width(), target.height(), px, &error)) return fail(error);
     if (options.stats) stats.print();
     return 0;
   }
+  session.clock().live();
 
   desktop::InputMapper mapper;
   RotateKeys rotate;
@@ -184,13 +261,14 @@ int runWindow(const Options& options) {
     window.windowSize(&ww, &wh);
     window.drawableSize(&dw, &dh);
     mapper.setSizes(ww, wh, dw, dh);
-    setScreen();
+    setScreen(session.engine());
   };
   updateSizes();
   const auto start = Clock::now();
   auto last = Clock::now();
   bool running = true;
   while (running) {
+    Engine& engine = session.engine();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       switch (mapper.handle(e, engine.input())) {

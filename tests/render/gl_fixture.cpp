@@ -23,10 +23,12 @@ struct Gl {
 };
 
 Gl& gl() {
-  static std::unique_ptr<Gl> g = [] {
+  // Kept until the process ends: tearing the GL driver down at exit only
+  // leaves the leak checker with the driver's own allocations to report.
+  static Gl* g = [] {
     // Running the program by hand without a display still works.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    auto p = std::make_unique<Gl>();
+    auto* p = new Gl();
     desktop::WindowConfig cfg;
     cfg.width = 64;
     cfg.height = 64;

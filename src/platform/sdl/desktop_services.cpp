@@ -84,7 +84,7 @@ std::string DesktopDevice::systemLanguage() { return desktop::systemLanguage(); 
 int DesktopDevice::memoryMB() { return SDL_GetSystemRAM(); }
 void DesktopDevice::openURL(const std::string& url) { SDL_OpenURL(url.c_str()); }
 
-DesktopRandom::DesktopRandom() : rng_(std::random_device{}()) {}
+DesktopRandom::DesktopRandom(std::optional<uint32_t> seed) : rng_(seed ? *seed : std::random_device{}()) {}
 
 int DesktopRandom::range(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;

@@ -40,7 +40,8 @@ class DesktopDevice : public Device {
 
 class DesktopRandom : public Random {
  public:
-  DesktopRandom();
+  // Seeded from the system's entropy unless a seed is given (scripted sessions).
+  explicit DesktopRandom(std::optional<uint32_t> seed = std::nullopt);
   int range(int minInclusive, int maxExclusive) override;
 
  private:

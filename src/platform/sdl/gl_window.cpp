@@ -10,7 +10,9 @@ namespace qh::desktop {
 GlWindow::~GlWindow() {
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
-  if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // SDL's video system and the GL driver stay up until the process ends:
+  // unloading Mesa at exit frees nothing the system would not, and its
+  // teardown leaves allocations behind that hide real leaks in our checks.
 }
 
 bool GlWindow::open(const WindowConfig& config, std::string* error) {
@@ -22,7 +24,9 @@ bool GlWindow::open(const WindowConfig& config, std::string* error) {
   // Ask for GLES through EGL on X11 too: the same context kind everywhere.
   SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("could not start the video system (no display?)");
-  sdlStarted_ = true;
+  // Our own hold on the GL driver: it stays loaded until the process ends, so
+  // closing the window does not unload the driver mid-exit.
+  if (SDL_GL_LoadLibrary(nullptr) != 0) return fail("could not load the OpenGL ES driver");
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

@@ -14,8 +14,7 @@ struct WindowConfig {
   std::string title = "Quayholm";
 };
 
-// An SDL window with an OpenGL ES 3.0 context made current. Owns SDL's video
-// subsystem for its lifetime.
+// An SDL window with an OpenGL ES 3.0 context made current.
 class GlWindow {
  public:
   GlWindow() = default;
@@ -35,7 +34,6 @@ class GlWindow {
  private:
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
-  bool sdlStarted_ = false;
 };
 
 }  // namespace qh::desktop
