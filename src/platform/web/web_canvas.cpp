@@ -174,14 +174,23 @@ bool WebCanvas::onMouse(int type, const EmscriptenMouseEvent& e) {
   mousePos_ = p;
   switch (type) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
-      if (e.button != 0 || mouseDown_) return false;
+      if (e.button != 0) return false;
       if (wheelActive_) wheelUp();
+      // A release outside the window is never reported; a new press ends it.
+      if (mouseDown_) in.fingerUp(kMouseId, p);
       mouseDown_ = true;
       in.fingerDown(kMouseId, p);
       return true;
     case EMSCRIPTEN_EVENT_MOUSEMOVE:
-      if (mouseDown_) in.fingerMove(kMouseId, p);
-      else if (!wheelActive_ && touchIds_.empty()) in.pointerMove(p);
+      if (mouseDown_ && !(e.buttons & 1)) {
+        // Released while outside the window.
+        mouseDown_ = false;
+        in.fingerUp(kMouseId, p);
+      } else if (mouseDown_) {
+        in.fingerMove(kMouseId, p);
+      } else if (!wheelActive_ && touchIds_.empty()) {
+        in.pointerMove(p);
+      }
       return false;
     case EMSCRIPTEN_EVENT_MOUSEUP:
       if (e.button != 0 || !mouseDown_) return false;
