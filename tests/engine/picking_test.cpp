@@ -281,3 +281,26 @@ TEST(FrameOrder, StepsRunInTheDocumentedOrder) {
   EXPECT_EQ(log, (std::vector<std::string>{"a:clicked", "a:update", "sequence", "tween",
                                            "destroyed"}));
 }
+
+TEST(Harness, TapWorldAndHold) {
+  EngineHarness h;
+  std::vector<std::string> log;
+  makeCamera(h.engine, {0, 0, -10}, quat(1, 0, 0, 0));
+  auto& a = makeBox(h.engine, "a", {1, 1, 0}, &log);
+  h.runFrames(1);
+  h.tapWorld({1, 1, 0});
+  EXPECT_EQ(countOf(log, "a:clicked"), 1);
+  struct Held : Component {
+    int stationary = 0;
+    void update() override {
+      if (auto* t = engine().input().touch(0); t && t->phase == TouchPhase::Stationary) ++stationary;
+    }
+  };
+  auto& held = a.addComponent<Held>();
+  h.runFrames(1);
+  const auto before = h.engine.frameCount();
+  h.hold(h.project(a.position()), 1.0);
+  EXPECT_EQ(h.engine.frameCount() - before, 32u);  // down, 30 held, up
+  EXPECT_EQ(held.stationary, 30);
+  EXPECT_EQ(countOf(log, "a:clicked"), 2);
+}

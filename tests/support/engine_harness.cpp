@@ -43,6 +43,22 @@ void EngineHarness::tapObject(const GameObject& obj) {
   tap(project(world));
 }
 
+void EngineHarness::tapWorld(vec3 world) {
+  if (!engine.mainCamera()) {
+    ADD_FAILURE() << "tapWorld: no main camera";
+    return;
+  }
+  tap(project(world));
+}
+
+void EngineHarness::hold(vec2 screen, double seconds) {
+  touchDown(screen);
+  runFrames(1);
+  advance(seconds);
+  touchUp(screen);
+  runFrames(1);
+}
+
 void EngineHarness::drag(vec2 from, vec2 to, int frames) {
   touchDown(from);
   runFrames(1);

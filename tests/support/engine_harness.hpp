@@ -61,6 +61,10 @@ class EngineHarness {
   // Taps where the centre of the object's collider (or its position if it has none)
   // projects through the main camera. Fails the test if there is no main camera.
   void tapObject(const GameObject& obj);
+  // Taps where a world point projects through the main camera.
+  void tapWorld(vec3 world);
+  // Presses at `screen`, holds it for `seconds` (frames at 30 fps), releases (a frame).
+  void hold(vec2 screen, double seconds);
   // Down at `from` (a frame), `frames` frames moving evenly to `to`, up (a frame).
   void drag(vec2 from, vec2 to, int frames = 10);
   // Two fingers on a horizontal line through `centre`, from startDistance to
