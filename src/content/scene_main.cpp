@@ -10,6 +10,7 @@
 #include "build/particles.hpp"
 #include "build/railing.hpp"
 #include "content/models.hpp"
+#include "content/sounds.hpp"
 #include "content/sprites.hpp"
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
@@ -568,10 +569,20 @@ void buildMain(Engine& e) {
   auto& music = musicObj.addComponent<Music>();
   music.music = musicObj.addComponent<AudioSource>();
   music.sound = musicObj.addComponent<AudioSource>();
+  // The songs and the nature loop are rendered when the music starts playing them.
 
   GameObject& ctrl = e.createObject("Admin");
   auto& a = ctrl.addComponent<Admin>();
   a.audioSource = ctrl.addComponent<AudioSource>();
+  a.audioClic = content::soundClick();
+  a.audioBuild = content::soundBuild();
+  a.audioDestroy = content::soundDestroy();
+  a.audioCoins = content::soundCoins();
+  a.audioGold = content::soundGold();
+  a.audioGems = content::soundGems();
+  a.audioCrowns = content::soundCrowns();
+  a.audioChest = content::soundChest();
+  a.audioFirework = content::soundFirework();
   a.music = music;
   a.mvCamera = mover;
   a.Town = town.handle();

@@ -1,0 +1,123 @@
+// The small pieces of interface the controller runs itself: sounds, the language
+// of a first run, hint pointers, the slide of the main interface, a scene reload.
+#include <gtest/gtest.h>
+
+#include "town_helpers.hpp"
+#include "ui/ambience.hpp"
+#include "ui/camera.hpp"
+
+namespace qh::test {
+namespace {
+
+using Kind = headless::RecordingAudio::Kind;
+
+class Interface : public TownFixture {};
+
+TEST_F(Interface, ButtonsClickAndPiecesSoundAsTheyGoUp) {
+  startWith({});
+  auto& audio = h().platform.audio;
+  audio.clear();
+  pressButton("buttonWall");
+  ASSERT_EQ(audio.count(Kind::OneShot), 1u);
+  EXPECT_EQ(audio.last(Kind::OneShot)->clip, admin().audioClic->name);
+  EXPECT_FLOAT_EQ(audio.last(Kind::OneShot)->volume, 1.0f);
+  audio.clear();
+  tapSea(10, 10);
+  ASSERT_EQ(audio.countClip(Kind::OneShot, admin().audioBuild->name), 1u);
+  EXPECT_FLOAT_EQ(audio.last(Kind::OneShot)->volume, 0.6f);
+}
+
+TEST_F(Interface, FirstRunTakesTheDeviceLanguage) {
+  const std::pair<const char*, int> cases[] = {
+      {"Chinese", 0}, {"ChineseSimplified", 0}, {"English", 1}, {"French", 2}, {"German", 3},
+      {"Japanese", 4}, {"Korean", 5}, {"Portuguese", 6}, {"Russian", 7}, {"Spanish", 8},
+      {"Turkish", 9}, {"Italian", 1}, {"", 1}};
+  for (auto [system, index] : cases) {
+    std::filesystem::remove_all(saveDir());
+    std::filesystem::create_directories(saveDir());
+    boot([&](HeadlessPlatform& p) { p.device.language = system; });
+    EXPECT_EQ(admin().language, index) << system;
+    EXPECT_EQ(PlayerData::GetInt("Language"), index) << system;
+  }
+  // Later starts keep the saved choice whatever the device says.
+  restart([](HeadlessPlatform& p) { p.device.language = "German"; });
+  EXPECT_EQ(admin().language, 1);
+}
+
+TEST_F(Interface, HintPointerBouncesUntilHidden) {
+  startWith({}, [] { PlayerData::SetInt("goldTotal", 0); });
+  pressButton("buttonWall");
+  admin().taxes = 6000;
+  tapSea(10, 10);
+  GameObject& pointer = *find("pointerGold");
+  ASSERT_TRUE(pointer.activeSelf());
+  const vec3 start = admin().point1Gold->position(), other = admin().point2Gold->position();
+  EXPECT_EQ(pointer.position(), start);
+  advance(0.5);
+  EXPECT_NEAR(glm::distance(pointer.position(), other), 0.0f, 4.0f);
+  advance(0.5);
+  EXPECT_NEAR(glm::distance(pointer.position(), start), 0.0f, 4.0f);
+  const size_t running = h().engine.runningSequenceCount();
+  pointer.setActive(false);  // as the gold button hides it
+  advance(1.0);
+  EXPECT_EQ(h().engine.runningSequenceCount(), running - 1);
+  // The select tool hides its own pointer.
+  admin().taxes = 100;
+  tapSea(10, 10);
+  EXPECT_TRUE(shown("pointerSelect"));
+  pressButton("buttonSelect");
+  EXPECT_FALSE(shown("pointerSelect"));
+}
+
+TEST_F(Interface, OpeningAPanelSlidesTheInterfaceOutAndClosesThePalette) {
+  startWith({});
+  pressButton("chooseMat:0");
+  advance(0.25);
+  pressButton("buttonsWalls:5");  // locked: the shop opens
+  EXPECT_EQ(admin().choosingMat, 0);
+  EXPECT_FALSE(admin().immobile);
+  EXPECT_FALSE(admin().mvCamera->enabled);
+  advance(0.25);
+  EXPECT_FALSE(shown("PaletteWalls"));
+  EXPECT_FALSE(shown("PanelGame"));
+  EXPECT_FALSE(shown("PanelMat"));
+  EXPECT_FALSE(shown("PanelResourses"));
+  admin().showMainGui();
+  EXPECT_TRUE(admin().immobile);
+  EXPECT_TRUE(admin().mvCamera->enabled);
+  advance(0.25);
+  EXPECT_EQ(find("PanelGame")->position(), admin().point0Right->position());
+  EXPECT_TRUE(shown("PanelGame"));
+}
+
+TEST_F(Interface, ClosingDuringTheSlideKeepsTheInterface) {
+  startWith({});
+  admin().showShop();
+  advance(0.1);
+  admin().showMainGui();  // closed before the slide-out has finished
+  advance(0.3);
+  EXPECT_TRUE(shown("PanelGame"));
+  EXPECT_TRUE(shown("PanelMat"));
+  EXPECT_TRUE(shown("PanelResourses"));
+}
+
+TEST_F(Interface, SceneReloadStartsAFreshControllerOnTheSameSave) {
+  startWith({{5, 0, 5, 50}});
+  h().engine.requestLoadScene("Main");
+  h().runFrames(2);  // the reload ends one frame, the new start runs in the next
+  ASSERT_NE(Admin::admin, nullptr);
+  EXPECT_EQ(admin().crowns, 1);
+  int qualities = 0;
+  for (GameObject* o : h().engine.allObjects()) qualities += o->getComponent<Quality>() != nullptr;
+  EXPECT_EQ(qualities, 1);
+  // The new controller saves what it places.
+  h().runUntil([this] { return !shown("PanelLoad"); }, 60);
+  pressButton("buttonWall");
+  tapSea(12, 12);
+  restart();
+  EXPECT_EQ(admin().cubesByt(12, 0, 12), 50);
+  EXPECT_EQ(admin().crowns, 2);
+}
+
+}  // namespace
+}  // namespace qh::test
