@@ -10,3 +10,7 @@ if(TARGET render_tests AND TARGET qh_platform_sdl)
     "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${QH_RENDER_ENV})
 endif()
+# The program tests start the game itself.
+if(TARGET render_tests AND TARGET quayholm)
+  add_dependencies(render_tests quayholm)
+endif()

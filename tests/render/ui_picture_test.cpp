@@ -250,3 +250,40 @@ TEST(Png, IsWrittenTopRowFirst) {
 
 }  // namespace
 }  // namespace qh::test
+
+namespace qh::test {
+namespace {
+
+TEST(ModelSprite, BakingLeavesNothingBehindInTheTown) {
+  QH_REQUIRE_GL();
+  EngineHarness h(320, 180);
+  auto model = makePrefab("model", [](GameObject& root) {
+    content::addBox(root, "wall", {0, 0, 0}, {1, 1, 0.1f}, content::materials().colors[2]);
+  });
+  auto& cv = h.engine.createObject("Canvas");
+  cv.addComponent<Canvas>();
+  std::vector<SpriteRef> sprites;
+  for (int i = 0; i < 3; ++i) {
+    auto s = std::make_shared<Sprite>();
+    s->model = model;
+    sprites.push_back(s);
+    auto& o = h.engine.createObject("Image", &cv);
+    o.addComponent<UIRect>().size = {100, 100};
+    o.setLocalPosition({-300.0f + 300.0f * static_cast<float>(i), 0, 0});
+    o.addComponent<UIImage>().sprite = s;
+  }
+  // The same mesh and paint stand once in the town.
+  auto& cam = h.engine.createObject("Camera");
+  cam.setLocalPosition({0, 0, -10});
+  h.engine.setMainCamera(&cam.addComponent<Camera>());
+  content::addBox(h.engine.createObject("Town"), "wall", {0, 0, 0}, {1, 1, 0.1f}, content::materials().colors[2]);
+  render::FrameStats stats;
+  renderPicture(h.engine, &stats);
+  for (auto& s : sprites) EXPECT_TRUE(s->texture);
+  EXPECT_EQ(stats.objectsDrawn, 1) << "only the town's own piece, none of the palette models";
+  renderPicture(h.engine, &stats);
+  EXPECT_EQ(stats.objectsDrawn, 1);
+}
+
+}  // namespace
+}  // namespace qh::test

@@ -1,0 +1,122 @@
+// The game program itself: pictures from the command line and the start-up
+// errors a player can meet.
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int code = -1;
+  std::string output;  // stdout and stderr
+};
+
+Outcome quayholm(const std::string& env, const std::string& args) {
+  const std::string exe = QH_BINARY_DIR "/src/app/quayholm";
+  Outcome r;
+  if (!fs::exists(exe)) {
+    r.output = "the game is not built at " + exe;
+    return r;
+  }
+  std::string cmd = "env " + env + " " + exe + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+  int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class GameProgram : public ::testing::Test {
+ protected:
+  fs::path dir = fs::temp_directory_path() / ("qh_app_" + std::to_string(::getpid()) + "_" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  const std::string offscreen = "SDL_VIDEODRIVER=offscreen";
+  void SetUp() override {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+};
+
+TEST_F(GameProgram, TakesAPictureOffscreen) {
+  fs::path shot = dir / "shot.png";
+  Outcome r = quayholm(offscreen, "--save-dir " + (dir / "save").string() + " --window 320x180 --render-scale 0.8 --screenshot " +
+                                  shot.string() + " --after 1.5");
+  ASSERT_EQ(r.code, 0) << r.output;
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(shot.string().c_str(), &w, &h, &n, 3);
+  ASSERT_NE(px, nullptr);
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 180);
+  long sea = 0;
+  for (int i = 0; i < w * h; ++i) sea += px[i * 3 + 2] > px[i * 3] + 30;
+  stbi_image_free(px);
+  EXPECT_GT(sea, w * h / 3) << "the sea shows behind the interface";
+}
+
+TEST_F(GameProgram, AScriptedSessionEndsInAPicture) {
+  std::ofstream(dir / "build.txt") << "wait 1.1\npress buttonWall\nsea 19 19\nwait 2.1\n"
+                                      "tap 19 0 19 0 1 0\nwait 2.1\n";
+  fs::path shot = dir / "town.png";
+  Outcome r = quayholm(offscreen, "--save-dir " + (dir / "save").string() + " --script " + (dir / "build.txt").string() +
+                                  " --screenshot " + shot.string() + " --stats");
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_TRUE(fs::exists(shot));
+  EXPECT_TRUE(fs::exists(dir / "save" / "cubesByt.ply")) << "the session saved its town";
+  for (const char* line : {"frame time", "game logic", "draw submission", "draw calls", "objects drawn"})
+    EXPECT_NE(r.output.find(line), std::string::npos) << line << " in:\n" << r.output;
+}
+
+TEST_F(GameProgram, StartUpErrorsEndCleanlyAndLeaveTheSaveAlone) {
+  fs::create_directories(dir / "save");
+  std::ofstream(dir / "save" / "ints.ply", std::ios::binary) << "the player's progress";
+  std::ofstream(dir / "file") << "x";
+  const auto before = fs::last_write_time(dir / "save" / "ints.ply");
+  const std::string save = " --save-dir " + (dir / "save").string();
+  const std::string shot = " --screenshot " + (dir / "x.png").string();
+  struct Case {
+    const char* name;
+    std::string env, args, says;
+  };
+  const Case cases[] = {
+      {"unwritable save folder", offscreen, "--save-dir " + (dir / "file" / "sub").string() + shot, "save folder"},
+      {"no display and no GL", "SDL_VIDEODRIVER=nosuchdriver", save + shot, "video"},
+      {"unreadable script", offscreen, save + " --script " + (dir / "missing.txt").string() + shot, "script"},
+  };
+  for (const Case& c : cases) {
+    Outcome r = quayholm(c.env, c.args);
+    EXPECT_NE(r.code, 0) << c.name << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.name << "\n" << r.output;
+    EXPECT_NE(r.output.find("quayholm: "), std::string::npos) << c.name << ": a message, not a crash\n" << r.output;
+    EXPECT_FALSE(fs::exists(dir / "x.png")) << c.name;
+    EXPECT_EQ(slurp(dir / "save" / "ints.ply"), "the player's progress") << c.name;
+    EXPECT_EQ(fs::last_write_time(dir / "save" / "ints.ply"), before) << c.name;
+  }
+}
+
+TEST_F(GameProgram, APictureThatCannotBeWrittenIsAnError) {
+  Outcome r = quayholm(offscreen, "--save-dir " + (dir / "save").string() + " --window 160x90 --after 0.1 --screenshot " +
+                                  (dir / "no" / "such" / "x.png").string());
+  EXPECT_NE(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("could not write"), std::string::npos) << r.output;
+}
+
+}  // namespace
