@@ -120,6 +120,8 @@ EMSCRIPTEN_KEEPALIVE const char* qh_state_json() {
     << ",\"level\":" << a->level << ",\"language\":" << a->language
     << ",\"type\":" << int(a->type) << ",\"select\":" << (a->select ? "true" : "false");
   o << ",\"screen\":[" << e.screen().width << "," << e.screen().height << "]";
+  o << ",\"renderScale\":" << e.renderScale;
+  o << ",\"simpleWater\":" << (a->water2 && a->water2->activeInHierarchy() ? "true" : "false");
   if (qh::Camera* cam = e.mainCamera()) {
     const qh::vec3 p = cam->gameObject().position();
     o << ",\"camera\":{\"x\":" << p.x << ",\"y\":" << p.y << ",\"z\":" << p.z

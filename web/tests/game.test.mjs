@@ -207,6 +207,23 @@ describe('the browser around the game', () => {
     }
   });
 
+  test('the device memory sets the picture quality', async () => {
+    for (const [memory, renderScale, simpleWater] of [[2, 0.8, true], [4, 0.9, false], [undefined, 1, false]]) {
+      const context = await browser.newContext(PHONE);
+      try {
+        await context.addInitScript((gb) => {
+          Object.defineProperty(Navigator.prototype, 'deviceMemory', { get: () => gb, configurable: true });
+        }, memory);
+        const page = await openGame(context, server.url);
+        const s = await state(page);
+        assert.equal(s.renderScale.toFixed(2), renderScale.toFixed(2), `memory ${memory}`);
+        assert.equal(s.simpleWater, simpleWater, `memory ${memory}`);
+      } finally {
+        await context.close();
+      }
+    }
+  });
+
   test('the page can be added to a home screen', async () => {
     const context = await browser.newContext(PHONE);
     try {

@@ -99,8 +99,8 @@ std::string WebDevice::systemLanguage() {
 
 int WebDevice::memoryMB() {
   const double gb = qh_js_device_memory_gb();
-  // Browsers without the hint are mostly desktops: treat them as roomy.
-  if (gb <= 0) return 4096;
+  // No hint (Firefox, Safari): assume the most the hint ever reports.
+  if (gb <= 0) return 8192;
   return static_cast<int>(std::lround(gb * 1024.0));
 }
 
