@@ -2,7 +2,7 @@
 import { describe, before, after, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  startServer, launchBrowser, openGame, state, waitForGame, waitForState, frames, worldToPage,
+  startServer, launchBrowser, newContext, openGame, state, waitForGame, waitForState, frames, worldToPage,
   buttonCentre, Fingers, pixels, colourDistance,
 } from './harness.mjs';
 
@@ -29,7 +29,7 @@ describe('a town on a phone', () => {
   let built;  // the cell of the first platform
 
   before(async () => {
-    context = await browser.newContext(PHONE);
+    context = await newContext(browser, PHONE);
     page = await openGame(context, server.url);
     fingers = await Fingers.on(page);
   });
@@ -197,7 +197,7 @@ describe('a town on a phone', () => {
 describe('the browser around the game', () => {
   test('the system language picks the first language', async () => {
     for (const [locale, index] of [['de-DE', 3], ['ja-JP', 4], ['zh-TW', 0], ['nl-NL', 1]]) {
-      const context = await browser.newContext({ ...PHONE, locale });
+      const context = await newContext(browser, { ...PHONE, locale });
       try {
         const page = await openGame(context, server.url);
         assert.equal((await state(page)).language, index, locale);
@@ -209,7 +209,7 @@ describe('the browser around the game', () => {
 
   test('the device memory sets the picture quality', async () => {
     for (const [memory, renderScale, simpleWater] of [[2, 0.8, true], [4, 0.9, false], [undefined, 1, false]]) {
-      const context = await browser.newContext(PHONE);
+      const context = await newContext(browser, PHONE);
       try {
         await context.addInitScript((gb) => {
           Object.defineProperty(Navigator.prototype, 'deviceMemory', { get: () => gb, configurable: true });
@@ -225,7 +225,7 @@ describe('the browser around the game', () => {
   });
 
   test('the page can be added to a home screen', async () => {
-    const context = await browser.newContext(PHONE);
+    const context = await newContext(browser, PHONE);
     try {
       const page = await context.newPage();
       await page.goto(server.url);
@@ -252,7 +252,7 @@ describe('the browser around the game', () => {
   });
 
   test('the canvas follows the device pixel ratio and page resizes', async () => {
-    const context = await browser.newContext({ ...PHONE, deviceScaleFactor: 2 });
+    const context = await newContext(browser, { ...PHONE, deviceScaleFactor: 2 });
     try {
       const page = await openGame(context, server.url);
       let s = await state(page);
@@ -269,7 +269,7 @@ describe('the browser around the game', () => {
   });
 
   test('a mouse wheel zooms and a mouse drag pans', async () => {
-    const context = await browser.newContext({ viewport: { width: 960, height: 540 }, locale: 'en-GB' });
+    const context = await newContext(browser, { viewport: { width: 960, height: 540 }, locale: 'en-GB' });
     try {
       const page = await openGame(context, server.url);
       const wall = await buttonCentre(page, 'buttonWall');

@@ -64,6 +64,18 @@ export async function launchBrowser() {
   });
 }
 
+// A browser context that reaches only the local server: anything else the
+// page asks for (a store page, say) is refused, and recorded.
+export async function newContext(browser, options) {
+  const context = await browser.newContext(options);
+  context.outside = [];
+  await context.route((url) => url.hostname !== '127.0.0.1', (route) => {
+    context.outside.push(route.request().url());
+    return route.abort();
+  });
+  return context;
+}
+
 export async function openGame(context, url) {
   const page = await context.newPage();
   const errors = [];
