@@ -47,7 +47,10 @@ class Runner {
     } else if (command == "sea") {
       const float x = static_cast<float>(number(args, "x"));
       const float z = static_cast<float>(number(args, "z"));
-      tap(project(vec3(x, -0.15f, z)));
+      if (GameObject* sea = seaTarget(engine(), x, z))
+        tapTarget(*sea);
+      else
+        tap(project(vec3(x, 0.0f, z)));  // outside the buildable grid
     } else if (command == "drag") {
       const vec2 from = point(args), to = point(args);
       drag(from, to, optionalInt(args, 10));
@@ -156,7 +159,11 @@ class Runner {
         << " " << Z << ")";
       throw Failure{m.str()};
     }
-    const TapPoint p = tapPoint(engine(), *target);
+    tapTarget(*target);
+  }
+
+  void tapTarget(GameObject& target) {
+    const TapPoint p = tapPoint(engine(), target);
     if (p.reachable) {
       tap(p.screen);
       return;
@@ -168,7 +175,7 @@ class Runner {
                           p.screen.y < s.height;
     const bool clear = onScreen && !engine().uiRaycast(p.screen);
     engine().input().pointerMove(clear ? p.screen : vec2(s.width * 0.5f, s.height * 0.5f));
-    clickDirect(*target);
+    clickDirect(target);
     host_.frames(1);
   }
 

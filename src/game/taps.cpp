@@ -40,6 +40,16 @@ GameObject* faceTarget(const Admin& admin, int X, int Y, int Z, int x, int y, in
   return nullptr;
 }
 
+GameObject* seaTarget(const Engine& engine, float x, float z) {
+  const int X = roundToInt(x), Z = roundToInt(z);
+  for (GameObject* o : engine.allObjects()) {
+    if (!o->getComponent<Base0>()) continue;
+    const vec3 p = o->position();
+    if (roundToInt(p.x) == X && roundToInt(p.z) == Z) return o;
+  }
+  return nullptr;
+}
+
 TapPoint tapPoint(const Engine& engine, const GameObject& target) {
   TapPoint out;
   Camera* cam = engine.mainCamera();

@@ -12,6 +12,9 @@ namespace qh::game {
 // cell is empty or the piece has no such face.
 GameObject* faceTarget(const Admin& admin, int X, int Y, int Z, int x, int y, int z);
 
+// The open-sea target of the cell under world position (x, 0, z), or null.
+GameObject* seaTarget(const Engine& engine, float x, float z);
+
 // Where the centre of the target's collider lies on screen, and whether a tap there
 // reaches this target (nothing nearer in front of it, no UI over it).
 struct TapPoint {

@@ -60,10 +60,16 @@ bool GameFixture::tapFace(int X, int Y, int Z, int x, int y, int z) {
                   << ", " << Y << ", " << Z << ")";
     return false;
   }
+  tapTarget(*target);
+  return true;
+}
+
+void GameFixture::tapTarget(GameObject& targetRef) {
+  GameObject* target = &targetRef;
   const game::TapPoint p = game::tapPoint(h().engine, *target);
   if (p.reachable) {
     h().tap(p.screen);
-    return true;
+    return;
   }
   // Hidden behind other pieces: the same handler, between the frames of a tap.
   h().runFrames(1);
@@ -76,11 +82,13 @@ bool GameFixture::tapFace(int X, int Y, int Z, int x, int y, int z) {
   h().engine.input().pointerMove(clear ? p.screen : vec2(screen.width * 0.5f, screen.height * 0.5f));
   game::clickDirect(*target);
   h().runFrames(1);
-  return true;
 }
 
 void GameFixture::tapSea(float x, float z) {
-  h().tap(h().project(vec3(x, -0.15f, z)));
+  if (GameObject* sea = game::seaTarget(h().engine, x, z))
+    tapTarget(*sea);
+  else
+    h().tap(h().project(vec3(x, 0.0f, z)));  // outside the buildable grid
 }
 
 void GameFixture::holdRotate(double seconds) {

@@ -47,8 +47,11 @@ class GameFixture : public ::testing::Test {
   // tap where the face shows; a face hidden behind others gets its click directly.
   // Fails the test (returns false) when there is no such face.
   bool tapFace(int X, int Y, int Z, int x, int y, int z);
-  // The open sea at world (x, 0, z).
+  // The open sea of the cell under world (x, 0, z), tapped like a face: where a
+  // deck or a building stands in front of it, it gets its click directly.
   void tapSea(float x, float z);
+  // Any tap target: a real tap where it shows, else its click.
+  void tapTarget(GameObject& target);
   bool pressButton(std::string_view binding) { return h().pressButton(binding); }
   void drag(vec2 from, vec2 to, int frames = 10) { h().drag(from, to, frames); }
   void pinch(vec2 centre, float from, float to, int frames = 10) { h().pinch(centre, from, to, frames); }
