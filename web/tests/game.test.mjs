@@ -224,6 +224,24 @@ describe('the browser around the game', () => {
     }
   });
 
+  test('a browser without WebGL 2 is told so', async () => {
+    const context = await newContext(browser, PHONE);
+    try {
+      await context.addInitScript(() => {
+        const get = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+          return kind === 'webgl2' ? null : get.call(this, kind, ...rest);
+        };
+      });
+      const page = await context.newPage();
+      await page.goto(server.url);
+      await page.waitForFunction(() => /WebGL 2 is not available/.test(document.getElementById('status').textContent),
+        null, { timeout: 30000 });
+    } finally {
+      await context.close();
+    }
+  });
+
   test('the page can be added to a home screen', async () => {
     const context = await newContext(browser, PHONE);
     try {
