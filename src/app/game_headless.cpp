@@ -125,8 +125,7 @@ int runHeadless(const Options& options) {
 
   Session session(folder, options.renderScale);
   if (options.script) {
-    const std::filesystem::path base = std::filesystem::path(*options.script).parent_path();
-    const game::ScriptResult r = game::runScript(script, session, base);
+    const game::ScriptResult r = game::runScript(script, session, std::filesystem::current_path());
     if (!r.ok) {
       std::fprintf(stderr, "quayholm: %s:%d: %s\n", options.script->c_str(), r.line, r.error.c_str());
       return 1;
