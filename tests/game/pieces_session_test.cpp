@@ -22,7 +22,7 @@ class Sessions : public PiecesGame, public ::testing::WithParamInterface<uint32_
       for (int y = 0; y <= kTop; ++y)
         for (int z = kLo; z <= kHi; ++z) {
           const int c = code(x, y, z);
-          if (c != 0 && c < 100) out.push_back({x, y, z});
+          if (c != 0) out.push_back({x, y, z});
         }
     return out;
   }
@@ -47,8 +47,10 @@ class Sessions : public PiecesGame, public ::testing::WithParamInterface<uint32_
     if (kind < 70)
       tool(static_cast<uint8_t>(50 + pick(12)), static_cast<uint8_t>(pick(12)),
            chance(25) ? static_cast<uint8_t>(1 + pick(5)) : uint8_t{0});
-    else if (kind < 85)
+    else if (kind < 78)
       tool(49);
+    else if (kind < 88)
+      tool(static_cast<uint8_t>(100 + pick(3)), static_cast<uint8_t>(pick(12)));
     else
       tool(static_cast<uint8_t>(1 + pick(4)), static_cast<uint8_t>(pick(12)));
     // A side face or the top, as the piece has them.
