@@ -1,5 +1,6 @@
 #include "build/cube.hpp"
 
+#include "build/ornament.hpp"
 #include "build/piece_cells.hpp"
 #include "build/railing.hpp"
 #include "save/player_data.hpp"
@@ -164,8 +165,11 @@ void cube::createWall(int face) {
   qh::GameObject* made = spawn(tpl, anchor->position(), anchor->rotation(), anchor);
   if (!made) return;
   qh::GameObject& w = *made;
-  // The first renderer of a wall model is the one that takes the block's colour.
-  if (auto* r = w.getComponentInChildren<qh::MeshRenderer>(); r && color < a.textures.size())
+  // A model that lists its coloured parts is painted like an ornament; otherwise its
+  // first renderer takes the block's colour.
+  if (auto* parts = w.getComponent<OrnamentParts>())
+    parts->paint(color);
+  else if (auto* r = w.getComponentInChildren<qh::MeshRenderer>(); r && color < a.textures.size())
     r->material = a.textures[color];
   walls[i] = w.handle();
 }
