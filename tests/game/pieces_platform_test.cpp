@@ -101,5 +101,25 @@ TEST_F(Platforms, BuildLeavesTheDeckHiddenDuringTheWait) {
   EXPECT_EQ(bits(p->walls) + bits(p->pillars), "11111111");
 }
 
+TEST_F(Platforms, ADeckLaidUnderAnOrnamentEndsTheSupportOfTheBlockAbove) {
+  // A tower, an ornament beside its first block over open water, and a block hung
+  // beside its second block right above the ornament.
+  platform(5, 5);
+  blockOn(5, 1, 5);
+  blockOn(5, 2, 5);
+  tool(3, 1);
+  ASSERT_TRUE(tapAndSettle({5, 1, 5}, 1, 0, 0));
+  ASSERT_EQ(code(6, 1, 5), 3);
+  tool(50);
+  ASSERT_TRUE(tapAndSettle({5, 2, 5}, 1, 0, 0));
+  auto* hung = admin().cubes(6, 2, 5)->getComponent<cube>();
+  EXPECT_EQ(supportsOf(*hung), "plataform1@1 plataform2@0 ");
+
+  platform(6, 5);
+  EXPECT_EQ(supportsOf(*hung), "plataform1@1 ");
+  EXPECT_EQ(code(6, 1, 5), 3) << "the ornament stays";
+  EXPECT_EQ(brokenRules(admin()), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace pieces_test
