@@ -53,10 +53,10 @@ qh::Sequence cube0::build() {
   for (int k = 0; k < 4; ++k) {
     int dx = cornerX[k], dz = cornerZ[k];
     int empty = 0;
-    if (cube0* d = platformAt(x + dx, z + dz))
-      setShown(d->pillars[(k + 2) % 4], false);
-    else
+    if (code(x + dx, 0, z + dz) == 0)
       ++empty;
+    else if (cube0* d = platformAt(x + dx, z + dz))
+      setShown(d->pillars[(k + 2) % 4], false);
     if (code(x + dx, 0, z) == 0) ++empty;
     if (code(x, 0, z + dz) == 0) ++empty;
     setShown(pillars[k], empty % 2 == 1);
