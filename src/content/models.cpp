@@ -128,7 +128,8 @@ void panel(MeshBuilder& b, const std::vector<Hole>& holes, float y0 = -0.5f, flo
 
 // A white frame around an opening, standing proud of the wall.
 void frame(MeshBuilder& b, const Hole& h, float w = 0.03f, bool bottom = true) {
-  const float zf = kWallFront - 0.018f, zb = kWallFront + 0.008f;
+  // The frame stops at the wall's face so it never lies along the reveals.
+  const float zf = kWallFront - 0.018f, zb = kWallFront;
   b.box({h.x0 - w, h.y1, zf}, {h.x1 + w, h.y1 + w, zb});
   b.box({h.x0 - w, h.y0, zf}, {h.x0, h.y1, zb});
   b.box({h.x1, h.y0, zf}, {h.x1 + w, h.y1, zb});
@@ -263,9 +264,9 @@ FaceMeshes buildFace(int k) {
         vec3 q[4] = {{xo, sy, zf}, {0.0f, h.y1, zf}, {0.0f, h.y1, zb}, {xo, sy, zb}};
         p.polygonFacing(q, 4, {-static_cast<float>(s), -0.5f, 0});
       }
-      t.box({h.x0 - 0.03f, h.y0 - 0.03f, kWallFront - 0.04f}, {h.x1 + 0.03f, h.y0, kWallFront + 0.008f});
-      t.bar({h.x0 - 0.012f, sy - 0.012f, kWallFront - 0.006f}, {0.0f, h.y1 + 0.02f, kWallFront - 0.006f}, 0.028f, 0.024f, {0, 0, -1});
-      t.bar({h.x1 + 0.012f, sy - 0.012f, kWallFront - 0.006f}, {0.0f, h.y1 + 0.02f, kWallFront - 0.006f}, 0.028f, 0.024f, {0, 0, -1});
+      t.box({h.x0 - 0.03f, h.y0 - 0.03f, kWallFront - 0.04f}, {h.x1 + 0.03f, h.y0, kWallFront});
+      t.bar({h.x0 - 0.012f, sy - 0.012f, kWallFront - 0.012f}, {0.0f, h.y1 + 0.02f, kWallFront - 0.012f}, 0.028f, 0.024f, {0, 0, -1});
+      t.bar({h.x1 + 0.012f, sy - 0.012f, kWallFront - 0.012f}, {0.0f, h.y1 + 0.02f, kWallFront - 0.012f}, 0.028f, 0.024f, {0, 0, -1});
       pane(g, t, {h.x0, h.x1, h.y0, sy}, 2, 2);
       g.quad({h.x1, sy, -0.45f}, {h.x0, sy, -0.45f}, {h.x0, h.y1, -0.45f}, {h.x1, h.y1, -0.45f});
       break;
@@ -362,7 +363,7 @@ FaceMeshes buildSpecial(int s) {
       panel(p, {h});
       frame(t, h, 0.03f, false);
       pane(g, t, h, 2, 3);
-      o.box({-0.3f, -0.5f, -0.76f}, {0.3f, -0.45f, kWallFront}, kAllFaces & ~kPosZ);
+      o.box({-0.3f, -0.5f, -0.76f}, {0.3f, -0.45f, kWallFront}, kAllFaces & ~(kPosZ | kNegY));
       otherMat = m.stone;
       // Railing of the balcony.
       t.box({-0.3f, -0.15f, -0.76f}, {0.3f, -0.13f, -0.74f});
@@ -407,7 +408,7 @@ FaceMeshes buildSpecial(int s) {
       o.setTint(1.0f);
       for (int side : {-1, 1}) {
         float x = side * h.x1;
-        o.box({std::min(x, x + side * 0.05f), -0.5f, zf - 0.015f}, {std::max(x, x + side * 0.05f), sy, zf + 0.005f}, kAllFaces & ~kNegY);
+        o.box({std::min(x, x + side * 0.05f), -0.5f, zf - 0.015f}, {std::max(x, x + side * 0.05f), sy, zf}, kAllFaces & ~kNegY);
       }
       otherMat = m.stone;
       // The passage behind: dark walls and floor.
@@ -607,11 +608,22 @@ RoofMeshes buildRoof(int kind) {
     MeshBuilder b;
     const float T = kRoofTop;
     switch (kind) {
-      case 0: b.bar({0, T - 0.005f, -0.5f}, {0, T - 0.005f, 0.5f}, 0.07f, 0.04f); break;
-      case 2: b.bar({0.5f, kRoofLip, -0.5f}, {-0.5f, T, 0.5f}, 0.05f, 0.03f, {0, 1, 0}); break;
-      case 4: b.bar({-0.5f, kRoofLip, -0.5f}, {0.5f, T, 0.5f}, 0.05f, 0.015f, {0, 1, 0}); break;
+      // Ridge caps stop just short of the cell's sides, where the gables are.
+      case 0: b.bar({0, T - 0.005f, -0.497f}, {0, T - 0.005f, 0.497f}, 0.07f, 0.04f); break;
+      // Hip and valley caps stop short of the corners, where the caps of the
+      // neighbouring roofs meet theirs.
+      case 2: {
+        vec3 lo{0.5f, kRoofLip, -0.5f}, hi{-0.5f, T, 0.5f}, d = glm::normalize(hi - lo);
+        b.bar(lo + d * 0.03f, hi - d * 0.03f, 0.05f, 0.03f, {0, 1, 0});
+        break;
+      }
+      case 4: {
+        vec3 lo{-0.5f, kRoofLip, -0.5f}, hi{0.5f, T, 0.5f}, d = glm::normalize(hi - lo);
+        b.bar(lo + d * 0.03f, hi - d * 0.03f, 0.05f, 0.015f, {0, 1, 0});
+        break;
+      }
       case 3: b.box({-0.06f, T, -0.06f}, {0.06f, T + 0.02f, 0.06f}, kAllFaces & ~kNegY); break;
-      default: b.bar({-0.5f, T - 0.005f, 0.5f}, {0.5f, T - 0.005f, 0.5f}, 0.05f, 0.035f); break;
+      default: b.bar({-0.497f, T - 0.005f, 0.5f}, {0.497f, T - 0.005f, 0.5f}, 0.05f, 0.035f); break;
     }
     r.ridge = b.build(base + "_ridge");
   }
@@ -723,16 +735,21 @@ PlatformVisual platformVisual(GameObject& root) {
       b.quad({x0, kDeckTop, 0.5f}, {x0 + 0.2f, kDeckTop, 0.5f}, {x0 + 0.2f, kDeckTop, -0.5f}, {x0, kDeckTop, -0.5f});
     }
   });
-  MeshRef side = cached("platform_side", [](MeshBuilder& b) {
-    // Three boards of the pontoon's side going down into the sea, and a kerb.
-    const float ys[4] = {-0.4f, -0.1f, 0.2f, kDeckTop};
-    for (int i = 0; i < 3; ++i) {
-      b.setTint(i == 1 ? 1.0f : 0.88f);
-      b.box({-0.5f, ys[i], -0.52f}, {0.5f, ys[i + 1], -0.46f}, kNegZ | kPosZ);
-    }
-    b.setTint(0.75f);
-    b.box({-0.5f, kDeckTop, -0.53f}, {0.5f, kDeckTop + 0.03f, -0.44f}, kNegZ | kPosY | kPosZ);
-  });
+  // Three boards of the pontoon's side going down into the sea, and a kerb. The
+  // kerbs of faces 1 and 3 sit a hair higher, so two kerbs meeting at a corner
+  // never share their top.
+  auto sideMesh = [](float kerb) {
+    return [kerb](MeshBuilder& b) {
+      const float ys[4] = {-0.4f, -0.1f, 0.2f, kDeckTop};
+      for (int i = 0; i < 3; ++i) {
+        b.setTint(i == 1 ? 1.0f : 0.88f);
+        b.box({-0.5f, ys[i], -0.52f}, {0.5f, ys[i + 1], -0.46f}, kNegZ | kPosZ);
+      }
+      b.setTint(0.75f);
+      b.box({-0.5f, kDeckTop, -0.53f}, {0.5f, kDeckTop + kerb, -0.44f}, kNegZ | kPosY | kPosZ);
+    };
+  };
+  const MeshRef sides[2] = {cached("platform_side", sideMesh(0.03f)), cached("platform_side_raised", sideMesh(0.036f))};
   MeshRef pillar = cached("platform_pillar", [](MeshBuilder& b) {
     b.cylinder({0, -0.8f, 0}, 0.075f, 0.075f, 0.8f + kDeckTop + 0.04f, 10, false, false);
     b.cylinder({0, kDeckTop + 0.04f, 0}, 0.075f, 0.05f, 0.03f, 10, false, true);
@@ -740,7 +757,7 @@ PlatformVisual platformVisual(GameObject& root) {
   v.floor = &part(root, "floor", deck, m.deck);
   for (int i = 0; i < 4; ++i) {
     auto si = static_cast<size_t>(i);
-    v.walls[si] = &part(root, ("side" + std::to_string(i)).c_str(), side, m.wood, vec3(0.0f), faceYaw(i));
+    v.walls[si] = &part(root, ("side" + std::to_string(i)).c_str(), sides[i & 1], m.wood, vec3(0.0f), faceYaw(i));
     v.pillars[si] = &part(root, ("pillar" + std::to_string(i)).c_str(), pillar, m.pillar, kCorner[i]);
   }
   return v;
