@@ -105,10 +105,11 @@ Sequence RoofBase::construction(uint8_t orientation) {
 
 // ---- roof A ----
 
+// Until roofs choose their own orientation they stand at yaw 0 and store 0.
 void RoofA::build() {
   findCell();
   tryA = false;
-  rotation = static_cast<uint8_t>(Admin::admin->rotation % 2);
+  rotation = 0;
   startSequence(construction(rotation));
 }
 
@@ -134,8 +135,8 @@ void RoofA::destroy(bool save) { removeRoof(save, 0.25f); }
 void RoofB::build() {
   findCell();
   tryB = false;
-  rotation = static_cast<uint8_t>(Admin::admin->rotation % 2);
-  angle = rotation * 90;
+  rotation = 0;
+  angle = 0;
   startSequence(construction(rotation));
 }
 
