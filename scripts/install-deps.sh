@@ -10,13 +10,18 @@ pkgs=(build-essential cmake ninja-build pkg-config
       fonts-dejavu-core fonts-wqy-microhei)
 if (( want_test )); then
   pkgs+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang
-         mono-devel emscripten nodejs npm chromium xvfb xauth)
+         mono-devel emscripten chromium xvfb xauth)
 fi
 
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# Node may come from elsewhere than Debian (with its own npm, which Debian's npm
+# package conflicts with): only ask for Debian's when there is none.
+if (( want_test )) && ! command -v npm >/dev/null 2>&1; then
+  missing+=(nodejs npm)
+fi
 if (( ${#missing[@]} )); then
   SUDO=""
   [[ $(id -u) -ne 0 ]] && SUDO="sudo"
