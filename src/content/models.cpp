@@ -442,8 +442,8 @@ FaceMeshes buildSpecial(int s) {
       panel(p, {h});
       const float zf = -0.7f;
       // The bay's floor and roof in the house colour, glass all round.
-      p2.box({-0.26f, -0.28f, zf - 0.02f}, {0.26f, -0.22f, kWallFront}, kAllFaces & ~kPosZ);
-      p2.box({-0.26f, 0.24f, zf - 0.02f}, {0.26f, 0.3f, kWallFront}, kAllFaces & ~kPosZ);
+      p.box({-0.26f, -0.28f, zf - 0.02f}, {0.26f, -0.22f, kWallFront}, kAllFaces & ~kPosZ);
+      p.box({-0.26f, 0.24f, zf - 0.02f}, {0.26f, 0.3f, kWallFront}, kAllFaces & ~kPosZ);
       g.quad({0.22f, -0.22f, zf}, {-0.22f, -0.22f, zf}, {-0.22f, 0.24f, zf}, {0.22f, 0.24f, zf});
       g.quad({-0.22f, -0.22f, zf}, {-0.22f, -0.22f, kWallFront}, {-0.22f, 0.24f, kWallFront}, {-0.22f, 0.24f, zf});
       g.quad({0.22f, -0.22f, kWallFront}, {0.22f, -0.22f, zf}, {0.22f, 0.24f, zf}, {0.22f, 0.24f, kWallFront});
@@ -877,14 +877,14 @@ std::vector<GameObject*> ornamentVisual(GameObject& root, int k) {
       break;
     }
     case 1: {  // a harbour lamp
-      part(root, "base", cached("lamp_base", [](MeshBuilder& b) {
-        b.cylinder({0, -0.5f, 0}, 0.07f, 0.05f, 0.08f, 8, false, true);
-      }), m.metal);
       painted.push_back(&part(root, "pole", cached("lamp_pole", [](MeshBuilder& b) {
         b.cylinder({0, -0.42f, 0}, 0.025f, 0.02f, 0.72f, 8, false, false);
         b.bar({0, 0.24f, 0}, {0.14f, 0.24f, 0}, 0.02f, 0.02f);
         b.box({0.125f, 0.13f, -0.01f}, {0.145f, 0.25f, 0.01f});
       }), m.colors[0]));
+      part(root, "base", cached("lamp_base", [](MeshBuilder& b) {
+        b.cylinder({0, -0.5f, 0}, 0.07f, 0.05f, 0.08f, 8, false, true);
+      }), m.metal);
       part(root, "lantern", cached("lamp_glow", [](MeshBuilder& b) {
         b.box({0.09f, 0.0f, -0.045f}, {0.18f, 0.12f, 0.045f});
       }), m.glow);
@@ -975,22 +975,26 @@ RoofVisual roofVisual(GameObject& root, int kind) {
 
 std::vector<GameObject*> tileVisual(GameObject& root, int k) {
   const auto& m = materials();
-  // Tiles sit on the single-slope roof, whose top falls toward -Z through the anchor.
+  // Tiles sit on the single-slope roof, whose top falls toward -Z through the
+  // anchor. The part that takes the roof colour comes first.
   const float slope = kRoofTop - kRoofLip;
   auto roofY = [slope](float z) { return slope * z; };
   std::vector<GameObject*> painted;
   switch (std::clamp(k, 0, 4)) {
     case 0: break;  // no special: a plain roof
     case 1: {       // chimney
-      part(root, "chimney", cached("tile_chimney", [roofY](MeshBuilder& b) {
-        b.box({-0.08f, roofY(0.12f) - 0.08f, 0.12f}, {0.08f, 0.33f, 0.28f}, kAllFaces & ~kNegY);
-      }), m.brick);
       painted.push_back(&part(root, "cap", cached("tile_chimney_cap", [](MeshBuilder& b) {
         b.box({-0.1f, 0.33f, 0.1f}, {0.1f, 0.36f, 0.3f});
       }), m.colors[0]));
+      part(root, "chimney", cached("tile_chimney", [roofY](MeshBuilder& b) {
+        b.box({-0.08f, roofY(0.12f) - 0.08f, 0.12f}, {0.08f, 0.33f, 0.28f}, kAllFaces & ~kNegY);
+      }), m.brick);
       break;
     }
     case 2: {  // dormer window
+      painted.push_back(&part(root, "dormerRoof", cached("tile_dormer_roof", [](MeshBuilder& b) {
+        b.prismZ({-0.18f, 0.12f, -0.2f}, {0.18f, 0.26f, 0.18f}, 0.0f);
+      }), m.colors[0]));
       part(root, "dormer", cached("tile_dormer", [roofY](MeshBuilder& b) {
         const float zf = -0.16f, zb = 0.16f, top = 0.12f;
         b.box({-0.14f, roofY(zf) - 0.02f, zf}, {0.14f, top, zb}, kNegZ | kNegX | kPosX);
@@ -999,12 +1003,12 @@ std::vector<GameObject*> tileVisual(GameObject& root, int k) {
         b.quad({0.08f, roofY(-0.16f) + 0.04f, -0.165f}, {-0.08f, roofY(-0.16f) + 0.04f, -0.165f},
                {-0.08f, 0.1f, -0.165f}, {0.08f, 0.1f, -0.165f});
       }), m.glass);
-      painted.push_back(&part(root, "dormerRoof", cached("tile_dormer_roof", [](MeshBuilder& b) {
-        b.prismZ({-0.18f, 0.12f, -0.2f}, {0.18f, 0.26f, 0.18f}, 0.0f);
-      }), m.colors[0]));
       break;
     }
     case 3: {  // lantern turret
+      painted.push_back(&part(root, "turretRoof", cached("tile_turret_roof", [](MeshBuilder& b) {
+        b.cone({0, 0.24f, 0}, 0.19f, 0.16f, 4);
+      }), m.colors[0]));
       part(root, "turret", cached("tile_turret", [roofY](MeshBuilder& b) {
         b.box({-0.12f, roofY(-0.12f) - 0.02f, -0.12f}, {0.12f, 0.1f, 0.12f}, kAllFaces & ~kNegY);
         for (int c = 0; c < 4; ++c) {
@@ -1015,19 +1019,16 @@ std::vector<GameObject*> tileVisual(GameObject& root, int k) {
       part(root, "turretLight", cached("tile_turret_glow", [](MeshBuilder& b) {
         b.box({-0.085f, 0.1f, -0.085f}, {0.085f, 0.24f, 0.085f}, kAllFaces & ~(kNegY | kPosY));
       }), m.glow);
-      painted.push_back(&part(root, "turretRoof", cached("tile_turret_roof", [](MeshBuilder& b) {
-        b.cone({0, 0.24f, 0}, 0.19f, 0.16f, 4);
-      }), m.colors[0]));
       break;
     }
     default: {  // flag on a pole
+      painted.push_back(&part(root, "flag", cached("tile_flag", [](MeshBuilder& b) {
+        b.box({0.01f, 0.3f, -0.004f}, {0.22f, 0.44f, 0.004f});
+      }), m.colors[0]));
       part(root, "pole", cached("tile_pole", [roofY](MeshBuilder& b) {
         b.cylinder({0, roofY(0.0f) - 0.03f, 0}, 0.012f, 0.01f, 0.5f, 6, false, true);
         b.ball({0, 0.48f, 0}, vec3(0.02f));
       }), m.metal);
-      painted.push_back(&part(root, "flag", cached("tile_flag", [](MeshBuilder& b) {
-        b.box({0.01f, 0.3f, -0.004f}, {0.22f, 0.44f, 0.004f});
-      }), m.colors[0]));
       break;
     }
   }

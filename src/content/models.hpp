@@ -48,7 +48,8 @@ struct BlockVisual {
 BlockVisual blockVisual(GameObject& root);
 
 // A face model as it hangs under a wall anchor: k 0..5 walls, 6..11 windows.
-// Returns the renderers that take the block's colour.
+// Returns the renderers that take the block's colour; the first renderer of the
+// model is always one of them (so is the first of a tile's and an ornament's).
 std::vector<MeshRenderer*> faceVisual(GameObject& root, int k);
 // Special face models (`wallsSp`), s 0..4 (door, balcony, arch, ...).
 std::vector<MeshRenderer*> specialFaceVisual(GameObject& root, int s);

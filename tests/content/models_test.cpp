@@ -141,6 +141,11 @@ TEST_P(Templates, HandBackTheirPartsAndSoundMeshes) {
     EXPECT_TRUE(r->mesh && r->material);
   }
 
+  // Pieces that paint only one part paint the first renderer they find.
+  if (!p.painted.empty()) {
+    EXPECT_EQ(root.getComponentInChildren<MeshRenderer>(), p.painted.front())
+        << "the first renderer is not one that takes the colour";
+  }
   auto renderers = root.getComponentsInChildren<MeshRenderer>();
   if (c.name != "block" && c.name != "tile0") {
     ASSERT_FALSE(renderers.empty()) << "nothing to see";
