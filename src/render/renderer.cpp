@@ -3,12 +3,14 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "render/gl.hpp"
@@ -129,13 +131,6 @@ struct View {
   float time = 0;
 };
 
-bool isCanvasRoot(const GameObject& o) {
-  if (!o.getComponent<Canvas>()) return false;
-  for (auto* p = o.parent(); p; p = p->parent())
-    if (p->getComponent<Canvas>()) return false;
-  return true;
-}
-
 }  // namespace
 
 struct Renderer::Impl {
@@ -157,6 +152,28 @@ struct Renderer::Impl {
   std::vector<float> uiVerts;
   std::vector<UiCommand> uiCommands;
   uint64_t frame = 0;
+
+  // What each component type is to the renderer, learned once per type: a
+  // frame looks at every component of the town, and most are none of these.
+  enum : uint8_t { kRenderer = 1, kCanvas = 2, kRect = 4, kLight = 8, kCamera = 16, kImage = 32, kText = 64 };
+  std::unordered_map<const std::type_info*, uint8_t> kinds;
+  // Found while collecting the scene.
+  std::vector<std::pair<int, GameObject*>> canvasRoots;
+  const Light* light = nullptr;
+  const GameObject* lightObject = nullptr;
+  Camera* firstCamera = nullptr;
+  std::vector<Sprite*> pendingBakes;
+
+  struct CachedText {
+    std::string text;
+    float px = 0;
+    vec4 box{0.0f};
+    TextAlign align = TextAlign::Center;
+    uint64_t atlasEpoch = 0;
+    std::vector<GlyphQuad> quads;
+    uint64_t lastUsed = 0;
+  };
+  std::unordered_map<const UIText*, CachedText> texts;
 
   // The scene at a reduced render scale, and the sprite bake target.
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
@@ -351,17 +368,73 @@ struct Renderer::Impl {
     return g.id;
   }
 
-  // Renderers of a subtree with their world matrices; hidden branches are skipped.
-  void collect(GameObject& o, const mat4& parent, bool root) {
+  // A small direct-mapped cache in front of the map: a town has few component types.
+  std::array<std::pair<const std::type_info*, uint8_t>, 64> kindCache{};
+
+  uint8_t kindOf(const Component& c) {
+    const std::type_info* t = &typeid(c);
+    auto& slot = kindCache[(reinterpret_cast<uintptr_t>(t) >> 4) & 63];
+    if (slot.first == t) return slot.second;
+    auto it = kinds.find(t);
+    if (it != kinds.end()) {
+      slot = {t, it->second};
+      return it->second;
+    }
+    uint8_t k = 0;
+    if (dynamic_cast<const MeshRenderer*>(&c)) k |= kRenderer;
+    if (dynamic_cast<const Canvas*>(&c)) k |= kCanvas;
+    if (dynamic_cast<const UIRect*>(&c)) k |= kRect;
+    if (dynamic_cast<const Light*>(&c)) k |= kLight;
+    if (dynamic_cast<const Camera*>(&c)) k |= kCamera;
+    if (dynamic_cast<const UIImage*>(&c)) k |= kImage;
+    if (dynamic_cast<const UIText*>(&c)) k |= kText;
+    kinds.emplace(t, k);
+    slot = {t, k};
+    return k;
+  }
+  // Translation * rotation * scale, built directly.
+  static mat4 localMatrix(const GameObject& o) {
+    glm::mat3 r = glm::mat3_cast(o.localRotation());
+    const vec3 sc = o.localScale();
+    const vec3 p = o.localPosition();
+    return mat4(vec4(r[0] * sc.x, 0.0f), vec4(r[1] * sc.y, 0.0f), vec4(r[2] * sc.z, 0.0f), vec4(p, 1.0f));
+  }
+
+  uint8_t kindsOf(const GameObject& o) {
+    uint8_t k = 0;
+    for (auto& c : o.components()) k |= kindOf(*c);
+    return k;
+  }
+  template <class T>
+  T* first(const GameObject& o, uint8_t kind) {
+    for (auto& c : o.components())
+      if (kindOf(*c) & kind) return static_cast<T*>(c.get());
+    return nullptr;
+  }
+
+  // Renderers of a subtree with their world matrices; hidden branches are
+  // skipped. `scan` also notes the canvases, the key light and a camera.
+  void collect(GameObject& o, const mat4& parent, bool root, bool scan) {
     if (!o.activeSelf() && !root) return;
-    if (o.getComponent<Canvas>()) return;
-    mat4 m = o.getComponent<UIRect>() ? o.localToWorld()
-                                       : parent * glm::translate(mat4(1.0f), o.localPosition()) *
-                                             glm::mat4_cast(o.localRotation()) *
-                                             glm::scale(mat4(1.0f), o.localScale());
+    const uint8_t k = kindsOf(o);
+    if (k & kCanvas) {
+      if (scan) canvasRoots.emplace_back(first<Canvas>(o, kCanvas)->sortOrder, &o);
+      return;
+    }
+    if (scan && (k & kLight) && !light)
+      for (auto& c : o.components())
+        if ((kindOf(*c) & kLight) && c->enabled) {
+          light = static_cast<const Light*>(c.get());
+          lightObject = &o;
+          break;
+        }
+    if (scan && (k & kCamera) && !firstCamera) firstCamera = first<Camera>(o, kCamera);
+    mat4 m = (k & kRect) ? o.localToWorld() : parent * localMatrix(o);
+    if (k & kRenderer)
     for (auto& c : o.components()) {
-      auto* r = dynamic_cast<MeshRenderer*>(c.get());
-      if (!r || !r->enabled || !r->mesh || !r->material || r->mesh->indices.empty()) continue;
+      if (!(kindOf(*c) & kRenderer)) continue;
+      auto* r = static_cast<MeshRenderer*>(c.get());
+      if (!r->enabled || !r->mesh || !r->material || r->mesh->indices.empty()) continue;
       glm::mat3 n3(m);
       float det = glm::determinant(n3);
       if (std::abs(det) < 1e-12f) continue;  // scaled to nothing: not seen
@@ -379,7 +452,7 @@ struct Renderer::Impl {
       const float* np = glm::value_ptr(nm);
       b.instances.insert(b.instances.end(), np, np + 9);
     }
-    for (auto* ch : o.children()) collect(*ch, m, false);
+    for (auto* ch : o.children()) collect(*ch, m, false, scan);
   }
 
   void drawBatches(const std::vector<Batch*>& list, const View& v, FrameStats& stats) {
@@ -477,13 +550,6 @@ struct Renderer::Impl {
     ++stats.drawCalls;
   }
 
-  static Camera* findCamera(Engine& e) {
-    if (Camera* c = e.mainCamera()) return c;
-    for (auto* o : e.allObjects())
-      if (auto* c = o->getComponent<Camera>(); c && o->activeInHierarchy()) return c;
-    return nullptr;
-  }
-
   // The scene's camera flipped onto GL's right-handed view space.
   static mat4 viewOf(vec3 position, quat rotation) {
     mat4 world = glm::translate(mat4(1.0f), position) * glm::mat4_cast(rotation);
@@ -496,11 +562,9 @@ struct Renderer::Impl {
     v.fogColor = vec3(rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
     v.fogDensity = rs.fog ? rs.fogDensity : 0.0f;
     v.time = static_cast<float>(e.time());
-    for (auto* o : e.allObjects()) {
-      auto* l = o->getComponent<Light>();
-      if (!l || !l->enabled || !o->activeInHierarchy()) continue;
-      v.lightDir = -glm::normalize(o->forward());
-      v.lightColor = vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
+    if (light) {
+      v.lightDir = -glm::normalize(lightObject->forward());
+      v.lightColor = vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
       return;
     }
     v.lightDir = glm::normalize(vec3(0.3f, 0.8f, -0.5f));
@@ -508,20 +572,28 @@ struct Renderer::Impl {
   }
 
   void drawScene(Engine& e, int w, int h, float aspect, FrameStats& stats) {
-    Camera* cam = findCamera(e);
+    canvasRoots.clear();
+    light = nullptr;
+    lightObject = nullptr;
+    firstCamera = nullptr;
+    for (auto* r : e.roots()) collect(*r, mat4(1.0f), false, true);
+    Camera* cam = e.mainCamera() ? e.mainCamera() : firstCamera;
     Color bg = cam ? cam->background : Color{0.55f, 0.75f, 0.9f, 1};
     glViewport(0, 0, w, h);
     glDepthMask(GL_TRUE);
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     drawSky(e, stats);
-    if (!cam) return;
+    if (!cam) {
+      opaque.clear();
+      transparent.clear();
+      return;
+    }
     View v;
     lightOf(e, v);
     // The camera's own matrices: what is drawn is where a tap picks.
     v.view = cam->viewMatrix();
     v.proj = cam->projectionMatrix(aspect);
-    for (auto* r : e.roots()) collect(*r, mat4(1.0f), false);
     submit(v, stats);
   }
 
@@ -535,7 +607,7 @@ struct Renderer::Impl {
     root.setActive(false);
     if (s.modelMaterial)
       for (auto* r : root.getComponentsInChildren<MeshRenderer>()) r->material = s.modelMaterial;
-    collect(root, mat4(1.0f), true);
+    collect(root, mat4(1.0f), true, false);
 
     View v;
     v.lightDir = glm::normalize(vec3(-0.4f, 0.9f, -0.6f));
@@ -581,14 +653,6 @@ struct Renderer::Impl {
     root.destroy();
   }
 
-  void bakeSprites(Engine& e) {
-    for (auto* o : e.allObjects()) {
-      auto* img = o->getComponent<UIImage>();
-      if (img && img->sprite && img->sprite->model && !img->sprite->texture && o->activeInHierarchy())
-        bakeSprite(e, *img->sprite);
-    }
-  }
-
   void quad(vec4 r, vec4 uv, Color c) {
     const float v[6][4] = {{r.x, r.y, uv.x, uv.y}, {r.z, r.y, uv.z, uv.y}, {r.z, r.w, uv.z, uv.w},
                            {r.x, r.y, uv.x, uv.y}, {r.z, r.w, uv.z, uv.w}, {r.x, r.w, uv.x, uv.w}};
@@ -606,33 +670,52 @@ struct Renderer::Impl {
       uiCommands.push_back({tex, mode, first, count});
   }
 
+  const std::vector<GlyphQuad>& textQuads(const UIText& t, const std::string& text, float px, vec4 box) {
+    CachedText& c = texts[&t];
+    c.lastUsed = frame;
+    if (c.text != text || c.px != px || c.box != box || c.align != t.align || c.atlasEpoch != fonts.atlasEpoch() ||
+        c.quads.empty()) {
+      c.text = text;
+      c.px = px;
+      c.box = box;
+      c.align = t.align;
+      c.quads = fonts.layout(text, px, box, t.align).quads;
+      c.atlasEpoch = fonts.atlasEpoch();
+    }
+    return c.quads;
+  }
+
   void uiElement(GameObject& o, float sx, float sy, float canvasScale, float canvasLossyY, FrameStats& stats) {
-    auto* rect = o.getComponent<UIRect>();
-    if (rect) {
-      vec4 r = rect->screenRect();
+    const uint8_t k = kindsOf(o);
+    if (k & kRect) {
+      vec4 r = first<UIRect>(o, kRect)->screenRect();
       r = vec4(r.x * sx, r.y * sy, r.z * sx, r.w * sy);
       bool visible = r.z - r.x > 0.0f && r.w - r.y > 0.0f;
-      if (auto* img = o.getComponent<UIImage>(); img && img->enabled && visible && img->color.a > 0.0f) {
-        size_t first = uiVerts.size() / 8;
-        const Sprite* s = img->sprite.get();
+      auto* img = (k & kImage) ? first<UIImage>(o, kImage) : nullptr;
+      if (img && img->enabled && visible && img->color.a > 0.0f) {
+        size_t firstVertex = uiVerts.size() / 8;
+        Sprite* s = img->sprite.get();
         if (s && s->texture && s->texture->width > 0) {
           quad(r, s->uv, img->color);
-          command(gpuTexture(*s->texture), 1, first);
-        } else if (!s || !s->model) {
+          command(gpuTexture(*s->texture), 1, firstVertex);
+        } else if (s && s->model && !s->texture) {
+          pendingBakes.push_back(s);
+        } else {
           quad(r, vec4(0, 0, 1, 1), img->color);
-          command(0, 0, first);
+          command(0, 0, firstVertex);
         }
         ++stats.uiElementsDrawn;
       }
-      if (auto* txt = o.getComponent<UIText>(); txt && txt->enabled && visible && txt->color.a > 0.0f) {
+      auto* txt = (k & kText) ? first<UIText>(o, kText) : nullptr;
+      if (txt && txt->enabled && visible && txt->color.a > 0.0f) {
         std::string s = txt->displayed();
         float scale = canvasLossyY != 0.0f ? std::abs(o.lossyScale().y / canvasLossyY) : 1.0f;
         float px = txt->fontSize * canvasScale * scale * sy;
         if (!s.empty() && px >= 1.0f) {
-          size_t first = uiVerts.size() / 8;
-          TextLayout lay = fonts.layout(s, px, r, txt->align);
-          for (const auto& g : lay.quads) quad(vec4(g.x0, g.y0, g.x1, g.y1), vec4(g.u0, g.v0, g.u1, g.v1), txt->color);
-          command(atlasTex, 2, first);
+          size_t firstVertex = uiVerts.size() / 8;
+          for (const auto& g : textQuads(*txt, s, px, r))
+            quad(vec4(g.x0, g.y0, g.x1, g.y1), vec4(g.u0, g.v0, g.u1, g.v1), txt->color);
+          command(atlasTex, 2, firstVertex);
           ++stats.uiElementsDrawn;
         }
       }
@@ -641,20 +724,30 @@ struct Renderer::Impl {
       if (ch->activeSelf()) uiElement(*ch, sx, sy, canvasScale, canvasLossyY, stats);
   }
 
-  void drawUi(Engine& e, int w, int h, FrameStats& stats) {
-    std::vector<std::pair<int, GameObject*>> canvases;
-    for (auto* o : e.allObjects())
-      if (isCanvasRoot(*o) && o->activeInHierarchy()) canvases.emplace_back(o->getComponent<Canvas>()->sortOrder, o);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+  void collectUi(Engine& e, int w, int h, FrameStats& stats) {
     uiVerts.clear();
     uiCommands.clear();
+    pendingBakes.clear();
+    stats.uiElementsDrawn = 0;
     const Screen& scr = e.screen();
     float sx = scr.width > 0 ? static_cast<float>(w) / static_cast<float>(scr.width) : 1.0f;
     float sy = scr.height > 0 ? static_cast<float>(h) / static_cast<float>(scr.height) : 1.0f;
-    for (auto& [order, o] : canvases) {
-      Canvas* c = o->getComponent<Canvas>();
-      uiElement(*o, sx, sy, c->scaleFactor(), o->lossyScale().y, stats);
+    for (auto& [order, o] : canvasRoots)
+      uiElement(*o, sx, sy, first<Canvas>(*o, kCanvas)->scaleFactor(), o->lossyScale().y, stats);
+  }
+
+  // The canvases were found while collecting the scene.
+  void drawUi(Engine& e, unsigned framebuffer, int w, int h, FrameStats& stats) {
+    std::stable_sort(canvasRoots.begin(), canvasRoots.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    collectUi(e, w, h, stats);
+    if (!pendingBakes.empty()) {
+      // Palette images seen for the first time: drawn now, so even a single
+      // picture shows them.
+      for (Sprite* s : pendingBakes)
+        if (!s->texture) bakeSprite(e, *s);
+      glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+      collectUi(e, w, h, stats);
     }
     if (uiCommands.empty()) return;
     if (atlasVersion != fonts.atlasVersion()) {
@@ -704,6 +797,9 @@ struct Renderer::Impl {
       } else {
         ++it;
       }
+    for (auto it = texts.begin(); it != texts.end();)
+      if (frame - it->second.lastUsed > kEvictAfterFrames) it = texts.erase(it);
+      else ++it;
     for (auto it = batches.begin(); it != batches.end();)
       if (frame - it->second.lastUsed > kEvictAfterFrames) it = batches.erase(it);
       else ++it;
@@ -724,8 +820,6 @@ void Renderer::render(Engine& engine, unsigned framebuffer, int width, int heigh
   if (width <= 0 || height <= 0) return;
   Impl& d = *impl_;
   ++d.frame;
-  d.bakeSprites(engine);
-  ++d.frame;  // the scene collects afresh after any bake
 
   float scale = std::clamp(engine.renderScale, 0.1f, 1.0f);
   int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
@@ -748,7 +842,7 @@ void Renderer::render(Engine& engine, unsigned framebuffer, int width, int heigh
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  d.drawUi(engine, width, height, stats_);
+  d.drawUi(engine, framebuffer, width, height, stats_);
   d.evict();
   stats_.submitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }

@@ -104,6 +104,7 @@ void FontSet::resetAtlas() {
   std::fill(atlas_.begin(), atlas_.end(), 0);
   shelfX_ = shelfY_ = shelfH_ = 0;
   ++atlasVersion_;
+  ++atlasEpoch_;
 }
 
 bool FontSet::pack(int w, int h, int* x, int* y) {

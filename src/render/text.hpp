@@ -53,6 +53,8 @@ class FontSet {
 
   const std::vector<uint8_t>& atlas() const { return atlas_; }
   uint64_t atlasVersion() const { return atlasVersion_; }
+  // Changes when the atlas starts over: layouts made before then are stale.
+  uint64_t atlasEpoch() const { return atlasEpoch_; }
 
  private:
   struct Font;
@@ -70,6 +72,7 @@ class FontSet {
   std::map<std::tuple<int, char32_t, int>, Glyph> glyphs_;
   std::vector<uint8_t> atlas_;
   uint64_t atlasVersion_ = 1;
+  uint64_t atlasEpoch_ = 1;
   int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
 };
 

@@ -1,0 +1,139 @@
+// A frame of a full town (1200 pieces) at 1280 x 720, offscreen: CPU time of game
+// logic and of draw submission, with the draw calls it takes against the number
+// of distinct mesh and material pairs drawn.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "content/scene_main.hpp"
+#include "game/admin.hpp"
+#include "platform/headless/headless.hpp"
+#include "platform/sdl/gl_window.hpp"
+#include "render/gl.hpp"
+#include "render/renderer.hpp"
+#include "save/player_data.hpp"
+
+namespace fs = std::filesystem;
+using namespace qh;
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+// 400 sea platforms with two storeys of blocks on each: 1200 pieces, every wall
+// style and paint mixed through the town.
+void writeFullTown(const fs::path& folder) {
+  ByteGrid3 cubes(40, 10, 40), colors(40, 10, 40), specials(40, 10, 40), rotations(40, 10, 40);
+  int n = 0;
+  for (int x = 10; x < 30; ++x)
+    for (int z = 10; z < 30; ++z) {
+      cubes(x, 0, z) = 50;
+      for (int y = 1; y <= 2; ++y) {
+        cubes(x, y, z) = static_cast<uint8_t>(50 + (n % 12));
+        colors(x, y, z) = static_cast<uint8_t>((n / 3) % 12);
+        ++n;
+      }
+    }
+  BoolArray unlocks(120, 1), unlocksColors(20, 1), unlocksSpecials(40, 1);
+  SaveArrays arrays{&cubes, &colors, &specials, &rotations, &unlocks, &unlocksColors, &unlocksSpecials};
+  PlayerData::setSaveFolder(folder);
+  PlayerData::attach(arrays);
+  PlayerData::SaveCubes();
+  PlayerData::SaveUnlocks();
+  PlayerData::SetInt("game", 1);
+  PlayerData::SetInt("maxCrowns", 100000);
+  PlayerData::SetInt("goldTotal", 10000000);
+  PlayerData::detach();
+}
+
+struct Town {
+  fs::path folder = fs::temp_directory_path() / ("qh-bench-town-" + std::to_string(::getpid()));
+  desktop::GlWindow window;
+  render::Renderer renderer;
+  render::RenderTarget target;
+  HeadlessPlatform platform;
+  std::unique_ptr<Engine> engine;
+  std::string error;
+  bool ok = false;
+
+  Town() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    writeFullTown(folder);
+    desktop::WindowConfig cfg;
+    cfg.width = 64;
+    cfg.height = 64;
+    cfg.hidden = true;
+    cfg.vsync = false;
+    if (!window.open(cfg, &error) || !renderer.init(&error) || !target.create(kWidth, kHeight, &error)) return;
+    platform.storage.folder = folder;
+    platform.screenWidth = kWidth;
+    platform.screenHeight = kHeight;
+    engine = std::make_unique<Engine>(platform.services());
+    platform.attach(*engine);
+    PlayerData::setSaveFolder(folder);
+    registerMainScene(*engine);
+    engine->loadScene("Main");
+    platform.run(*engine, 1.5);  // the rebuild and the loading cover
+    // Once, so that palette images and first uploads are not in the timings.
+    renderer.render(*engine, target.framebuffer(), kWidth, kHeight);
+    glFinish();
+    ok = true;
+  }
+  ~Town() {
+    engine.reset();
+    fs::remove_all(folder);
+  }
+};
+
+Town& town() {
+  static Town* t = new Town();  // the GL driver stays until exit
+  return *t;
+}
+
+void report(benchmark::State& state, const render::FrameStats& s) {
+  state.counters["draw_calls"] = s.drawCalls;
+  state.counters["mesh_material_pairs"] = s.batches;
+  state.counters["objects_drawn"] = s.objectsDrawn;
+  state.counters["pieces"] = Admin::admin ? Admin::admin->crowns : 0;
+  state.counters["scene_objects"] = static_cast<double>(town().engine->objectCount());
+}
+
+// Logic and submission together, as one frame of the game costs the CPU.
+void BM_TownFrame(benchmark::State& state) {
+  Town& t = town();
+  if (!t.ok) return state.SkipWithError(t.error.c_str());
+  for (auto _ : state) {
+    t.platform.step(*t.engine, 1);
+    t.renderer.render(*t.engine, t.target.framebuffer(), kWidth, kHeight);
+    state.PauseTiming();
+    glFinish();  // the rasterizer's own time is not the frame's CPU cost
+    state.ResumeTiming();
+  }
+  report(state, t.renderer.stats());
+}
+BENCHMARK(BM_TownFrame)->Unit(benchmark::kMillisecond);
+
+// Draw submission alone: collecting the town into batches and issuing them.
+void BM_TownSubmit(benchmark::State& state) {
+  Town& t = town();
+  if (!t.ok) return state.SkipWithError(t.error.c_str());
+  for (auto _ : state) {
+    t.renderer.render(*t.engine, t.target.framebuffer(), kWidth, kHeight);
+    state.PauseTiming();
+    glFinish();
+    state.ResumeTiming();
+  }
+  report(state, t.renderer.stats());
+}
+BENCHMARK(BM_TownSubmit)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
