@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/audio.hpp"
@@ -300,4 +301,7 @@ class Admin : public qh::Component {
   bool inGrid(int X, int Z) const { return X >= 1 && X <= 38 && Z >= 1 && Z <= 38; }
   // Bumped by showMainGui so a slide-out still under way does not hide it again.
   int guiShownCount_ = 0;
+  // Objects opened again while disableObject shrinks them stay shown.
+  void markOpened(const GO& obj);
+  std::unordered_map<const qh::GameObject*, unsigned> openCount_;
 };

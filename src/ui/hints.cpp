@@ -57,11 +57,17 @@ void Admin::showMainGui() {
   tweenTo(engine(), PanelResourses, point0Top, 0.2);
 }
 
+void Admin::markOpened(const GO& obj) {
+  if (obj) ++openCount_[obj.get()];
+}
+
 Sequence Admin::disableObject(GO obj, double time) {
   if (!obj) co_return;
   engine().tweenScale(*obj, vec3(0.0f), time);
+  const unsigned opened = openCount_[obj.get()];
   co_await wait(time);
-  if (obj) obj->setActive(false);
+  // Opened again while it shrank (a quick second tap): it stays open.
+  if (obj && openCount_[obj.get()] == opened) obj->setActive(false);
 }
 
 void Admin::movePointerGold() {

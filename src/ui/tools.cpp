@@ -38,6 +38,7 @@ void Admin::pressButton(const GO& b) {
 void Admin::showSpecialsButtons() {
   for (const GO* b : {&ButtonSpecials, &ButtonSpecialsMore})
     if (*b) {
+      markOpened(*b);
       (*b)->setActive(true);
       engine().tweenScale(**b, vec3(1, 1, 0), 0.1);
     }
@@ -51,6 +52,7 @@ void Admin::hideSpecialsButtons() {
 void Admin::openPanel(const GO& panel, int index) {
   choosingMat = index + 1;
   if (!panel) return;
+  markOpened(panel);
   panel->setActive(true);
   engine().tweenScale(*panel, vec3(1, 1, 0), 0.2);
 }

@@ -170,6 +170,23 @@ TEST_F(Tools, OnePaletteAtATime) {
   EXPECT_TRUE(shown("PaletteWalls"));
 }
 
+TEST_F(Tools, QuickSecondTapKeepsWhatItOpens) {
+  startWith({});
+  open("chooseMat:4");
+  pressButton("buttonColor");  // closes; the palette shrinks for 0.2 s
+  pressButton("chooseMat:4");  // and opens again before it is gone
+  advance(0.4);
+  EXPECT_EQ(admin().choosingMat, 5);
+  EXPECT_TRUE(shown("PaletteColors"));
+  EXPECT_EQ(find("PaletteColors")->localScale(), vec3(1, 1, 0));
+
+  pressButton("buttonOrnament");  // hides the specials buttons over 0.1 s
+  pressButton("buttonWall");      // shows them again at once
+  advance(0.3);
+  EXPECT_TRUE(shown("ButtonSpecials"));
+  EXPECT_TRUE(shown("ButtonSpecialsMore"));
+}
+
 TEST_F(Tools, SpecialsToggleAndPalettes) {
   startWith({}, [] {
     Admin::admin->unlocksSpecials[2] = 1;
