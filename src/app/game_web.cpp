@@ -10,6 +10,7 @@
 #include <string>
 
 #include "content/scene_main.hpp"
+#include "content/strings.hpp"
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
 #include "game/state_dump.hpp"
@@ -121,6 +122,12 @@ EMSCRIPTEN_KEEPALIVE const char* qh_state_json() {
     << ",\"type\":" << int(a->type) << ",\"select\":" << (a->select ? "true" : "false");
   o << ",\"screen\":[" << e.screen().width << "," << e.screen().height << "]";
   o << ",\"renderScale\":" << e.renderScale;
+  {
+    const int l = game->localization.selectedLocale();
+    const auto& locales = game->localization.locales();
+    o << ",\"locale\":\"" << (l >= 0 && l < static_cast<int>(locales.size()) ? locales[l].code : "")
+      << "\"";
+  }
   o << ",\"simpleWater\":" << (a->water2 && a->water2->activeInHierarchy() ? "true" : "false");
   if (qh::Camera* cam = e.mainCamera()) {
     const qh::vec3 p = cam->gameObject().position();
@@ -190,6 +197,7 @@ int main() {
   game = new WebGame();
   WebGame& g = *game;
 
+  qh::content::addStringTables(g.localization);
   qh::Services services;
   services.clock = &g.clock;
   services.device = &g.device;
