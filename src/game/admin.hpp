@@ -276,6 +276,9 @@ class Admin : public qh::Component {
   qh::Sequence hideMainGui();
   void showMainGui();
   qh::Sequence disableObject(GO obj, double time);
+  // Every opener (show and grow) calls this, so a disableObject still shrinking the
+  // same object leaves it open instead of hiding it afterwards.
+  void markOpened(const GO& obj);
   void movePointerGold();
   void movePointerDiamonds();
   qh::Sequence movePointerGoldE();
@@ -301,7 +304,5 @@ class Admin : public qh::Component {
   bool inGrid(int X, int Z) const { return X >= 1 && X <= 38 && Z >= 1 && Z <= 38; }
   // Bumped by showMainGui so a slide-out still under way does not hide it again.
   int guiShownCount_ = 0;
-  // Objects opened again while disableObject shrinks them stay shown.
-  void markOpened(const GO& obj);
   std::unordered_map<const qh::GameObject*, unsigned> openCount_;
 };
