@@ -142,6 +142,16 @@ TEST_F(Placement, BuildingHoldsOffTapsUntilThePieceStands) {
   EXPECT_EQ(code(12, 0, 12), 50);
 }
 
+TEST_F(Placement, LoadingCoverTakesTheTapsOfTheFirstSecond) {
+  boot();
+  admin().buttonWall();  // the tool bar lies under the cover too
+  tapSea(10, 10);
+  EXPECT_EQ(code(10, 0, 10), 0);
+  advance(1.0);
+  tapSea(10, 10);
+  EXPECT_EQ(code(10, 0, 10), 50);
+}
+
 TEST_F(Placement, DragAcrossTheSeaPlacesNothing) {
   startWith({});
   pressButton("buttonWall");
