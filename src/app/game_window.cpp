@@ -21,6 +21,9 @@
 #include "platform/sdl/desktop_services.hpp"
 #include "platform/sdl/gl_window.hpp"
 #include "platform/sdl/input_mapper.hpp"
+#ifdef QH_HAVE_OPENAL
+#include "platform/sdl/openal_audio.hpp"
+#endif
 #include "render/renderer.hpp"
 #include "save/player_data.hpp"
 #include "ui/camera.hpp"
@@ -123,10 +126,11 @@ class Session : public game::ScriptHost {
  public:
   // `steppedFrom`: the clock's start when only the frames move it; none for a live game.
   Session(std::filesystem::path folder, float renderScale, std::optional<int64_t> steppedFrom,
-          std::function<void(Engine&)> onStart)
+          AudioBackend* audio, std::function<void(Engine&)> onStart)
       : random_(steppedFrom ? std::optional<uint32_t>(kScriptSeed) : std::nullopt),
         storage_(std::move(folder)),
         renderScale_(renderScale),
+        audio_(audio),
         onStart_(std::move(onStart)) {
     if (steppedFrom) clock_.set(*steppedFrom);
     content::addStringTables(localization_);
@@ -170,6 +174,7 @@ class Session : public game::ScriptHost {
     PlayerData::setSaveFolder(storage_.saveFolder());
     engine_ = std::make_unique<Engine>(services);
     engine_->renderScale = renderScale_;
+    if (audio_) engine_->setAudioBackend(audio_);
     onStart_(*engine_);
     registerMainScene(*engine_);
     engine_->loadScene("Main");
@@ -182,6 +187,7 @@ class Session : public game::ScriptHost {
   TableLocalization localization_;
   desktop::MemoryNotifications notifications_;
   float renderScale_;
+  AudioBackend* audio_;
   std::function<void(Engine&)> onStart_;
   std::unique_ptr<Engine> engine_;
 };
@@ -225,7 +231,16 @@ int runWindow(const Options& options) {
   std::optional<int64_t> stepped;
   if (options.script) stepped = Session::kScriptClock;
   else if (picture) stepped = desktop::DesktopClock().unixTime();
-  Session session(folder, options.renderScale, stepped, setScreen);
+  // Pictures are silent; a window plays sound when there is a device.
+  std::unique_ptr<AudioBackend> audio;
+#ifdef QH_HAVE_OPENAL
+  if (!picture) {
+    auto al = std::make_unique<desktop::OpenAlAudio>();
+    if (al->ok()) audio = std::move(al);
+    else std::fprintf(stderr, "quayholm: no sound: %s\n", al->error().c_str());
+  }
+#endif
+  Session session(folder, options.renderScale, stepped, audio.get(), setScreen);
   if (options.script) {
     session.frames(1);
     const game::ScriptResult r =
