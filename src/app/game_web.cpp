@@ -2,6 +2,7 @@
 // callback as the loop, saves on IndexedDB.
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cmath>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "render/renderer.hpp"
 #include "render/text.hpp"
 #include "save/player_data.hpp"
+#include "ui/camera.hpp"
 
 namespace {
 
@@ -49,6 +51,39 @@ struct WebGame {
 };
 
 WebGame* game = nullptr;
+
+// Q / E and the arrow keys hold the camera's rotate button, turning the way
+// the key says, as on desktop.
+int heldTurn = 0;
+
+ButtonRotate* rotateButton() {
+  for (qh::GameObject* o : game->engine->allObjects())
+    if (auto* b = o->getComponent<ButtonRotate>(); b && o->activeInHierarchy()) return b;
+  return nullptr;
+}
+
+int turnOfKey(const EmscriptenKeyboardEvent& e) {
+  const std::string code = e.code;
+  if (code == "KeyQ" || code == "ArrowLeft") return -1;
+  if (code == "KeyE" || code == "ArrowRight") return 1;
+  return 0;
+}
+
+EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
+  const int sign = turnOfKey(*e);
+  if (!sign || !game || !game->engine) return EM_FALSE;
+  ButtonRotate* b = rotateButton();
+  if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
+    if (e->repeat || !b) return EM_TRUE;
+    if ((b->direccion > 0 ? 1 : -1) != sign) b->changeDireccion();
+    if (!heldTurn) b->pointerDown();
+    heldTurn = sign;
+  } else if (heldTurn == sign) {
+    heldTurn = 0;
+    if (b) b->pointerUp();
+  }
+  return EM_TRUE;
+}
 
 // Shaders, buffers and the glyph atlas live on the GPU: made at start and again
 // after the browser has taken the context away and given it back.
@@ -221,6 +256,8 @@ int main() {
 
   registerMainScene(*g.engine);
   g.engine->loadScene("Main");
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);
   emscripten_set_main_loop(frame, 0, false);
   return 0;
 }

@@ -286,7 +286,7 @@ describe('the browser around the game', () => {
     }
   });
 
-  test('a mouse wheel zooms and a mouse drag pans', async () => {
+  test('a mouse wheel zooms, a mouse drag pans and keys turn', async () => {
     const context = await newContext(browser, { viewport: { width: 960, height: 540 }, locale: 'en-GB' });
     try {
       const page = await openGame(context, server.url);
@@ -316,6 +316,14 @@ describe('the browser around the game', () => {
       after = await state(page);
       assert.ok(Math.hypot(after.camera.x - before.camera.x, after.camera.z - before.camera.z) > 0.5, 'the camera moved');
       assert.deepEqual(after.cells, before.cells, 'a drag places nothing');
+      // E held turns the camera about the rig, as the rotate button does.
+      before = after;
+      await page.keyboard.down('e');
+      await frames(page, 10);
+      await page.keyboard.up('e');
+      await frames(page, 2);
+      after = await state(page);
+      assert.ok(Math.hypot(after.camera.x - before.camera.x, after.camera.z - before.camera.z) > 0.1, 'the camera turned');
     } finally {
       await context.close();
     }
