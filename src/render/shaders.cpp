@@ -21,6 +21,7 @@ out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUV;
 out vec3 vWorld;
+out vec2 vDrift;
 out float vDepth;
 void main() {
   vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
@@ -33,6 +34,8 @@ void main() {
   n = normalize(vec3(-0.055 * cos(a), 1.0, -0.056 * cos(b)));
 #endif
   vWorld = w.xyz;
+  // Offset from the object's origin: a pattern that travels with a drifting sea.
+  vDrift = w.xz - iM3.xz;
   vNormal = n;
   vColor = aColor;
   vUV = aUV;
@@ -46,6 +49,7 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUV;
 in vec3 vWorld;
+in vec2 vDrift;
 in float vDepth;
 uniform vec4 uColor;
 uniform vec4 uSecondary;
@@ -69,15 +73,19 @@ void main() {
   vec3 c = base.rgb * (uAmbient + uLightColor * d);
 #endif
 #if KIND == 2
+  // Three wave trains crossing: crests where they meet carry foam.
   vec2 p = vWorld.xz;
-  float wv = sin(p.x * 2.3 + uTime * 1.7) * sin(p.y * 2.1 - uTime * 1.3) +
-             0.5 * sin((p.x + p.y) * 3.7 + uTime * 2.3);
-  c = mix(c, uSecondary.rgb, smoothstep(0.9, 1.4, wv) * 0.55);
-  c += uLightColor * pow(max(wv * 0.5, 0.0), 6.0) * 0.12;
+  float wv = sin(dot(p, vec2(0.9, 0.4)) * 2.2 + uTime * 1.4) +
+             0.7 * sin(dot(p, vec2(-0.3, 1.0)) * 1.7 - uTime * 1.1) +
+             0.4 * sin(dot(p, vec2(0.6, -0.8)) * 3.1 + uTime * 2.0);
+  c *= 0.94 + 0.06 * wv / 2.1;
+  c = mix(c, uSecondary.rgb, smoothstep(1.6, 1.95, wv) * 0.45);
+  c += uLightColor * pow(max(wv / 2.1, 0.0), 8.0) * 0.1;
 #elif KIND == 3
-  vec2 p = vWorld.xz;
-  float wv = sin(p.x * 1.7) * sin(p.y * 1.9);
-  c = mix(c, uSecondary.rgb, smoothstep(0.75, 1.0, wv) * 0.3);
+  vec2 p = vDrift;
+  float wv = sin(dot(p, vec2(0.9, 0.4)) * 2.2) + 0.7 * sin(dot(p, vec2(-0.3, 1.0)) * 1.7);
+  c *= 0.95 + 0.05 * wv / 1.7;
+  c = mix(c, uSecondary.rgb, smoothstep(1.35, 1.65, wv) * 0.3);
 #endif
   float f = uFogDensity * max(vDepth, 0.0);
   c = mix(uFogColor, c, exp(-f * f));
