@@ -15,6 +15,7 @@
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
 #include "game/state_dump.hpp"
+#include "platform/sdl/openal_audio.hpp"
 #include "platform/web/web_audio.hpp"
 #include "platform/web/web_canvas.hpp"
 #include "platform/web/web_services.hpp"
@@ -43,7 +44,7 @@ struct WebGame {
   qh::web::WebNotifications notifications;
   std::unique_ptr<qh::Engine> engine;
   std::unique_ptr<qh::web::WebCanvas> canvas;
-  std::unique_ptr<qh::web::WebAudio> audio;
+  std::unique_ptr<qh::desktop::OpenAlAudio> audio;
   std::unique_ptr<qh::render::Renderer> renderer;
   double lastFrame = -1;
   double nextFrame = 0;
@@ -251,8 +252,13 @@ int main() {
     return 1;
   }
   if (!startRenderer(g)) return 1;
-  g.audio = std::make_unique<qh::web::WebAudio>();
-  if (g.audio->ok()) g.engine->setAudioBackend(g.audio.get());
+  g.audio = std::make_unique<qh::desktop::OpenAlAudio>();
+  if (g.audio->ok()) {
+    qh::web::resumeSoundOnGestures();
+    g.engine->setAudioBackend(g.audio.get());
+  } else {
+    std::fprintf(stderr, "Quayholm: %s\n", g.audio->error().c_str());
+  }
 
   registerMainScene(*g.engine);
   g.engine->loadScene("Main");

@@ -155,6 +155,7 @@ describe('a town on a phone', () => {
   });
 
   test('sound held back by the browser starts at the next touch', async () => {
+    assert.equal(await page.evaluate(() => Module.qhAudioContexts?.length), 1, 'the game has a sound device');
     for (let round = 0; round < 2; round++) {
       await page.evaluate(() => Promise.all(Module.qhAudioContexts.map((c) => c.suspend())));
       await fingers.tap({ x: 200, y: 450 });
