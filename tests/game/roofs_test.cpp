@@ -61,9 +61,14 @@ TEST_P(Roofs, BuildsOnABlockAndComesDownAgain) {
   ASSERT_TRUE(roof()->roofObj);
   ASSERT_TRUE(roof()->roofParts);
   EXPECT_FALSE(blockFloorShown());
-  for (const auto& part : roof()->roofParts->allParts)
-    if (auto* r = part->getComponent<MeshRenderer>()) EXPECT_EQ(r->material, admin().textures[6]);
-  if (c.code != 102) EXPECT_TRUE(roof()->roofParts->tile);  // roofs B and C carry a tile
+  for (const auto& part : roof()->roofParts->allParts) {
+    if (auto* r = part->getComponent<MeshRenderer>()) {
+      EXPECT_EQ(r->material, admin().textures[6]);
+    }
+  }
+  if (c.code != 102) {
+    EXPECT_TRUE(roof()->roofParts->tile);  // roofs B and C carry a tile
+  }
 
   // Back after a restart, made at once.
   restart();
