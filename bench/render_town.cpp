@@ -99,6 +99,7 @@ Town& town() {
 
 void report(benchmark::State& state, const render::FrameStats& s) {
   state.counters["draw_calls"] = s.drawCalls;
+  state.counters["collect_ms"] = s.collectMs;
   state.counters["mesh_material_pairs"] = s.batches;
   state.counters["objects_drawn"] = s.objectsDrawn;
   state.counters["pieces"] = Admin::admin ? Admin::admin->crowns : 0;

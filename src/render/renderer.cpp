@@ -429,6 +429,7 @@ struct Renderer::Impl {
           break;
         }
     if (scan && (k & kCamera) && !firstCamera) firstCamera = first<Camera>(o, kCamera);
+    if (!(k & kRenderer) && o.children().empty()) return;  // tap targets, anchors: nothing to draw
     mat4 m = (k & kRect) ? o.localToWorld() : parent * localMatrix(o);
     if (k & kRenderer)
     for (auto& c : o.components()) {
@@ -576,7 +577,9 @@ struct Renderer::Impl {
     light = nullptr;
     lightObject = nullptr;
     firstCamera = nullptr;
+    auto t0 = std::chrono::steady_clock::now();
     for (auto* r : e.roots()) collect(*r, mat4(1.0f), false, true);
+    stats.collectMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     Camera* cam = e.mainCamera() ? e.mainCamera() : firstCamera;
     Color bg = cam ? cam->background : Color{0.55f, 0.75f, 0.9f, 1};
     glViewport(0, 0, w, h);
@@ -740,7 +743,9 @@ struct Renderer::Impl {
   void drawUi(Engine& e, unsigned framebuffer, int w, int h, FrameStats& stats) {
     std::stable_sort(canvasRoots.begin(), canvasRoots.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto t0 = std::chrono::steady_clock::now();
     collectUi(e, w, h, stats);
+    stats.collectMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     if (!pendingBakes.empty()) {
       // Palette images seen for the first time: drawn now, so even a single
       // picture shows them.

@@ -13,7 +13,8 @@ struct FrameStats {
   int objectsDrawn = 0;    // mesh renderers drawn
   int uiElementsDrawn = 0;  // images and labels
   int batches = 0;          // distinct mesh and material pairs drawn
-  double submitMs = 0;      // CPU time of collecting and submitting the frame
+  double submitMs = 0;      // time of collecting and submitting the frame
+  double collectMs = 0;     // of that, walking the scene and the interface into batches
 };
 
 // Draws an engine scene with OpenGL ES 3.0. Needs a current context for every call.
