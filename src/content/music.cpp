@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <tuple>
 #include <cmath>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <numbers>
 
 #include "content/sounds.hpp"
@@ -42,7 +46,7 @@ void pluck(const Voice& v, uint32_t seed) {
   LowPass lp;
   lp.set(3000.0f);
   for (auto& x : line) x = lp(n.next());
-  size_t len = v.room(0.9f);
+  size_t len = v.room(0.6f);
   float prev = 0.0f;
   size_t idx = 0;
   for (size_t i = 0; i < len; ++i) {
@@ -50,40 +54,70 @@ void pluck(const Voice& v, uint32_t seed) {
     float next = 0.996f * 0.5f * (cur + prev);
     prev = cur;
     line[idx] = next;
-    idx = (idx + 1) % period;
+    if (++idx == period) idx = 0;
     float t = static_cast<float>(i) / kRate;
     float rel = t > v.seconds ? std::exp(-(t - v.seconds) * 8.0f) : 1.0f;
     v.out[v.start + i] += v.amp * cur * rel;
   }
 }
 
+// A wave-table oscillator with a wrapped phase: no divisions, no floor per sample.
+struct Osc {
+  const float* table;
+  float phase = 0, step = 0;
+  Osc(const Wave& w, float freq) : table(w.table.data()), step(freq / kRate) {}
+  float next() {
+    float f = phase * 2048.0f;
+    auto i = static_cast<int>(f);
+    float frac = f - static_cast<float>(i);
+    float v = table[i] + (table[i + 1] - table[i]) * frac;
+    phase += step;
+    if (phase >= 1.0f) phase -= 1.0f;
+    return v;
+  }
+  float at(float ph) const {  // a phase offset from the current phase (FM)
+    ph += phase;
+    ph -= std::floor(ph);
+    float f = ph * 2048.0f;
+    auto i = static_cast<int>(f);
+    float frac = f - static_cast<float>(i);
+    return table[i] + (table[i + 1] - table[i]) * frac;
+  }
+};
+
+// exp(-t * rate) one sample at a time.
+float decayStep(float rate) { return std::exp(-rate / kRate); }
+
 void marimba(const Voice& v) {
   const Wave& s = Wave::get(Wave::Sine);
   size_t len = v.room(0.8f);
-  double p1 = 0, p2 = 0, p3 = 0;
+  Osc a(s, v.freq), b(s, v.freq * 3.93f), c(s, v.freq * 9.2f);
+  float ea = 1, eb = 0.35f, ec = 0.1f, ka = decayStep(5), kb = decayStep(18), kc = decayStep(45);
+  const size_t attack = static_cast<size_t>(kRate / 800.0f);
   for (size_t i = 0; i < len; ++i) {
-    float t = static_cast<float>(i) / kRate;
-    p1 += v.freq / kRate;
-    p2 += v.freq * 3.93f / kRate;
-    p3 += v.freq * 9.2f / kRate;
-    float a = std::min(1.0f, t * 800.0f);
-    float x = s.at(p1) * std::exp(-t * 5.0f) + 0.35f * s.at(p2) * std::exp(-t * 18.0f) +
-              0.1f * s.at(p3) * std::exp(-t * 45.0f);
-    v.out[v.start + i] += v.amp * a * x;
+    float x = a.next() * ea + b.next() * eb + c.next() * ec;
+    ea *= ka;
+    eb *= kb;
+    ec *= kc;
+    float att = i < attack ? static_cast<float>(i) / static_cast<float>(attack) : 1.0f;
+    v.out[v.start + i] += v.amp * att * x;
   }
 }
 
 void bell(const Voice& v) {
   const Wave& s = Wave::get(Wave::Sine);
   size_t len = v.room(1.6f);
-  double pc = 0, pm = 0;
+  Osc car(s, v.freq), mod(s, v.freq * 2.0f);
+  float env = 1, index = 1.2f * 0.16f, ke = decayStep(2.2f), ki = decayStep(3.0f);
+  const size_t attack = static_cast<size_t>(kRate / 600.0f);
   for (size_t i = 0; i < len; ++i) {
-    float t = static_cast<float>(i) / kRate;
-    pm += v.freq * 2.0f / kRate;
-    pc += v.freq / kRate;
-    float index = 1.2f * std::exp(-t * 3.0f);
-    float env = std::min(1.0f, t * 600.0f) * std::exp(-t * 2.2f);
-    v.out[v.start + i] += v.amp * env * s.at(pc + index * s.at(pm) * 0.16);
+    float m = mod.next();
+    float x = car.at(index * m);
+    car.next();
+    float att = i < attack ? static_cast<float>(i) / static_cast<float>(attack) : 1.0f;
+    v.out[v.start + i] += v.amp * env * att * x;
+    env *= ke;
+    index *= ki;
   }
 }
 
@@ -92,13 +126,13 @@ void pad(const Voice& v) {
   size_t len = v.room(0.6f);
   LowPass lp;
   lp.set(900.0f);
-  double a = 0, b = 0;
+  Osc a(w, v.freq * 1.003f), b(w, v.freq * 0.997f);
+  const auto hold = static_cast<size_t>(v.seconds * kRate), rise = static_cast<size_t>(0.4f * kRate);
+  float rel = 1, kr = decayStep(6.0f);
   for (size_t i = 0; i < len; ++i) {
-    float t = static_cast<float>(i) / kRate;
-    a += v.freq * 1.003f / kRate;
-    b += v.freq * 0.997f / kRate;
-    float env = std::min(1.0f, t / 0.4f) * (t > v.seconds ? std::exp(-(t - v.seconds) * 6.0f) : 1.0f);
-    v.out[v.start + i] += v.amp * env * lp(0.5f * (w.at(a) + w.at(b)));
+    float env = i < rise ? static_cast<float>(i) / static_cast<float>(rise) : 1.0f;
+    if (i > hold) rel *= kr;
+    v.out[v.start + i] += v.amp * env * rel * lp(0.5f * (a.next() + b.next()));
   }
 }
 
@@ -108,13 +142,15 @@ void bass(const Voice& v) {
   size_t len = v.room(0.1f);
   LowPass lp;
   lp.set(700.0f);
-  double p = 0;
+  Osc a(tri, v.freq), b(sine, v.freq);
+  const auto hold = static_cast<size_t>(v.seconds * kRate), attack = static_cast<size_t>(kRate / 300.0f);
+  float body = 0.3f, kb = decayStep(6.0f), rel = 1, kr = decayStep(40.0f);
   for (size_t i = 0; i < len; ++i) {
-    float t = static_cast<float>(i) / kRate;
-    p += v.freq / kRate;
-    float env = std::min(1.0f, t * 300.0f) * (0.7f + 0.3f * std::exp(-t * 6.0f)) *
-                (t > v.seconds ? std::exp(-(t - v.seconds) * 40.0f) : 1.0f);
-    v.out[v.start + i] += v.amp * env * lp(0.6f * tri.at(p) + 0.6f * sine.at(p));
+    float att = i < attack ? static_cast<float>(i) / static_cast<float>(attack) : 1.0f;
+    if (i > hold) rel *= kr;
+    float env = att * (0.7f + body) * rel;
+    body *= kb;
+    v.out[v.start + i] += v.amp * env * lp(0.6f * a.next() + 0.6f * b.next());
   }
 }
 
@@ -143,31 +179,22 @@ void noiseHit(const Voice& v, float decay, float cutoff, bool high, uint32_t see
   }
 }
 
-// A small room: three combs and an all-pass (tuned for 22 kHz).
+// A small room: two combs and an all-pass (tuned for 22 kHz).
 void room(std::vector<float>& s, float wet) {
   if (wet <= 0.0f) return;
-  const std::array<size_t, 3> d = {557, 617, 683};
-  std::array<std::vector<float>, 3> lines;
-  std::array<size_t, 3> at{};
-  for (size_t k = 0; k < 3; ++k) lines[k].assign(d[k], 0.0f);
-  std::vector<float> ap(223, 0.0f);
-  size_t api = 0;
-  LowPass damp[3];
-  for (auto& f : damp) f.set(3500.0f);
+  std::vector<float> c1(557, 0.0f), c2(683, 0.0f), ap(223, 0.0f);
+  size_t i1 = 0, i2 = 0, ia = 0;
   for (float& x : s) {
-    float sum = 0.0f;
-    for (size_t k = 0; k < 3; ++k) {
-      float y = lines[k][at[k]];
-      lines[k][at[k]] = x + damp[k](y) * 0.72f;
-      at[k] = (at[k] + 1) % d[k];
-      sum += y;
-    }
-    sum *= 0.33f;
-    float buf = ap[api];
-    float out = -sum + buf;
-    ap[api] = sum + buf * 0.5f;
-    api = (api + 1) % ap.size();
-    x = x * (1.0f - wet * 0.5f) + out * wet;
+    float y1 = c1[i1], y2 = c2[i2];
+    c1[i1] = x + y1 * 0.7f;
+    c2[i2] = x + y2 * 0.68f;
+    if (++i1 == c1.size()) i1 = 0;
+    if (++i2 == c2.size()) i2 = 0;
+    float sum = (y1 + y2) * 0.5f;
+    float buf = ap[ia];
+    ap[ia] = sum + buf * 0.5f;
+    if (++ia == ap.size()) ia = 0;
+    x = x * (1.0f - wet * 0.5f) + (buf - sum) * wet;
   }
 }
 
@@ -367,15 +394,26 @@ Song eveningTide() {
   return s;
 }
 
+// out += gain * in, for the compiler to vectorize.
+void mix(float* __restrict out, const float* __restrict in, size_t n, float gain) {
+  for (size_t i = 0; i < n; ++i) out[i] += gain * in[i];
+}
+
 std::vector<float> render(const Song& song) {
   const float secPerBeat = 60.0f / song.bpm;
   std::vector<float> out(static_cast<size_t>((static_cast<float>(song.seconds()) + kTail) * kRate), 0.0f);
-  uint32_t seed = 1;
-  for (const Note& n : song.notes) {
-    Voice v{out, static_cast<size_t>(n.beat * secPerBeat * kRate), n.length * secPerBeat,
-            synth::midiToHz(n.pitch), n.velocity};
-    if (v.start >= out.size()) continue;
-    ++seed;
+  // Songs repeat their chords and figures, so each distinct note is synthesized
+  // once and mixed in wherever it sounds, at its own loudness.
+  std::map<std::tuple<int, int, int>, std::vector<float>> voices;
+  auto voiceFor = [&](const Note& n) -> const std::vector<float>& {
+    auto key = std::make_tuple(static_cast<int>(n.instrument), static_cast<int>(std::lround(n.pitch * 8.0f)),
+                               static_cast<int>(std::lround(n.length * 64.0f)));
+    auto it = voices.find(key);
+    if (it != voices.end()) return it->second;
+    static const float ring[] = {0.6f, 0.8f, 1.6f, 0.6f, 0.1f, 0.4f, 0.3f, 0.3f};  // by instrument
+    std::vector<float> buf(static_cast<size_t>((n.length * secPerBeat + ring[static_cast<int>(n.instrument)]) * kRate) + 1, 0.0f);
+    Voice v{buf, 0, n.length * secPerBeat, synth::midiToHz(n.pitch), 1.0f};
+    auto seed = static_cast<uint32_t>(voices.size() + 1);
     switch (n.instrument) {
       case Instrument::Pluck: pluck(v, seed); break;
       case Instrument::Marimba: marimba(v); break;
@@ -385,12 +423,22 @@ std::vector<float> render(const Song& song) {
       case Instrument::Kick: kick(v); break;
       case Instrument::Hat: noiseHit(v, 0.03f, 6000.0f, true, seed); break;
       case Instrument::Shaker: {
-        Voice soft = v;
-        soft.amp *= 0.5f;
-        noiseHit(soft, 0.05f, 4000.0f, true, seed);
+        v.amp = 0.5f;
+        noiseHit(v, 0.05f, 4000.0f, true, seed);
         break;
       }
     }
+    // Trim the silent tail so mixing skips it.
+    size_t last = buf.size();
+    while (last > 0 && std::abs(buf[last - 1]) < 1e-5f) --last;
+    buf.resize(last);
+    return voices.emplace(key, std::move(buf)).first->second;
+  };
+  for (const Note& n : song.notes) {
+    auto start = static_cast<size_t>(n.beat * secPerBeat * kRate);
+    if (start >= out.size()) continue;
+    const auto& v = voiceFor(n);
+    mix(out.data() + start, v.data(), std::min(v.size(), out.size() - start), n.velocity);
   }
   room(out, song.reverb);
   // Ease out the ring so the clip ends in silence.
@@ -405,20 +453,63 @@ std::vector<float> render(const Song& song) {
 
 namespace {
 constexpr int kSongs = 2;
-}
+// At namespace scope, so they outlive the threads that may be making them.
+std::once_flag gSongOnce[kSongs];
+AudioClipRef gSongs[kSongs];
+}  // namespace
 
 int songCount() { return kSongs; }
 
 AudioClipRef song(int index) {
-  static std::once_flag flags[kSongs];
-  static AudioClipRef clips[kSongs];
+  auto& flags = gSongOnce;
+  auto& clips = gSongs;
   index = std::clamp(index, 0, kSongs - 1);
   auto i = static_cast<size_t>(index);
-  std::call_once(flags[i], [i] {
+  std::call_once(flags[i], [i, &clips] {
     music::Song s = i == 0 ? music::harbourMorning() : music::eveningTide();
     clips[i] = synth::makeClip(s.name.c_str(), music::render(s));
   });
   return clips[i];
+}
+
+namespace {
+// Threads that make the clips ahead of their first use; joined at exit so none
+// outlives the clips it writes.
+struct Preparers {
+  std::mutex lock;
+  std::vector<std::thread> threads;
+  ~Preparers() {
+    for (auto& t : threads)
+      if (t.joinable()) t.join();
+  }
+};
+Preparers& preparers() {
+  static Preparers p;
+  return p;
+}
+}  // namespace
+
+void prepareAudio() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // No threads in the browser build: the clips are made when first asked for.
+#else
+  static std::once_flag once;
+  std::call_once(once, [] {
+    auto& p = preparers();
+    std::lock_guard<std::mutex> g(p.lock);
+    try {
+      p.threads.emplace_back([] { song(0); });
+      p.threads.emplace_back([] { song(1); });
+      p.threads.emplace_back([] {
+        for (auto get : {soundNature, soundClick, soundBuild, soundDestroy, soundCoins, soundGold,
+                         soundGems, soundCrowns, soundChest, soundFirework})
+          get();
+      });
+    } catch (const std::system_error&) {
+      // Without threads the clips are simply made on first use.
+    }
+  });
+#endif
 }
 
 std::vector<AudioClipRef> songs() {

@@ -9,6 +9,10 @@
 namespace qh::content {
 
 int songCount();
+// Starts making every song and sound on threads of their own, so they are ready
+// (or nearly) when the scene first asks for them. Optional and safe to call more
+// than once; asking for a clip that is still being made waits for it.
+void prepareAudio();
 AudioClipRef song(int index);       // 0 .. songCount() - 1
 std::vector<AudioClipRef> songs();  // all of them, in order
 

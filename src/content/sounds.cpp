@@ -20,10 +20,17 @@ void LowPass::set(float cutoff, int rate) {
   a_ = 1.0f - x;
 }
 
+namespace {
+// At namespace scope, so they outlive the threads that may be making clips at exit.
+std::once_flag gWavesOnce;
+Wave gWaves[4];
+}  // namespace
+
 const Wave& Wave::get(Kind k) {
-  static std::once_flag once;
-  static Wave waves[4];
+  auto& once = gWavesOnce;
+  auto& waves = gWaves;
   std::call_once(once, [] {
+    auto& waves = gWaves;
     // Few enough harmonics that the top one stays under 11 kHz for bass and mid notes.
     const int harmonics = 12;
     for (int w = 0; w < 4; ++w) {
@@ -101,14 +108,19 @@ AudioClipRef once(std::once_flag& flag, AudioClipRef& slot, const char* name,
 // A decaying sine ping with a few partials: coins, chimes, bells.
 void ping(std::vector<float>& out, float t0, float freq, float amp, float decay,
           std::initializer_list<std::pair<float, float>> partials) {
+  const Wave& sine = Wave::get(Wave::Sine);
   size_t start = samplesFor(t0);
   size_t len = std::min(out.size() - std::min(out.size(), start), samplesFor(decay * 6.0f));
-  for (size_t i = 0; i < len; ++i) {
-    float t = static_cast<float>(i) / kRate;
-    float env = std::exp(-t / decay) * std::min(1.0f, t * 2000.0f);
-    float v = 0.0f;
-    for (auto [ratio, gain] : partials) v += gain * std::sin(kTwoPi * freq * ratio * t);
-    out[start + i] += amp * env * v;
+  const float k = std::exp(-1.0f / (decay * kRate));
+  for (auto [ratio, gain] : partials) {
+    double phase = 0.0, step = freq * ratio / kRate;
+    float env = 1.0f;
+    for (size_t i = 0; i < len; ++i) {
+      float att = std::min(1.0f, static_cast<float>(i) * (2000.0f / kRate));
+      out[start + i] += amp * gain * env * att * sine.at(phase);
+      phase += step;
+      env *= k;
+    }
   }
 }
 
@@ -217,13 +229,19 @@ std::vector<float> makeGold() {
 
 // A glassy FM bell.
 void bell(std::vector<float>& s, float t0, float f, float amp, float decay, float ratio = 3.5f) {
+  const Wave& sine = Wave::get(Wave::Sine);
   size_t start = samplesFor(t0);
   size_t len = std::min(s.size() - std::min(s.size(), start), samplesFor(decay * 5.0f));
+  const float ke = std::exp(-1.0f / (decay * kRate)), ki = std::exp(-1.0f / (decay * 0.4f * kRate));
+  double pc = 0.0, pm = 0.0, sc = f / kRate, sm = f * ratio / kRate;
+  float env = 1.0f, index = 2.5f / kTwoPi;
   for (size_t i = 0; i < len; ++i) {
-    float t = static_cast<float>(i) / kRate;
-    float env = std::exp(-t / decay) * std::min(1.0f, t * 1500.0f);
-    float index = 2.5f * std::exp(-t / (decay * 0.4f));
-    s[start + i] += amp * env * std::sin(kTwoPi * f * t + index * std::sin(kTwoPi * f * ratio * t));
+    float att = std::min(1.0f, static_cast<float>(i) * (1500.0f / kRate));
+    s[start + i] += amp * env * att * sine.at(pc + index * sine.at(pm));
+    pc += sc;
+    pm += sm;
+    env *= ke;
+    index *= ki;
   }
 }
 
@@ -338,10 +356,13 @@ std::vector<float> makeNature() {
   a.set(500.0f);
   b.set(1400.0f);
   c.set(160.0f);
+  float swell = 0, swell2 = 0;
   for (size_t i = 0; i < x.size(); ++i) {
-    float t = static_cast<float>(i) / kRate;
-    float swell = 0.5f + 0.5f * std::sin(kTwoPi * t * 4.0f / loop - 1.3f);
-    float swell2 = 0.5f + 0.5f * std::sin(kTwoPi * t * 7.0f / loop + 0.4f);
+    if (i % 32 == 0) {  // the swell is slow: a fresh value every 32 samples is plenty
+      float t = static_cast<float>(i) / kRate;
+      swell = 0.5f + 0.5f * std::sin(kTwoPi * t * 4.0f / loop - 1.3f);
+      swell2 = 0.5f + 0.5f * std::sin(kTwoPi * t * 7.0f / loop + 0.4f);
+    }
     float v = n.next();
     float surf = b(v) * (0.15f + 0.5f * swell * swell) + a(v) * 0.9f * swell2 + c(v) * 1.4f;
     x[i] = surf;
@@ -363,12 +384,13 @@ std::vector<float> makeNature() {
 
 }  // namespace
 
-#define QH_CLIP(fn, name, maker)                   \
-  AudioClipRef fn() {                              \
-    static std::once_flag flag;                    \
-    static AudioClipRef clip;                      \
-    return once(flag, clip, name, maker);          \
-  }
+// Storage at namespace scope: it outlives the threads that may be making clips.
+#define QH_CLIP(fn, name, maker)            \
+  namespace {                               \
+  std::once_flag fn##Flag;                  \
+  AudioClipRef fn##Clip;                    \
+  }                                         \
+  AudioClipRef fn() { return once(fn##Flag, fn##Clip, name, maker); }
 
 QH_CLIP(soundClick, "click", makeClick)
 QH_CLIP(soundBuild, "build", makeBuild)
