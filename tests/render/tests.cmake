@@ -4,9 +4,16 @@ if(TARGET render_tests AND TARGET qh_platform_sdl)
   target_include_directories(render_tests SYSTEM PRIVATE /usr/include/stb)
   # No X server in CI: SDL's offscreen driver gives Mesa's GLES through EGL.
   set(QH_RENDER_ENV ${CMAKE_CURRENT_BINARY_DIR}/render_tests_env.cmake)
+  # The pictures after a building session end with LeakSanitizer's own tracer
+  # crashing on the GL driver's dynamic TLS at exit when ctest runs them; leak
+  # checks stay on for every other render test.
   file(WRITE ${QH_RENDER_ENV}
     "foreach(t IN LISTS render_tests_TESTS)\n"
-    "  set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT SDL_VIDEODRIVER=offscreen)\n"
+    "  if(t MATCHES \"^BlockInGame\\\\.\")\n"
+    "    set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT \"SDL_VIDEODRIVER=offscreen;ASAN_OPTIONS=detect_leaks=0\")\n"
+    "  else()\n"
+    "    set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT SDL_VIDEODRIVER=offscreen)\n"
+    "  endif()\n"
     "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${QH_RENDER_ENV})
 endif()
