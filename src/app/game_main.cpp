@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     return parsed.exitCode;
   }
   const Options& options = parsed.options;
-  if (options.headless || (options.script && !haveDisplay())) return runHeadless(options);
+  // A picture needs the renderer, which draws offscreen without a display too.
+  if (options.headless || (options.script && !options.screenshot && !haveDisplay())) return runHeadless(options);
 #ifdef QH_HAVE_SDL
   return runWindow(options);
 #else

@@ -208,6 +208,11 @@ int runWindow(const Options& options) {
   }
 
   const bool picture = options.screenshot.has_value();
+  // A picture needs no screen: without a display SDL's offscreen driver gives
+  // Mesa's GLES through EGL.
+  const char* x = std::getenv("DISPLAY");
+  const char* wl = std::getenv("WAYLAND_DISPLAY");
+  if (picture && !(x && *x) && !(wl && *wl)) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   desktop::GlWindow window;
   desktop::WindowConfig cfg;
   cfg.width = options.windowWidth;

@@ -76,7 +76,8 @@ TEST_F(GameProgram, AScriptedSessionEndsInAPicture) {
   std::ofstream(dir / "build.txt") << "wait 1.1\npress buttonWall\nsea 19 19\nwait 2.1\n"
                                       "tap 19 0 19 0 1 0\nwait 2.1\n";
   fs::path shot = dir / "town.png";
-  Outcome r = quayholm(offscreen, "--save-dir " + (dir / "save").string() + " --script " + (dir / "build.txt").string() +
+  // No display and no driver chosen: a picture still needs none.
+  Outcome r = quayholm("-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY", "--save-dir " + (dir / "save").string() + " --script " + (dir / "build.txt").string() +
                                   " --screenshot " + shot.string() + " --stats");
   ASSERT_EQ(r.code, 0) << r.output;
   EXPECT_TRUE(fs::exists(shot));
