@@ -33,12 +33,14 @@ Camera& townCamera(Engine& e, vec3 target, float size) {
 struct Town {
   Engine& e;
   GameObject& root;
+  std::vector<GameObject*> pieces;  // everything but the deck, to look for one by one
   explicit Town(Engine& eng) : e(eng), root(eng.createObject("Town")) {}
 
   GameObject& at(const char* name, vec3 p, float yaw = 0.0f) {
     auto& o = e.createObject(name, &root);
     o.setLocalPosition(p);
     o.setLocalRotation(yawRotation(yaw));
+    if (std::string(name) != "platform") pieces.push_back(&o);
     return o;
   }
 
@@ -75,9 +77,11 @@ struct Town {
     return o;
   }
 
+  std::vector<std::pair<vec3, int>> roofPaint;
   void roof(int x, int y, int z, int kind, float yaw, int color, std::array<int, 4> edges,
             int tile = -1) {
     auto& o = at("roof", {x, y, z});
+    if (tile < 0) roofPaint.push_back({vec3(x, y, z), color});
     auto& model = e.createObject("model", &o);
     model.setLocalRotation(yawRotation(yaw));
     auto v = content::roofVisual(model, kind);
@@ -109,6 +113,17 @@ struct Town {
   }
 };
 
+// The same paint under the key light or in shade: wherever the paint's channels
+// clearly differ, the pixel's channels are in the same order.
+bool samePaint(Rgb px, Color paint) {
+  const float p[3] = {paint.r, paint.g, paint.b};
+  const int q[3] = {px.r, px.g, px.b};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (p[i] - p[j] > 0.12f && q[i] <= q[j]) return false;
+  return true;
+}
+
 TEST(TownPicture, EveryModelShowsInASampleHarbour) {
   QH_REQUIRE_GL();
   EngineHarness h(1280, 800);
@@ -137,6 +152,7 @@ TEST(TownPicture, EveryModelShowsInASampleHarbour) {
   t.block(1, 1, 4, 1, 6, {true, false, false, true}, true);
   t.block(2, 1, 4, 9, 7, {true, true, false, false}, true, 3, 0);
   t.block(1, 1, 5, 2, 8, {false, false, true, true}, true);
+  t.pieces.pop_back();  // its walls face away from the camera
   t.block(2, 1, 5, 10, 9, {false, true, true, false}, true);
   t.roof(1, 2, 4, 2, 90, 3, {});
   t.roof(2, 2, 4, 2, 0, 3, {});
@@ -163,6 +179,36 @@ TEST(TownPicture, EveryModelShowsInASampleHarbour) {
   std::string err;
   const std::string path = std::string(QH_BINARY_DIR) + "/content_sample_town.png";
   EXPECT_TRUE(render::writePng(path, pic.width, pic.height, pic.rgba, &err)) << err;
+
+  // The harbour is on the deck, not floating off the picture: the centre is built.
+  EXPECT_FALSE(bluish(pic.at(pic.width / 2, pic.height / 2)));
+
+  // Each piece shows: taking it away changes the picture around where it stands
+  // (pieces whose walls all face away are left out when they are composed).
+  Camera* cam = e.mainCamera();
+  for (GameObject* piece : t.pieces) {
+    vec2 c = cam->worldToScreenPoint(piece->position());
+    piece->setActive(false);
+    Picture without = renderPicture(e);
+    piece->setActive(true);
+    int x0 = static_cast<int>(c.x) - 60, y0 = static_cast<int>(c.y) - 60;
+    long changed = 0;
+    for (int y = y0; y < y0 + 120; ++y)
+      for (int x = x0; x < x0 + 120; ++x) {
+        Rgb a = pic.at(x, y), b = without.at(x, y);
+        changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30;
+      }
+    EXPECT_GT(changed, 150) << piece->name() << " at " << piece->position().x << ", " << piece->position().y
+                            << ", " << piece->position().z << " does not show";
+  }
+
+  // Roofs show their paint on top.
+  for (const auto& [cell, paint] : t.roofPaint) {
+    vec2 c = cam->worldToScreenPoint(cell + vec3(0, -0.05f, 0));
+    Rgb px = pic.at(c);
+    EXPECT_TRUE(samePaint(px, content::materials().colors[static_cast<size_t>(paint)]->color))
+        << "roof at " << cell.x << ", " << cell.y << ", " << cell.z << " shows " << px.r << " " << px.g << " " << px.b;
+  }
 }
 
 }  // namespace
