@@ -287,3 +287,26 @@ TEST(ModelSprite, BakingLeavesNothingBehindInTheTown) {
 
 }  // namespace
 }  // namespace qh::test
+
+#include "content/strings.hpp"
+
+namespace qh::test {
+namespace {
+
+TEST(GameTexts, EveryLanguageHasAGlyphForEveryCharacter) {
+  render::FontSet fonts;
+  std::string err;
+  ASSERT_TRUE(fonts.load(render::defaultFontPaths(), &err)) << err;
+  const auto& tables = content::languageTables();
+  ASSERT_FALSE(tables.empty());
+  for (const auto& t : tables) {
+    // The language's own name shows on the language panel too.
+    EXPECT_EQ(fonts.layout(t.locale.name, 32, {0, 0, 4000, 100}, TextAlign::Left).missing, 0) << t.locale.code;
+    for (const auto& [key, text] : t.texts)
+      EXPECT_EQ(fonts.layout(text, 32, {0, 0, 4000, 1000}, TextAlign::Left).missing, 0)
+          << t.locale.code << " " << key << ": " << text;
+  }
+}
+
+}  // namespace
+}  // namespace qh::test
