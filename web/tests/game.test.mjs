@@ -156,9 +156,11 @@ describe('a town on a phone', () => {
 
   test('sound held back by the browser starts at the next touch', async () => {
     assert.equal(await page.evaluate(() => Module.qhAudioContexts?.length), 1, 'the game has a sound device');
+    // A tap on the tool already chosen: a touch that changes nothing in the town.
+    const tool = await buttonCentre(page, 'buttonWall');
     for (let round = 0; round < 2; round++) {
       await page.evaluate(() => Promise.all(Module.qhAudioContexts.map((c) => c.suspend())));
-      await fingers.tap({ x: 200, y: 450 });
+      await fingers.tap(tool);
       await page.waitForFunction(() => Module.qhAudioContexts.every((c) => c.state === 'running'), null, { timeout: 5000 });
     }
   });
