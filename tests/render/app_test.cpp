@@ -113,6 +113,20 @@ TEST_F(GameProgram, StartUpErrorsEndCleanlyAndLeaveTheSaveAlone) {
   }
 }
 
+TEST_F(GameProgram, PlaysInARealWindow) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const std::string exe = QH_BINARY_DIR "/src/app/quayholm";
+  // SDL's session-bus link on X11 leaves libdbus allocations at exit; that is
+  // not the game's to check here.
+  const std::string cmd = "xvfb-run -a env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 " + exe + " --save-dir " + (dir / "save").string() +
+                          " --window 640x360 --after 1 --stats > " + (dir / "out.txt").string() + " 2>&1";
+  int status = std::system(cmd.c_str());
+  std::string out = slurp(dir / "out.txt");
+  ASSERT_TRUE(WIFEXITED(status)) << out;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+  EXPECT_NE(out.find("frame time"), std::string::npos) << out;
+}
+
 TEST_F(GameProgram, APictureThatCannotBeWrittenIsAnError) {
   Outcome r = quayholm(offscreen, "--save-dir " + (dir / "save").string() + " --window 160x90 --after 0.1 --screenshot " +
                                   (dir / "no" / "such" / "x.png").string());

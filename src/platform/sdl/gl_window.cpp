@@ -24,9 +24,6 @@ bool GlWindow::open(const WindowConfig& config, std::string* error) {
   // Ask for GLES through EGL on X11 too: the same context kind everywhere.
   SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("could not start the video system (no display?)");
-  // Our own hold on the GL driver: it stays loaded until the process ends, so
-  // closing the window does not unload the driver mid-exit.
-  if (SDL_GL_LoadLibrary(nullptr) != 0) return fail("could not load the OpenGL ES driver");
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -35,6 +32,9 @@ bool GlWindow::open(const WindowConfig& config, std::string* error) {
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  // Our own hold on the GL driver, loaded for the ES profile asked above: it
+  // stays until the process ends, so closing the window does not unload it mid-exit.
+  if (SDL_GL_LoadLibrary(nullptr) != 0) return fail("could not load the OpenGL ES driver");
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (config.hidden) flags |= SDL_WINDOW_HIDDEN;
   if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
