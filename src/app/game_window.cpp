@@ -229,6 +229,7 @@ int runWindow(const Options& options) {
   auto setScreen = [&](Engine& e) {
     int w = options.windowWidth, h = options.windowHeight;
     if (!picture) window.drawableSize(&w, &h);
+    if (w <= 0 || h <= 0) return;  // minimised: keep the last size
     e.screen().width = w;
     e.screen().height = h;
     e.screen().dpi = window.dpi();
