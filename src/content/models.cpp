@@ -566,6 +566,9 @@ void roofTrim(MeshBuilder& b, int kind, int f, float w = 0.035f, float t = 0.03f
   vec3 out = glm::normalize(mid) * 0.012f;
   auto at = [&](vec3 q) { return vec3(q.x, roofHeight(kind, q.x, q.z) - t * 0.3f, q.z) + out; };
   vec3 a = at(c0), m = at(mid), c = at(c1);
+  // Stop short of the corners, off the neighbours' sides and their own trims.
+  a += glm::normalize(m - a) * 0.03f;
+  c += glm::normalize(m - c) * 0.03f;
   vec3 dir = glm::normalize(mid);
   if (std::abs(glm::dot(glm::normalize(m - a), glm::normalize(c - m)) - 1.0f) < 1e-4f) {
     b.bar(a, c, w, t, glm::cross(c - a, dir));
@@ -581,7 +584,9 @@ void gutter(MeshBuilder& b, int f) {
   vec3 mid = (c0 + c1) * 0.5f;
   vec3 out = glm::normalize(mid) * 0.03f;
   vec3 a{c0.x, kRoofLip - 0.03f, c0.z}, c{c1.x, kRoofLip - 0.03f, c1.z};
-  b.bar(a + out, c + out, 0.05f, 0.035f);
+  // A little short of the corners, so its ends never lie on a neighbour's gable.
+  vec3 along = glm::normalize(c - a) * 0.01f;
+  b.bar(a + out + along, c + out - along, 0.05f, 0.035f);
 }
 
 struct RoofMeshes {
@@ -623,7 +628,8 @@ RoofMeshes buildRoof(int kind) {
         break;
       }
       case 3: b.box({-0.06f, T, -0.06f}, {0.06f, T + 0.02f, 0.06f}, kAllFaces & ~kNegY); break;
-      default: b.bar({-0.497f, T - 0.005f, 0.5f}, {0.497f, T - 0.005f, 0.5f}, 0.05f, 0.035f); break;
+      // Inside the cell: two roofs back to back put their caps side by side.
+      default: b.bar({-0.497f, T - 0.005f, 0.47f}, {0.497f, T - 0.005f, 0.47f}, 0.05f, 0.035f); break;
     }
     r.ridge = b.build(base + "_ridge");
   }

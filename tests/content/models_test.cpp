@@ -438,3 +438,42 @@ TEST(Materials, TwelveDistinctPaintsAndTheirRoofSwatches) {
 
 }  // namespace
 }  // namespace qh::test
+
+namespace qh::test {
+namespace {
+
+TEST(Models, AnyTwoRoofModelsSideBySideNeverFight) {
+  // Whatever shapes the roofs choose, two neighbours with their outer edges
+  // shown never lay faces on one another.
+  for (int a = 0; a < 5; ++a)
+    for (int ya = 0; ya < 4; ++ya)
+      for (int b = 0; b < 5; ++b)
+        for (int yb = 0; yb < 4; ++yb) {
+          // Every edge shown but those on the shared face, which the roofs hide.
+          auto edgesBut = [](int yawSteps, int sharedFace) {
+            std::vector<int> e;
+            for (int k = 0; k < 4; ++k)
+              if ((k - yawSteps + 4) % 4 != sharedFace) e.push_back(k);
+            return e;
+          };
+          Scene s;
+          s.roof({0, 2, 0}, a, 90.0f * static_cast<float>(ya), edgesBut(ya, 1));
+          s.roof({1, 2, 0}, b, 90.0f * static_cast<float>(yb), edgesBut(yb, 3));
+          auto f = s.fights();
+          EXPECT_TRUE(f.empty()) << "roof " << a << " at " << 90 * ya << " beside roof " << b << " at " << 90 * yb
+                                 << ": " << (f.empty() ? "" : f.front());
+        }
+}
+
+TEST(Models, DecksInAnLShareTheirInnerCorner) {
+  Scene s;
+  // (0,0), (1,0) and (0,1): the inner corner at (0.5, 0.5) has one pillar.
+  s.deck({0, 0, 0}, {true, false, false, true}, {true, false, false, true});
+  s.deck({1, 0, 0}, {true, true, true, false}, {false, true, true, false});
+  s.deck({0, 0, 1}, {false, true, true, true}, {false, false, true, true});
+  auto f = s.fights();
+  EXPECT_TRUE(f.empty()) << f.size() << " pairs, first " << (f.empty() ? "" : f.front());
+}
+
+}  // namespace
+}  // namespace qh::test
