@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -34,6 +35,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+// CPU time of this thread: what game logic and submission cost, without the
+// waits on the display.
+double cpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "quayholm: %s\n", message.c_str());
@@ -87,8 +96,8 @@ struct FrameStatistics {
   void print() const {
     std::printf("frames %ld\n", frame.n);
     std::printf("frame time      mean %.3f ms  worst %.3f ms\n", frame.mean(), frame.worst);
-    std::printf("game logic      mean %.3f ms  worst %.3f ms\n", logic.mean(), logic.worst);
-    std::printf("draw submission mean %.3f ms  worst %.3f ms\n", submit.mean(), submit.worst);
+    std::printf("game logic      mean %.3f ms  worst %.3f ms  (CPU)\n", logic.mean(), logic.worst);
+    std::printf("draw submission mean %.3f ms  worst %.3f ms  (CPU)\n", submit.mean(), submit.worst);
     std::printf("draw calls      mean %.1f  worst %.0f\n", drawCalls.mean(), drawCalls.worst);
     std::printf("objects drawn   mean %.1f  worst %.0f\n", objects.mean(), objects.worst);
   }
@@ -143,10 +152,10 @@ class Session : public game::ScriptHost {
   void setClock(int64_t unixSeconds) override { clock_.set(unixSeconds); }
   void frames(int n) override {
     for (int i = 0; i < n; ++i) {
-      auto t0 = Clock::now();
+      double c0 = cpuMs();
       engine_->frame(kStep);
       clock_.advance(kStep);
-      logic.add(msSince(t0));
+      logic.add(cpuMs() - c0);
     }
   }
   Running logic;  // game logic time of the stepped frames
@@ -264,8 +273,9 @@ int runWindow(const Options& options) {
     stats.logic = session.logic;
     stats.frame = session.logic;
     Engine& engine = session.engine();
+    double c0 = cpuMs();
     renderer.render(engine, target.framebuffer(), target.width(), target.height());
-    stats.submit.add(renderer.stats().submitMs);
+    stats.submit.add(cpuMs() - c0);
     stats.drawCalls.add(renderer.stats().drawCalls);
     stats.objects.add(renderer.stats().objectsDrawn);
     auto px = renderer.readPixels(target.framebuffer(), target.width(), target.height());
@@ -315,13 +325,15 @@ int runWindow(const Options& options) {
     const double dt = std::min(msSince(last) / 1000.0, 0.25);
     last = Clock::now();
     auto t0 = Clock::now();
+    double c0 = cpuMs();
     mapper.beginFrame(engine.input());
     engine.frame(dt);
-    stats.logic.add(msSince(t0));
+    double c1 = cpuMs();
+    stats.logic.add(c1 - c0);
     int w, h;
     window.drawableSize(&w, &h);
     renderer.render(engine, 0, w, h);
-    stats.submit.add(renderer.stats().submitMs);
+    stats.submit.add(cpuMs() - c1);
     stats.drawCalls.add(renderer.stats().drawCalls);
     stats.objects.add(renderer.stats().objectsDrawn);
     window.swap();
