@@ -84,6 +84,9 @@ struct Town {
     // Once, so that palette images and first uploads are not in the timings.
     renderer.render(*engine, target.framebuffer(), kWidth, kHeight);
     glFinish();
+    // A look at the town the timings are of.
+    if (const char* png = std::getenv("QH_TOWN_PICTURE"))
+      render::writePng(png, kWidth, kHeight, renderer.readPixels(target.framebuffer(), kWidth, kHeight), &error);
     ok = true;
   }
   ~Town() {
