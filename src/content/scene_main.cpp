@@ -523,8 +523,10 @@ void buildMain(Engine& e) {
   e.renderSettings.skybox = m.sky;
 
   GameObject& light = e.createObject("Directional Light");
-  light.setRotation(yawRotation(150.0f) * glm::angleAxis(glm::radians(50.0f), vec3(1, 0, 0)));
-  light.addComponent<Light>().intensity = 1.0f;
+  // Sun over the camera's left shoulder: both faces the player sees are lit, one
+  // brighter than the other, so corners read.
+  light.setRotation(yawRotation(345.0f) * glm::angleAxis(glm::radians(50.0f), vec3(1, 0, 0)));
+  light.addComponent<Light>().intensity = 0.7f;
 
   GameObject& water1 = e.createObject("water1");
   content::waterVisual(water1, true);
