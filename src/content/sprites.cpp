@@ -38,8 +38,8 @@ struct Painter {
 
   // Fills where `dist` (signed distance in pixels, negative inside) is below zero,
   // with a one-pixel soft edge; `color` may vary with the point.
-  void fill(float x0, float y0, float x1, float y1, const std::function<float(vec2)>& dist,
-            const std::function<Color(vec2)>& color) {
+  template <class D, class C>
+  void fill(float x0, float y0, float x1, float y1, const D& dist, const C& color) {
     int ix0 = std::max(0, static_cast<int>(std::floor(x0)) - 1), iy0 = std::max(0, static_cast<int>(std::floor(y0)) - 1);
     int ix1 = std::min(w - 1, static_cast<int>(std::ceil(x1)) + 1), iy1 = std::min(h - 1, static_cast<int>(std::ceil(y1)) + 1);
     for (int y = iy0; y <= iy1; ++y)
@@ -49,7 +49,8 @@ struct Painter {
         if (d < 0.5f) blend(x, y, color(p), 0.5f - d);
       }
   }
-  void fill(float x0, float y0, float x1, float y1, const std::function<float(vec2)>& dist, Color c) {
+  template <class D>
+  void fill(float x0, float y0, float x1, float y1, const D& dist, Color c) {
     fill(x0, y0, x1, y1, dist, [c](vec2) { return c; });
   }
 
@@ -90,7 +91,8 @@ struct Painter {
     }, c);
   }
   void polygon(const std::vector<vec2>& pts, Color c) { polygon(pts, [c](vec2) { return c; }); }
-  void polygon(const std::vector<vec2>& pts, const std::function<Color(vec2)>& color) {
+  template <class C>
+  void polygon(const std::vector<vec2>& pts, const C& color) {
     vec2 lo(1e9f), hi(-1e9f);
     for (auto p : pts) {
       lo = glm::min(lo, p);
