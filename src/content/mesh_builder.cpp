@@ -303,6 +303,23 @@ void MeshBuilder::cone(vec3 base, float radius, float height, int segments) {
   }
 }
 
+MeshRef mergeTinted(const std::vector<std::pair<MeshRef, Color>>& parts, std::string name) {
+  auto m = std::make_shared<Mesh>();
+  m->name = std::move(name);
+  for (const auto& [mesh, c] : parts) {
+    if (!mesh) continue;
+    auto base = static_cast<uint32_t>(m->positions.size());
+    m->positions.insert(m->positions.end(), mesh->positions.begin(), mesh->positions.end());
+    m->normals.insert(m->normals.end(), mesh->normals.begin(), mesh->normals.end());
+    const vec4 tint(c.r, c.g, c.b, c.a);
+    for (size_t i = 0; i < mesh->positions.size(); ++i)
+      m->colors.push_back(tint * (mesh->colors.empty() ? vec4(1.0f) : mesh->colors[i]));
+    for (auto i : mesh->indices) m->indices.push_back(base + i);
+  }
+  m->computeBounds();
+  return MeshRef(m);
+}
+
 MeshRef MeshBuilder::build(std::string name) const {
   auto m = std::make_shared<Mesh>();
   m->name = std::move(name);

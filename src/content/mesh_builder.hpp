@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/math.hpp"
 #include "engine/render_data.hpp"
@@ -84,5 +86,9 @@ class MeshBuilder {
   std::vector<vec4> colors_;
   std::vector<uint32_t> indices_;
 };
+
+// One mesh from several, each part's vertices tinted by its colour (times any
+// tint it already has): parts of fixed colours then draw with one white material.
+MeshRef mergeTinted(const std::vector<std::pair<MeshRef, Color>>& parts, std::string name);
 
 }  // namespace qh::content

@@ -154,6 +154,7 @@ void pane(MeshBuilder& glass, MeshBuilder& bars, const Hole& h, int cols, int ro
 // Parts of a face model by material: the paint (replaceable) and fixed parts.
 struct FaceMeshes {
   MeshRef paint, paint2, trim, glass, wood, other;
+  MeshRef fixed;  // trim, glass, wood and other in one, coloured by vertex
   MaterialRef otherMaterial;
 };
 
@@ -466,23 +467,36 @@ FaceMeshes buildSpecial(int s) {
   return f;
 }
 
-std::vector<MeshRenderer*> hangFace(GameObject& root, const FaceMeshes& f, const MaterialRef& glassMat) {
+// A face model: the painted panel, and everything of fixed colour as one mesh,
+// so a wall is two renderers however many frames and panes it has.
+std::vector<MeshRenderer*> hangFace(GameObject& root, const FaceMeshes& f) {
   const auto& m = materials();
   std::vector<MeshRenderer*> painted;
   painted.push_back(rendererOf(part(root, "paint", f.paint, m.colors[0])));
   if (f.paint2) painted.push_back(rendererOf(part(root, "paint2", f.paint2, m.colors[0])));
-  if (f.trim) part(root, "trim", f.trim, m.trim);
-  if (f.glass) part(root, "glass", f.glass, glassMat);
-  if (f.wood) part(root, "wood", f.wood, m.wood);
-  if (f.other) part(root, "detail", f.other, f.otherMaterial ? f.otherMaterial : m.stone);
+  if (f.fixed) part(root, "fixed", f.fixed, m.vertexColored);
   return painted;
+}
+
+// Frames, glass, wood and details merged, each in its own colour.
+void mergeFixed(FaceMeshes& f, const std::string& name, const MaterialRef& glassMat) {
+  const auto& m = materials();
+  std::vector<std::pair<MeshRef, Color>> parts;
+  if (f.trim) parts.push_back({f.trim, m.trim->color});
+  if (f.glass) parts.push_back({f.glass, glassMat->color});
+  if (f.wood) parts.push_back({f.wood, m.wood->color});
+  if (f.other) parts.push_back({f.other, (f.otherMaterial ? f.otherMaterial : m.stone)->color});
+  if (!parts.empty()) f.fixed = mergeTinted(parts, name + "_fixed");
 }
 
 const FaceMeshes& faceMeshes(int k) {
   static std::once_flag once;
   static std::array<FaceMeshes, 12> all;
   std::call_once(once, [] {
-    for (int i = 0; i < 12; ++i) all[static_cast<size_t>(i)] = buildFace(i);
+    for (int i = 0; i < 12; ++i) {
+      all[static_cast<size_t>(i)] = buildFace(i);
+      mergeFixed(all[static_cast<size_t>(i)], "face" + std::to_string(i), materials().glass);
+    }
   });
   return all[static_cast<size_t>(std::clamp(k, 0, 11))];
 }
@@ -491,7 +505,12 @@ const FaceMeshes& specialMeshes(int s) {
   static std::once_flag once;
   static std::array<FaceMeshes, 5> all;
   std::call_once(once, [] {
-    for (int i = 0; i < 5; ++i) all[static_cast<size_t>(i)] = buildSpecial(i);
+    for (int i = 0; i < 5; ++i) {
+      all[static_cast<size_t>(i)] = buildSpecial(i);
+      // The archway's passage is shade, not glass.
+      mergeFixed(all[static_cast<size_t>(i)], "special" + std::to_string(i),
+                 i == 2 ? materials().shadow : materials().glass);
+    }
   });
   return all[static_cast<size_t>(std::clamp(s, 0, 4))];
 }
@@ -656,6 +675,9 @@ RoofMeshes buildRoof(int kind) {
     r.edges[static_cast<size_t>(f)] = b.build(base + "_edge" + std::to_string(f));
   }
   r.tileAnchor = {0, roofHeight(kind, 0, 0), 0};
+  // The ridge cap takes the roof's paint: one mesh, one renderer.
+  r.top = mergeTinted({{r.top, Color{1, 1, 1, 1}}, {r.ridge, Color{0.9f, 0.9f, 0.9f, 1}}}, base + "_top");
+  r.ridge = nullptr;
   return r;
 }
 
@@ -712,6 +734,7 @@ const Materials& materials() {
     r.shadow = mat("shadow", palette::kShadow, ShaderKind::Unlit);
     r.awning = mat("awning", palette::kAwning);
     r.pillar = mat("pillar", palette::kPillar);
+    r.vertexColored = mat("vertexColored", Color{1, 1, 1, 1});
     return r;
   }();
   return m;
@@ -801,15 +824,9 @@ BlockVisual blockVisual(GameObject& root) {
   return v;
 }
 
-std::vector<MeshRenderer*> faceVisual(GameObject& root, int k) {
-  return hangFace(root, faceMeshes(k), materials().glass);
-}
+std::vector<MeshRenderer*> faceVisual(GameObject& root, int k) { return hangFace(root, faceMeshes(k)); }
 
-std::vector<MeshRenderer*> specialFaceVisual(GameObject& root, int s) {
-  const auto& m = materials();
-  // The archway's passage is shade, not glass.
-  return hangFace(root, specialMeshes(s), s == 2 ? m.shadow : m.glass);
-}
+std::vector<MeshRenderer*> specialFaceVisual(GameObject& root, int s) { return hangFace(root, specialMeshes(s)); }
 
 void supportVisual(GameObject& root, int kind) {
   const auto& m = materials();
@@ -966,7 +983,6 @@ RoofVisual roofVisual(GameObject& root, int kind) {
   const RoofMeshes& r = roofMeshes(kind);
   RoofVisual v;
   v.allParts.push_back(&part(root, "roof", r.top, m.colors[0]));
-  v.allParts.push_back(&part(root, "ridge", r.ridge, m.colors[0]));
   part(root, "gables", r.sides, m.gable);
   for (int i = 0; i < 4; ++i) {
     auto& e = part(root, ("Edge" + std::to_string(i)).c_str(), r.edges[static_cast<size_t>(i)], m.trim);

@@ -27,6 +27,9 @@ struct Materials {
   MaterialRef water, waterSimple, sky;
   // Fixed parts of the models.
   MaterialRef trim, gable, foliage, flowers, glow, shutter, brick, shadow, awning, pillar;
+  // White: for meshes whose colours are in their vertices (a face model's frames,
+  // glass and wood drawn as one).
+  MaterialRef vertexColored;
   // Sky materials of the light presets: day (the same as `sky`), sunset, night, rain.
   std::array<MaterialRef, 4> skies;
 };
