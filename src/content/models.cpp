@@ -757,11 +757,12 @@ PlatformVisual platformVisual(GameObject& root) {
   const auto& m = materials();
   PlatformVisual v;
   MeshRef deck = cached("platform_deck", [](MeshBuilder& b) {
-    // Five planks, every other one a shade darker.
-    for (int i = 0; i < 5; ++i) {
-      float x0 = -0.5f + 0.2f * static_cast<float>(i);
-      b.setTint(i % 2 ? 0.9f : 1.0f);
-      b.quad({x0, kDeckTop, 0.5f}, {x0 + 0.2f, kDeckTop, 0.5f}, {x0 + 0.2f, kDeckTop, -0.5f}, {x0, kDeckTop, -0.5f});
+    // Eight planks in slightly different shades, so a wide deck reads as boards.
+    const float shade[8] = {1.0f, 0.93f, 0.97f, 0.9f, 0.99f, 0.94f, 0.96f, 0.91f};
+    for (int i = 0; i < 8; ++i) {
+      float x0 = -0.5f + 0.125f * static_cast<float>(i), x1 = x0 + 0.125f;
+      b.setTint(shade[i]);
+      b.quad({x0, kDeckTop, 0.5f}, {x1, kDeckTop, 0.5f}, {x1, kDeckTop, -0.5f}, {x0, kDeckTop, -0.5f});
     }
   });
   // Three boards of the pontoon's side going down into the sea, and a kerb. The
