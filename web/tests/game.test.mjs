@@ -30,6 +30,13 @@ describe('a town on a phone', () => {
 
   before(async () => {
     context = await newContext(browser, PHONE);
+    await context.addInitScript(() => {
+      const persist = navigator.storage.persist.bind(navigator.storage);
+      navigator.storage.persist = () => {
+        localStorage.setItem('persistAsked', String(Number(localStorage.getItem('persistAsked') || 0) + 1));
+        return persist();
+      };
+    });
     page = await openGame(context, server.url);
     fingers = await Fingers.on(page);
   });
@@ -145,6 +152,8 @@ describe('a town on a phone', () => {
       assert.ok(files.includes(`/quayholm/${name}.ply`), `${name}.ply written: ${files}`);
     }
     assert.deepEqual(kept, files);
+    assert.equal(await page.evaluate(() => localStorage.getItem('persistAsked')), '1',
+      'the browser is asked once to keep the town');
     await page.reload();
     await waitForGame(page);
     const after = await state(page);

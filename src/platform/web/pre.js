@@ -37,9 +37,21 @@ Module.preRun.push(function () {
         if (Module.qhOnStorageProblem) Module.qhOnStorageProblem(String(err));
       } else {
         Module.qhFlushes++;
+        askToKeep();
       }
       if (again) run();
     });
+  }
+  // Once there is a town to lose, ask the browser not to clear it when space
+  // runs short (granted quietly by most, asked of the player by some).
+  var asked = false;
+  function askToKeep() {
+    if (asked) return;
+    asked = true;
+    var storage = navigator.storage;
+    if (!storage || !storage.persist || !storage.persisted) return;
+    storage.persisted().then(function (yes) { if (!yes) return storage.persist(); })
+      .catch(function () { /* best effort */ });
   }
   // One write at a time; saves made meanwhile go out in one more write after it.
   Module.qhFlushSaves = function () {
