@@ -71,6 +71,7 @@ OpenAlAudio::Buffer* OpenAlAudio::bufferFor(const AudioClipRef& clip) {
   Buffer b;
   b.clip = clip;
   b.peak = peak > 0.0f ? peak : 1.0f;
+  alGetError();  // an earlier call's error (a setting some OpenAL lacks) is not this buffer's
   alGenBuffers(1, &b.id);
   alBufferData(b.id, clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
                static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), clip->sampleRate);
