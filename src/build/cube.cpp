@@ -55,16 +55,8 @@ qh::Sequence cube::build() {
   color = a.color;
   special = a.special;
   rotation = 0;
-  qh::Handle<qh::GameObject> box(spawn(a.boxPref, cellPos(X, Y, Z)));
-  spawn(a.smokePref, cellPos(X, Y, Z));
-  a.makeSoundBuild();
-  a.building = true;
-
-  co_await qh::wait(2.0);
-
+  co_await construction(cellPos(X, Y, Z));
   Admin& b = admin();
-  if (box) box->destroy();
-  b.building = false;
   if (!self) co_return;
 
   if (special != 0) {

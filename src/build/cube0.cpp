@@ -25,17 +25,7 @@ qh::Sequence cube0::build() {
   X = c.X;
   Z = c.Z;
   const int x = X, z = Z;
-  Admin& a = admin();
-  qh::Handle<qh::GameObject> box(spawn(a.boxPref, cellPos(x, 0, z)));
-  spawn(a.smokePref, cellPos(x, 0, z));
-  a.makeSoundBuild();
-  a.building = true;
-
-  co_await qh::wait(2.0);
-
-  Admin& b = admin();
-  if (box) box->destroy();
-  b.building = false;
+  co_await construction(cellPos(x, 0, z));
   if (!self) co_return;
   setShown(floor, true);
 

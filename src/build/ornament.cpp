@@ -24,17 +24,8 @@ qh::Sequence Ornament::build() {
   X = c.X;
   Y = c.Y;
   Z = c.Z;
-  Admin& a = admin();
-  type = a.type;
-  qh::Handle<qh::GameObject> box(spawn(a.boxPref, cellPos(X, Y, Z)));
-  spawn(a.smokePref, cellPos(X, Y, Z));
-  a.makeSoundBuild();
-  a.building = true;
-
-  co_await qh::wait(2.0);
-
-  if (box) box->destroy();
-  admin().building = false;
+  type = admin().type;
+  co_await construction(cellPos(X, Y, Z));
   // Its own click may have removed it during the wait.
   if (!self) co_return;
   makeModel(gameObject(), type, admin().colors(X, Y, Z));

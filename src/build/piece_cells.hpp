@@ -63,6 +63,12 @@ inline qh::GameObject* spawn(const qh::PrefabRef& tpl, qh::vec3 pos,
   return spawn(tpl, pos, qh::quat(1, 0, 0, 0), parent);
 }
 
+// The two seconds every piece shows while it goes up: a construction box and smoke
+// in the cell, the build sound, and `building` held so no other tap lands
+// meanwhile. Awaited by each piece's build; it ends with the box gone and the
+// hold released, whether or not the piece still stands.
+qh::Sequence construction(qh::vec3 at);
+
 // The cell of a piece from its world position, halves to the even neighbour.
 struct Cell {
   uint8_t X, Y, Z;

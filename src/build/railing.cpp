@@ -32,16 +32,7 @@ qh::Sequence Railing::build() {
   X = c.X;
   Y = c.Y;
   Z = c.Z;
-  Admin& a = admin();
-  qh::Handle<qh::GameObject> box(spawn(a.boxPref, cellPos(X, Y, Z)));
-  spawn(a.smokePref, cellPos(X, Y, Z));
-  a.makeSoundBuild();
-  a.building = true;
-
-  co_await qh::wait(2.0);
-
-  if (box) box->destroy();
-  admin().building = false;
+  co_await construction(cellPos(X, Y, Z));
   if (!self) co_return;
 
   for (int i = 0; i < 4; ++i) {

@@ -3,6 +3,7 @@
 #include "roofs/roof.hpp"
 
 #include "build/cube.hpp"
+#include "build/piece_cells.hpp"
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
 #include "roofs/roof_a.hpp"
@@ -89,17 +90,8 @@ Sequence RoofBase::construction(uint8_t orientation) {
   // The controller may outlive the roof (roof C runs here on the controller), so
   // every step after a wait checks that the roof still stands.
   Handle<RoofBase> self(this);
-  Admin* a = Admin::admin;
   registerCell(orientation);
-  const vec3 at(X, Y, Z);
-  Handle<GameObject> box;
-  if (a->boxPref) box = a->engine().instantiate(a->boxPref, at, quat(1, 0, 0, 0)).handle();
-  if (a->smokePref) a->engine().instantiate(a->smokePref, at, quat(1, 0, 0, 0));
-  a->makeSoundBuild();
-  a->building = true;
-  co_await wait(2.0);
-  if (box) box->destroy();
-  if (Admin::admin) Admin::admin->building = false;
+  co_await pieces::construction(vec3(X, Y, Z));
   if (RoofBase* r = self.get()) r->calculate();
 }
 
