@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/options.hpp"
+#include "content/music.hpp"
 #include "content/scene_main.hpp"
 #include "content/strings.hpp"
 #include "engine/engine.hpp"
@@ -254,6 +255,9 @@ int runWindow(const Options& options) {
     if (al->ok()) audio = std::move(al);
     else std::fprintf(stderr, "quayholm: no sound: %s\n", al->error().c_str());
   }
+  // Songs are long to make: start on them now, off the main thread, so the first
+  // play waits as little as possible. Only a window with sound plays them.
+  if (audio) content::prepareAudio();
 #endif
   Session session(folder, options.renderScale, stepped, audio.get(), setScreen);
   if (options.script) {

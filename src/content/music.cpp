@@ -399,9 +399,13 @@ void mix(float* __restrict out, const float* __restrict in, size_t n, float gain
   for (size_t i = 0; i < n; ++i) out[i] += gain * in[i];
 }
 
+size_t frames(const Song& song) {
+  return static_cast<size_t>((static_cast<float>(song.seconds()) + kTail) * kRate);
+}
+
 std::vector<float> render(const Song& song) {
   const float secPerBeat = 60.0f / song.bpm;
-  std::vector<float> out(static_cast<size_t>((static_cast<float>(song.seconds()) + kTail) * kRate), 0.0f);
+  std::vector<float> out(frames(song), 0.0f);
   // Songs repeat their chords and figures, so each distinct note is synthesized
   // once and mixed in wherever it sounds, at its own loudness.
   std::map<std::tuple<int, int, int>, std::vector<float>> voices;
@@ -465,9 +469,13 @@ AudioClipRef song(int index) {
   auto& clips = gSongs;
   index = std::clamp(index, 0, kSongs - 1);
   auto i = static_cast<size_t>(index);
+  // Only the score is written here; the samples are rendered when the song is first played.
   std::call_once(flags[i], [i, &clips] {
     music::Song s = i == 0 ? music::harbourMorning() : music::eveningTide();
-    clips[i] = synth::makeClip(s.name.c_str(), music::render(s));
+    const size_t n = music::frames(s);
+    std::string name = s.name;
+    clips[i] = AudioClip::onDemand(std::move(name), kAudioRate, 1, n,
+                                   [s = std::move(s)] { return music::render(s); });
   });
   return clips[i];
 }
@@ -498,12 +506,13 @@ void prepareAudio() {
     auto& p = preparers();
     std::lock_guard<std::mutex> g(p.lock);
     try {
-      p.threads.emplace_back([] { song(0); });
-      p.threads.emplace_back([] { song(1); });
+      // Each thread holds its clip, so the clip outlives the thread's work.
+      p.threads.emplace_back([c = song(0)] { c->pcm(); });
+      p.threads.emplace_back([c = song(1)] { c->pcm(); });
       p.threads.emplace_back([] {
         for (auto get : {soundNature, soundClick, soundBuild, soundDestroy, soundCoins, soundGold,
                          soundGems, soundCrowns, soundChest, soundFirework})
-          get();
+          get()->pcm();
       });
     } catch (const std::system_error&) {
       // Without threads the clips are simply made on first use.

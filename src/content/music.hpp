@@ -5,13 +5,15 @@
 #include "engine/audio.hpp"
 
 // The background songs: a small sequencer plays written-out notes on a few
-// synthesized instruments. Songs are rendered the first time they are asked for.
+// synthesized instruments. A song's length is known from its score; its samples
+// are rendered the first time they are read (AudioClip::pcm).
 namespace qh::content {
 
 int songCount();
-// Starts making every song and sound on threads of their own, so they are ready
-// (or nearly) when the scene first asks for them. Optional and safe to call more
-// than once; asking for a clip that is still being made waits for it.
+// Starts making the samples of every song and sound on threads of their own, so
+// they are ready (or nearly) when they are first played. Optional and safe to call
+// more than once; reading a clip that is still being made waits for it. The
+// threads are joined at exit.
 void prepareAudio();
 AudioClipRef song(int index);       // 0 .. songCount() - 1
 std::vector<AudioClipRef> songs();  // all of them, in order
@@ -40,8 +42,10 @@ struct Song {
 Song harbourMorning();
 Song eveningTide();
 
-// Mono samples at the game's audio rate, loudest sample below full scale.
+// Mono samples at the game's audio rate, loudest sample below full scale:
+// frames(song) of them, the music and a short tail for the last notes to ring.
 std::vector<float> render(const Song& song);
+size_t frames(const Song& song);
 
 }  // namespace music
 }  // namespace qh::content

@@ -10,6 +10,7 @@
 #include "build/particles.hpp"
 #include "build/railing.hpp"
 #include "content/models.hpp"
+#include "content/music.hpp"
 #include "content/sounds.hpp"
 #include "content/sprites.hpp"
 #include "engine/engine.hpp"
@@ -571,7 +572,9 @@ void buildMain(Engine& e) {
   auto& music = musicObj.addComponent<Music>();
   music.music = musicObj.addComponent<AudioSource>();
   music.sound = musicObj.addComponent<AudioSource>();
-  // The songs and the nature loop are rendered when the music starts playing them.
+  // Their samples are made when they are first played, not here.
+  music.songs = content::songs();
+  music.nature = content::soundNature();
 
   GameObject& ctrl = e.createObject("Admin");
   auto& a = ctrl.addComponent<Admin>();

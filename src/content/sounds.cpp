@@ -328,6 +328,8 @@ std::vector<float> makeFirework() {
   return s;
 }
 
+constexpr float kNatureLoop = 24.0f;  // seconds
+
 // A gull: a short call that rises and falls with a rough edge.
 void gull(std::vector<float>& s, float t0, float pitch, float amp) {
   size_t start = samplesFor(t0);
@@ -349,7 +351,7 @@ void gull(std::vector<float>& s, float t0, float pitch, float amp) {
 std::vector<float> makeNature() {
   // Waves whose swell repeats a whole number of times in the loop, and gulls away
   // from the seam. The tail is crossfaded into the head so it repeats seamlessly.
-  const float loop = 24.0f, fade = 1.0f;
+  const float loop = kNatureLoop, fade = 1.0f;
   std::vector<float> x(samplesFor(loop + fade), 0.0f);
   Noise n(1234);
   LowPass a, b, c;
@@ -401,8 +403,19 @@ QH_CLIP(soundGems, "gems", makeGems)
 QH_CLIP(soundCrowns, "crowns", makeCrowns)
 QH_CLIP(soundChest, "chest", makeChest)
 QH_CLIP(soundFirework, "firework", makeFirework)
-QH_CLIP(soundNature, "nature", makeNature)
-
 #undef QH_CLIP
+
+namespace {
+std::once_flag gNatureFlag;
+AudioClipRef gNatureClip;
+}  // namespace
+
+// The loop is long; its samples are made when it is first played.
+AudioClipRef soundNature() {
+  std::call_once(gNatureFlag, [] {
+    gNatureClip = AudioClip::onDemand("nature", kAudioRate, 1, samplesFor(kNatureLoop), makeNature);
+  });
+  return gNatureClip;
+}
 
 }  // namespace qh::content

@@ -6,6 +6,31 @@
 
 namespace qh {
 
+std::shared_ptr<const AudioClip> AudioClip::onDemand(std::string name, int sampleRate, int channels,
+                                                     size_t frames, std::function<std::vector<float>()> make) {
+  auto c = std::make_shared<AudioClip>();
+  c->name = std::move(name);
+  c->sampleRate = sampleRate;
+  c->channels = channels;
+  c->lazy_ = std::make_shared<OnDemand>();
+  c->lazy_->frames = frames;
+  c->lazy_->make = std::move(make);
+  return c;
+}
+
+const std::vector<float>& AudioClip::pcm() const {
+  if (!lazy_) return samples;
+  OnDemand& d = *lazy_;
+  std::call_once(d.once, [&d] {
+    if (d.make) d.pcm = d.make();
+    d.make = nullptr;  // its captures are not needed again
+    d.done.store(true, std::memory_order_release);
+  });
+  return d.pcm;
+}
+
+bool AudioClip::generated() const { return !lazy_ || lazy_->done.load(std::memory_order_acquire); }
+
 uint64_t AudioSource::nextId() {
   static std::atomic<uint64_t> next{1};
   return next.fetch_add(1, std::memory_order_relaxed);

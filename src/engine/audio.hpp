@@ -1,6 +1,10 @@
 #pragma once
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,12 +16,33 @@ struct AudioClip {
   std::string name;
   int sampleRate = 44100;
   int channels = 1;
-  std::vector<float> samples;  // interleaved, -1..1
+  std::vector<float> samples;  // interleaved, -1..1; a made-on-demand clip leaves it empty
+
+  // A clip whose samples are made by `make` the first time pcm() is asked for, on
+  // whichever thread asks first; its length is known without making them.
+  static std::shared_ptr<const AudioClip> onDemand(std::string name, int sampleRate, int channels,
+                                                   size_t frames, std::function<std::vector<float>()> make);
+
+  // The samples, made now if they have not been yet (other callers wait for them).
+  const std::vector<float>& pcm() const;
+  // Whether pcm() would return at once: the samples exist.
+  bool generated() const;
   double length() const {
-    return sampleRate > 0 && channels > 0
-               ? static_cast<double>(samples.size()) / channels / sampleRate
-               : 0.0;
+    if (sampleRate <= 0 || channels <= 0) return 0.0;
+    const double frames = lazy_ ? static_cast<double>(lazy_->frames)
+                                : static_cast<double>(samples.size()) / channels;
+    return frames / sampleRate;
   }
+
+ private:
+  struct OnDemand {
+    size_t frames = 0;
+    std::function<std::vector<float>()> make;
+    std::once_flag once;
+    std::atomic<bool> done{false};
+    std::vector<float> pcm;
+  };
+  std::shared_ptr<OnDemand> lazy_;
 };
 using AudioClipRef = std::shared_ptr<const AudioClip>;
 

@@ -34,8 +34,29 @@ void Quality::created() {
   gameObject().dontDestroyOnLoad();
 }
 
-// The songs and the nature loop come with the ambience; until then the town is quiet.
-void Music::startMusic() {}
+void Music::startMusic() {
+  PlaySound();
+  PlayMusic();
+}
+
+// The clips do not loop on their own: each run plays once and books the next.
+void Music::PlaySound() {
+  if (!sound || !nature) return;
+  sound->clip = nature;
+  sound->volume = 0.4f;
+  sound->play();
+  if (const double len = nature->length(); len > 0.0) invoke(len, [this] { PlaySound(); });
+}
+
+void Music::PlayMusic() {
+  if (!music || songs.empty()) return;
+  random = engine().random().range(0, static_cast<int>(songs.size()));
+  const AudioClipRef& song = songs[static_cast<size_t>(random)];
+  music->clip = song;
+  music->volume = 0.5f;
+  music->play();
+  if (const double len = song ? song->length() : 0.0; len > 0.0) invoke(len, [this] { PlayMusic(); });
+}
 
 Sequence Admin::moveWater() {
   for (;;) {

@@ -12,9 +12,12 @@ class Music : public qh::Component {
   qh::Handle<qh::AudioSource> sound;
   std::vector<qh::AudioClipRef> songs;
   qh::AudioClipRef nature;
-  int random = 0;
+  int random = 0;  // index into `songs` of the song now playing
 
+  // Starts both; each then starts itself again when its clip ends.
   void startMusic();
+  void PlaySound();
+  void PlayMusic();
 };
 
 // Picks the render scale and the water from the device's memory, once per run.

@@ -46,14 +46,14 @@ TEST_P(Clips, HaveTheirLengthAndStayUnderFullScale) {
   EXPECT_LE(clip->length(), c.maxSeconds);
   float peak = 0;
   double energy = 0;
-  for (float s : clip->samples) {
+  for (float s : clip->pcm()) {
     ASSERT_TRUE(std::isfinite(s));
     peak = std::max(peak, std::abs(s));
     energy += static_cast<double>(s) * s;
   }
   EXPECT_LE(peak, 1.0f) << "clips past full scale";
   EXPECT_GT(peak, 0.2f) << "too quiet to hear";
-  EXPECT_GT(energy / static_cast<double>(clip->samples.size()), 1e-4) << "mostly silence";
+  EXPECT_GT(energy / static_cast<double>(clip->pcm().size()), 1e-4) << "mostly silence";
   // Made once: asking again hands back the same clip.
   EXPECT_EQ(c.get(), clip);
 }
@@ -71,7 +71,7 @@ double rms(const std::vector<float>& s, size_t from, size_t n) {
 }
 
 TEST(Sounds, TheNatureLoopRunsOnIntoItsStart) {
-  const auto& s = content::soundNature()->samples;
+  const auto& s = content::soundNature()->pcm();
   ASSERT_GT(s.size(), 1000u);
   // The step over the seam is no bigger than the steps inside the clip.
   std::vector<float> steps;
@@ -90,7 +90,7 @@ TEST(Sounds, OneShotsStartAndEndQuietly) {
   for (auto get : {content::soundClick, content::soundBuild, content::soundDestroy, content::soundCoins,
                    content::soundGold, content::soundGems, content::soundCrowns, content::soundChest,
                    content::soundFirework}) {
-    const auto& s = get()->samples;
+    const auto& s = get()->pcm();
     float peak = 0;
     for (float v : s) peak = std::max(peak, std::abs(v));
     EXPECT_LT(std::abs(s.back()), peak * 0.1f) << get()->name << " stops abruptly";
@@ -122,8 +122,30 @@ TEST(Music, SongsAreWrittenForAMinuteOrMoreAndDiffer) {
   EXPECT_NE(content::song(0), content::song(1));
 }
 
+TEST(Music, ASongIsAsLongAsItsScoreAndItsTailBeforeItIsRendered) {
+  const content::music::Song scores[] = {content::music::harbourMorning(), content::music::eveningTide()};
+  for (int i = 0; i < 2; ++i) {
+    AudioClipRef clip = content::song(i);
+    EXPECT_EQ(clip->name, scores[i].name);
+    const double announced = clip->length();
+    EXPECT_NEAR(announced, scores[i].seconds() + 2.0, 2.0 / content::kAudioRate) << scores[i].name;
+    // What the schedule counts on is exactly what plays.
+    const auto& s = clip->pcm();
+    EXPECT_TRUE(clip->generated());
+    EXPECT_EQ(static_cast<double>(s.size()) / content::kAudioRate, announced) << scores[i].name;
+    EXPECT_EQ(clip->length(), announced);
+  }
+}
+
+TEST(Sounds, TheNatureLoopIsAsLongAsItsSamples) {
+  AudioClipRef clip = content::soundNature();
+  const double announced = clip->length();
+  EXPECT_DOUBLE_EQ(announced, 24.0);
+  EXPECT_EQ(static_cast<double>(clip->pcm().size()) / content::kAudioRate, announced);
+}
+
 TEST(Music, ASongEndsInSilence) {
-  const auto& s = content::song(0)->samples;
+  const auto& s = content::song(0)->pcm();
   EXPECT_LT(rms(s, s.size() - 2000, 2000), 0.01);
 }
 
@@ -141,7 +163,7 @@ TEST(Sounds, MadeAheadOnThreadsTheyAreTheClipsAskedForLater) {
   EXPECT_EQ(first, content::song(0));
   EXPECT_EQ(second, content::songs()[1]);
   EXPECT_EQ(nature, content::soundNature());
-  EXPECT_FALSE(content::soundFirework()->samples.empty());
+  EXPECT_FALSE(content::soundFirework()->pcm().empty());
 }
 
 }  // namespace

@@ -56,15 +56,17 @@ OpenAlAudio::~OpenAlAudio() {
 }
 
 OpenAlAudio::Buffer* OpenAlAudio::bufferFor(const AudioClipRef& clip) {
-  if (!clip || clip->samples.empty() || clip->sampleRate <= 0 || (clip->channels != 1 && clip->channels != 2))
-    return nullptr;
+  if (!clip || clip->sampleRate <= 0 || (clip->channels != 1 && clip->channels != 2)) return nullptr;
   auto it = buffers_.find(clip.get());
   if (it != buffers_.end()) return &it->second;
+  // A clip made on demand is made here unless it was made ahead.
+  const std::vector<float>& samples = clip->pcm();
+  if (samples.empty()) return nullptr;
   // 16-bit PCM: every OpenAL has it, float data needs an extension.
-  std::vector<int16_t> pcm(clip->samples.size());
+  std::vector<int16_t> pcm(samples.size());
   float peak = 0.0f;
   for (size_t i = 0; i < pcm.size(); ++i) {
-    float v = std::clamp(clip->samples[i], -1.0f, 1.0f);
+    float v = std::clamp(samples[i], -1.0f, 1.0f);
     peak = std::max(peak, std::abs(v));
     pcm[i] = static_cast<int16_t>(std::lround(v * 32767.0f));
   }
