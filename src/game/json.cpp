@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "save/dump.hpp"
+
 namespace qh::game {
 
 void Json::separator() {
@@ -13,28 +15,7 @@ void Json::separator() {
   out_.append(static_cast<size_t>(depth()) * 2, ' ');
 }
 
-void Json::escape(std::string& out, std::string_view s) {
-  out += '"';
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (ch) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += ch;
-        }
-    }
-  }
-  out += '"';
-}
+void Json::escape(std::string& out, std::string_view s) { save::appendJsonString(out, s); }
 
 void Json::key(std::string_view k) {
   separator();

@@ -54,9 +54,7 @@ std::string formatDouble(double v) {
   return neg ? "-" + out : out;
 }
 
-namespace {
-
-void quote(std::string& out, std::string_view s) {
+void appendJsonString(std::string& out, std::string_view s) {
   out += '"';
   for (unsigned char c : s) {
     switch (c) {
@@ -78,6 +76,8 @@ void quote(std::string& out, std::string_view s) {
   out += '"';
 }
 
+namespace {
+
 void value(std::string& out, int32_t v) { out += std::to_string(v); }
 void value(std::string& out, bool v) { out += v ? "true" : "false"; }
 void value(std::string& out, double v) {
@@ -85,11 +85,11 @@ void value(std::string& out, double v) {
   if (std::isfinite(v))
     out += s;
   else
-    quote(out, s);  // JSON has no literal for these
+    appendJsonString(out, s);  // JSON has no literal for these
 }
 void value(std::string& out, const std::optional<std::string>& v) {
   if (v)
-    quote(out, *v);
+    appendJsonString(out, *v);
   else
     out += "null";
 }
@@ -117,7 +117,7 @@ void map(std::string& out, Store& s, const char* file) {
   out += '{';
   for (size_t i = 0; i < pairs.size(); ++i) {
     if (i) out += ',';
-    quote(out, pairs[i].first);
+    appendJsonString(out, pairs[i].first);
     out += ':';
     value(out, pairs[i].second);
   }
@@ -169,7 +169,7 @@ std::string dumpFolder(const std::filesystem::path& folder, std::vector<FileErro
   std::string out = "{";
   auto key = [&](const char* file) {
     if (out.size() > 1) out += ',';
-    quote(out, stem(file));
+    appendJsonString(out, stem(file));
     out += ':';
   };
   key(kInts), map<IntMap>(out, s, kInts);
