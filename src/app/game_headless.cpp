@@ -19,8 +19,9 @@ namespace qh::app {
 
 namespace {
 
+// A relative XDG_DATA_HOME is not a place, as for the window: it is skipped.
 std::filesystem::path defaultSaveFolder() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
     return std::filesystem::path(xdg) / "quayholm";
   if (const char* home = std::getenv("HOME"); home && *home)
     return std::filesystem::path(home) / ".local" / "share" / "quayholm";
