@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "save/codec.hpp"
 #include "save/player_data.hpp"
 
 namespace fs = std::filesystem;
@@ -106,9 +107,24 @@ void BM_SetInt(benchmark::State& state) {
   fs::remove_all(dir);
 }
 
+// The writer alone, into memory, against the reference serializer into a
+// MemoryStream: what is left when the durable file writes are taken away.
+void BM_EncodeInts(benchmark::State& state) {
+  IntMap m;
+  for (const char* k : {"diamonds", "goldTotal", "maxCrowns", "level", "taxes", "game", "Language"}) m.set(k, 1);
+  measure(state, "EncodeInts", [&] { benchmark::DoNotOptimize(codec::encode(m)); });
+}
+
+void BM_EncodeGrid(benchmark::State& state) {
+  Town town;
+  measure(state, "EncodeGrid", [&] { benchmark::DoNotOptimize(codec::encode(town.cubes)); });
+}
+
 BENCHMARK(BM_SaveCubes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GetCubes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetInt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EncodeInts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EncodeGrid)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -187,6 +187,10 @@ static class Interop {
       Console.WriteLine("GetCubes " + Time(n, () => { for (int i = 0; i < 4; i++) grids[i] = (byte[,,])Load(Path.Combine(dir, names[i])); }).ToString("F0", CultureInfo.InvariantCulture));
       int g = 0;
       Console.WriteLine("SetInt " + Time(n, () => Set(dir, "ints.ply", "goldTotal", g++)).ToString("F0", CultureInfo.InvariantCulture));
+      // The serializer alone, into memory: the writer without the file system.
+      var ints = (Dictionary<string, int>)Load(Path.Combine(dir, "ints.ply"));
+      Console.WriteLine("EncodeInts " + Time(n * 10, () => { using (var m = new MemoryStream()) Bf.Serialize(m, ints); }).ToString("F0", CultureInfo.InvariantCulture));
+      Console.WriteLine("EncodeGrid " + Time(n * 10, () => { using (var m = new MemoryStream()) Bf.Serialize(m, grids[0]); }).ToString("F0", CultureInfo.InvariantCulture));
       return 0;
     }
     Console.Error.WriteLine("usage: Interop batch ROOT N | dump DIR | bench DIR N");
