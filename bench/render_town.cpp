@@ -105,6 +105,10 @@ void report(benchmark::State& state, const render::FrameStats& s) {
   state.counters["collect_ms"] = s.collectMs;
   state.counters["mesh_material_pairs"] = s.batches;
   state.counters["objects_drawn"] = s.objectsDrawn;
+  state.counters["vertices"] = static_cast<double>(s.vertices);
+  state.counters["triangles"] = static_cast<double>(s.triangles);
+  state.counters["instance_bytes"] = static_cast<double>(s.instanceBytes);
+  state.counters["submit_ms"] = s.submitMs;
   state.counters["pieces"] = Admin::admin ? Admin::admin->crowns : 0;
   state.counters["scene_objects"] = static_cast<double>(town().engine->objectCount());
 }

@@ -88,6 +88,7 @@ struct MeshProgram {
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, cbo = 0, tbo = 0, ibo = 0;
   GLsizei indexCount = 0;
+  GLsizei vertexCount = 0;
   bool hasColor = false, hasUV = false;
   uint64_t lastUsed = 0;
 };
@@ -330,6 +331,7 @@ struct Renderer::Impl {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
                  GL_STATIC_DRAW);
     g.indexCount = static_cast<GLsizei>(idx.size());
+    g.vertexCount = static_cast<GLsizei>(n);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     for (int i = 0; i < 7; ++i) {
       glEnableVertexAttribArray(static_cast<GLuint>(4 + i));
@@ -502,6 +504,8 @@ struct Renderer::Impl {
       ++stats.drawCalls;
       ++stats.batches;
       stats.objectsDrawn += count;
+      stats.vertices += int64_t{g.vertexCount} * count;
+      stats.triangles += int64_t{g.indexCount / 3} * count;
     }
     glBindVertexArray(0);
   }
@@ -518,6 +522,7 @@ struct Renderer::Impl {
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(float)),
                  instanceData.data(), GL_STREAM_DRAW);
+    stats.instanceBytes += static_cast<int64_t>(instanceData.size() * sizeof(float));
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);

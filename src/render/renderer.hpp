@@ -13,6 +13,9 @@ struct FrameStats {
   int objectsDrawn = 0;    // mesh renderers drawn
   int uiElementsDrawn = 0;  // images and labels
   int batches = 0;          // distinct mesh and material pairs drawn
+  int64_t vertices = 0;     // mesh vertices submitted, over all instances
+  int64_t triangles = 0;    // triangles submitted, over all instances
+  int64_t instanceBytes = 0;  // per-instance data sent to the GPU this frame
   double submitMs = 0;      // time of collecting and submitting the frame
   double collectMs = 0;     // of that, walking the scene and the interface into batches
 };
