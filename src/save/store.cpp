@@ -113,7 +113,15 @@ bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-bool Store::write(const char* name, const std::vector<uint8_t>& bytes) {
+void Store::syncFolder() {
+  int dir = ::open(folder_.empty() ? "." : folder_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);  // makes the renames themselves durable; not all platforms allow it
+    ::close(dir);
+  }
+}
+
+bool Store::write(const char* name, const std::vector<uint8_t>& bytes, bool syncFolder) {
   if (inspect_) return false;
   fs::path target = path(name);
   fs::path tmp = target;
@@ -142,11 +150,7 @@ bool Store::write(const char* name, const std::vector<uint8_t>& bytes) {
     ::unlink(tmp.c_str());
     return false;
   }
-  int dir = ::open(folder_.empty() ? "." : folder_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);  // makes the rename itself durable; not all platforms allow it
-    ::close(dir);
-  }
+  if (syncFolder) this->syncFolder();
   changed_ = true;
   return true;
 }
@@ -225,6 +229,7 @@ void Store::deleteAll() {
 void Store::saveGrids(const SaveArrays& a) {
   const std::pair<const char*, ByteGrid3*> files[] = {
       {kCubesByt, a.cubesByt}, {kColors, a.colors}, {kSpecials, a.specials}, {kRotations, a.rotations}};
+  bool wrote = false;
   for (auto [name, g] : files) {
     if (!g) continue;
     if (g->lx < 0 || g->ly < 0 || g->lz < 0 ||
@@ -232,15 +237,18 @@ void Store::saveGrids(const SaveArrays& a) {
       error(path(name), "grid in memory does not match its lengths; not saved");
       continue;
     }
-    write(name, codec::encode(*g));
+    wrote = write(name, codec::encode(*g), false) || wrote;
   }
+  if (wrote) syncFolder();
 }
 
 void Store::saveUnlocks(const SaveArrays& a) {
   const std::pair<const char*, BoolArray*> files[] = {
       {kUnlocks, a.unlocks}, {kUnlocksCl, a.unlocksColors}, {kUnlocksSp, a.unlocksSpecials}};
+  bool wrote = false;
   for (auto [name, b] : files)
-    if (b) write(name, codec::encodeBools(*b));
+    if (b) wrote = write(name, codec::encodeBools(*b), false) || wrote;
+  if (wrote) syncFolder();
 }
 
 void Store::loadGrids(const SaveArrays& a) {

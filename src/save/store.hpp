@@ -71,7 +71,10 @@ class Store {
 
   template <class T>
   Loaded<T> read(const char* name);
-  bool write(const char* name, const std::vector<uint8_t>& bytes);
+  // With syncFolder false the rename is made durable by a later syncFolder(),
+  // so the files of one save share one folder sync.
+  bool write(const char* name, const std::vector<uint8_t>& bytes, bool syncFolder = true);
+  void syncFolder();
   // Renames a damaged file to NAME.damaged (or .damaged.1, .damaged.2, ...).
   bool keepAside(const char* name);
 
