@@ -11,6 +11,7 @@
 #include "content/scene_main.hpp"
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
+#include "game/taps.hpp"
 #include "platform/headless/headless.hpp"
 #include "save/player_data.hpp"
 
@@ -39,7 +40,7 @@ void writeFullTown(const fs::path& folder) {
   PlayerData::attach(arrays);
   PlayerData::SaveCubes();
   PlayerData::SaveUnlocks();
-  PlayerData::SetInt("game", 1);
+  PlayerData::SetInt("game", 2);  // past the tutorial and the rating prompt
   PlayerData::SetInt("maxCrowns", 100000);
   PlayerData::SetInt("goldTotal", 10000000);
   PlayerData::detach();
@@ -66,6 +67,8 @@ void startTown(benchmark::State& state) {
   for (auto _ : state) {
     HeadlessPlatform platform;
     platform.storage.folder = dir;
+    platform.screenWidth = 1280;
+    platform.screenHeight = 720;
     auto engine = std::make_unique<Engine>(platform.services());
     platform.attach(*engine);
     PlayerData::setSaveFolder(dir);
@@ -86,6 +89,53 @@ BENCHMARK(BM_FullTownFirstStart)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_FullTownStart(benchmark::State& state) { startTown(state); }
 BENCHMARK(BM_FullTownStart)->Unit(benchmark::kMillisecond);
+
+// A block placed on top of the full town, its durable save included: the click
+// and the frame it lands in. Each iteration builds on the next column, a storey
+// higher once every column has one.
+void BM_PlaceBlockInFullTown(benchmark::State& state) {
+  const fs::path& dir = folder().path;
+  const fs::path scratch = dir.string() + "-place";
+  fs::remove_all(scratch);
+  fs::copy(dir, scratch);
+  HeadlessPlatform platform;
+  platform.storage.folder = scratch;
+  platform.screenWidth = 1280;
+  platform.screenHeight = 720;
+  auto engine = std::make_unique<Engine>(platform.services());
+  platform.attach(*engine);
+  PlayerData::setSaveFolder(scratch);
+  registerMainScene(*engine);
+  engine->loadScene("Main");
+  platform.run(*engine, 1.5);  // the rebuild and the loading cover
+  Admin& admin = *Admin::admin;
+  admin.maxCrowns = 100000;  // room for more than the town's level allows
+  admin.buttonWall();
+  platform.step(*engine, 1);
+  // The finger rests on open screen, away from the interface.
+  engine->input().pointerMove(vec2(engine->screen().width * 0.5f, engine->screen().height * 0.5f));
+  int column = 0, y = 2, placed = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (column == 400) column = 0, ++y;
+    const int X = 10 + column / 20, Z = 10 + column % 20;
+    ++column;
+    platform.run(*engine, 2.1);  // the last one's build: taps wait for it
+    GameObject* top = y < 9 ? game::faceTarget(admin, X, y, Z, 0, 1, 0) : nullptr;
+    state.ResumeTiming();
+    if (!top) break;
+    admin.immobile = true;  // a finger pressed without moving the camera
+    game::clickDirect(*top);
+    platform.step(*engine, 1);
+    state.PauseTiming();
+    placed += admin.cubesByt(X, y + 1, Z) != 0;
+    state.ResumeTiming();
+  }
+  state.counters["placed"] = placed;
+  engine.reset();
+  fs::remove_all(scratch);
+}
+BENCHMARK(BM_PlaceBlockInFullTown)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
