@@ -89,6 +89,7 @@ struct GpuMesh {
   GLuint vao = 0, vbo = 0, cbo = 0, tbo = 0, ibo = 0;
   GLsizei indexCount = 0;
   GLsizei vertexCount = 0;
+  vec3 lo{0.0f}, hi{0.0f};  // bounds of the vertices, for culling what is out of view
   bool hasColor = false, hasUV = false;
   uint64_t lastUsed = 0;
 };
@@ -103,7 +104,9 @@ struct Batch {
   const Mesh* mesh = nullptr;
   const Material* material = nullptr;
   std::vector<float> instances;
+  GpuMesh* gpu = nullptr;
   size_t offset = 0;  // floats into the frame's instance buffer
+  GLsizei drawn = 0;  // instances in view
   uint64_t lastUsed = 0;
 };
 
@@ -150,6 +153,7 @@ struct Renderer::Impl {
   std::unordered_map<PairKey, Batch, PairHash> batches;
   std::vector<Batch*> opaque, transparent;
   std::vector<float> instanceData;
+  std::vector<float> uploaded;  // what the instance buffer holds now
   std::vector<float> uiVerts;
   std::vector<UiCommand> uiCommands;
   uint64_t frame = 0;
@@ -289,6 +293,11 @@ struct Renderer::Impl {
     g.lastUsed = frame;
     if (!fresh) return g;
     size_t n = m.positions.size();
+    if (n > 0) g.lo = g.hi = m.positions.front();
+    for (const vec3& p : m.positions) {
+      g.lo = glm::min(g.lo, p);
+      g.hi = glm::max(g.hi, p);
+    }
     std::vector<float> pn(n * 6);
     for (size_t i = 0; i < n; ++i) {
       vec3 nn = i < m.normals.size() ? m.normals[i] : vec3(0, 1, 0);
@@ -462,6 +471,7 @@ struct Renderer::Impl {
     mat4 vp = v.proj * v.view;
     int current = -1;
     for (Batch* b : list) {
+      if (b->drawn == 0) continue;
       const Material& mat = *b->material;
       int k = kindIndex(mat.shader);
       const MeshProgram& p = mesh[k];
@@ -486,7 +496,7 @@ struct Renderer::Impl {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, gpuTexture(*mat.texture));
       }
-      GpuMesh& g = gpuMesh(*b->mesh);
+      GpuMesh& g = *b->gpu;
       glBindVertexArray(g.vao);
       if (!g.hasColor) glVertexAttrib4f(2, 1, 1, 1, 1);
       if (!g.hasUV) glVertexAttrib2f(3, 0, 0);
@@ -499,7 +509,7 @@ struct Renderer::Impl {
       for (int i = 0; i < 3; ++i)
         glVertexAttribPointer(static_cast<GLuint>(8 + i), 3, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(base + (16 + static_cast<size_t>(i) * 3) * sizeof(float)));
-      auto count = static_cast<GLsizei>(b->instances.size() / kInstanceFloats);
+      const GLsizei count = b->drawn;
       glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
       ++stats.drawCalls;
       ++stats.batches;
@@ -510,19 +520,47 @@ struct Renderer::Impl {
     glBindVertexArray(0);
   }
 
-  // Gathers, uploads and draws every collected batch: opaque first, then the
-  // see-through ones without depth writes.
+  // Gathers the collected batches' instances that can be in view, uploads them
+  // when they differ from what the buffer already holds (a town at rest sends
+  // nothing) and draws: opaque first, then the see-through ones without depth writes.
   void submit(const View& v, FrameStats& stats) {
+    const glm::mat4 rows = glm::transpose(v.proj * v.view);
+    // The six sides of the view volume, facing inwards.
+    const vec4 planes[6] = {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1],
+                            rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
     instanceData.clear();
     for (auto* list : {&opaque, &transparent})
       for (Batch* b : *list) {
+        b->gpu = &gpuMesh(*b->mesh);
         b->offset = instanceData.size();
-        instanceData.insert(instanceData.end(), b->instances.begin(), b->instances.end());
+        const vec3 center = 0.5f * (b->gpu->lo + b->gpu->hi), half = 0.5f * (b->gpu->hi - b->gpu->lo);
+        // The sea's swell lifts and lowers its vertices in the vertex shader.
+        const float swell = b->material->shader == ShaderKind::Water ? 0.1f : 0.0f;
+        for (size_t i = 0; i < b->instances.size(); i += kInstanceFloats) {
+          const float* m = &b->instances[i];
+          const vec3 c0(m[0], m[1], m[2]), c1(m[4], m[5], m[6]), c2(m[8], m[9], m[10]);
+          const vec3 mid = c0 * center.x + c1 * center.y + c2 * center.z + vec3(m[12], m[13], m[14]);
+          const vec3 reach = glm::abs(c0) * half.x + glm::abs(c1) * half.y + glm::abs(c2) * half.z + vec3(0, swell, 0);
+          bool inView = true;
+          for (const vec4& p : planes)
+            if (glm::dot(vec3(p), mid) + p.w + glm::dot(glm::abs(vec3(p)), reach) < 0.0f) {
+              inView = false;
+              break;
+            }
+          if (inView) instanceData.insert(instanceData.end(), m, m + kInstanceFloats);
+        }
+        b->drawn = static_cast<GLsizei>((instanceData.size() - b->offset) / kInstanceFloats);
       }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(float)),
-                 instanceData.data(), GL_STREAM_DRAW);
-    stats.instanceBytes += static_cast<int64_t>(instanceData.size() * sizeof(float));
+    const bool held = instanceData.size() == uploaded.size() &&
+                      (instanceData.empty() ||
+                       std::memcmp(instanceData.data(), uploaded.data(), instanceData.size() * sizeof(float)) == 0);
+    if (!held) {
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(float)),
+                   instanceData.data(), GL_DYNAMIC_DRAW);
+      stats.instanceBytes += static_cast<int64_t>(instanceData.size() * sizeof(float));
+      std::swap(instanceData, uploaded);
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);

@@ -148,6 +148,20 @@ TEST(ScenePicture, ScaledToNothingIsNotDrawn) {
   EXPECT_EQ(pic.fraction(0, 0, pic.width, pic.height, reddish), 0.0);
 }
 
+TEST(ScenePicture, APieceReachingIntoViewFromOutsideIsDrawn) {
+  QH_REQUIRE_GL();
+  EngineHarness h(200, 200);
+  lookAt(h.engine, {0, 0, 0}, 2.0f);
+  // A long green beam whose middle lies far off the picture; only its end is in view.
+  content::addBox(h.engine.createObject("Holder"), "beam", {6, 0, 0}, {10, 1, 1}, flat({0, 1, 0, 1}, ShaderKind::Unlit));
+  vec2 middle = h.project({6, 0, 0}), end = h.project({1.5f, 0, 0});
+  auto inPicture = [](vec2 p) { return p.x >= 0 && p.x < 200 && p.y >= 0 && p.y < 200; };
+  ASSERT_FALSE(inPicture(middle));
+  ASSERT_TRUE(inPicture(end));
+  Rgb c = renderPicture(h.engine).at(end);
+  EXPECT_TRUE(c.g > 150 && c.r < 80 && c.b < 80) << c.r << " " << c.g << " " << c.b;
+}
+
 TEST(ScenePicture, KeyLightIntensityBrightensLitFaces) {
   QH_REQUIRE_GL();
   EngineHarness h(200, 200);
