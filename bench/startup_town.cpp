@@ -61,19 +61,24 @@ Folder& folder() {
   return f;
 }
 
+// The game on a 1280 x 720 screen, its scene loaded from `dir`, no frame played.
+std::unique_ptr<Engine> loadGame(HeadlessPlatform& platform, const fs::path& dir) {
+  platform.storage.folder = dir;
+  platform.screenWidth = 1280;
+  platform.screenHeight = 720;
+  auto engine = std::make_unique<Engine>(platform.services());
+  platform.attach(*engine);
+  PlayerData::setSaveFolder(dir);
+  registerMainScene(*engine);
+  engine->loadScene("Main");
+  return engine;
+}
+
 void startTown(benchmark::State& state) {
-  const fs::path& dir = folder().path;
   int crowns = 0;
   for (auto _ : state) {
     HeadlessPlatform platform;
-    platform.storage.folder = dir;
-    platform.screenWidth = 1280;
-    platform.screenHeight = 720;
-    auto engine = std::make_unique<Engine>(platform.services());
-    platform.attach(*engine);
-    PlayerData::setSaveFolder(dir);
-    registerMainScene(*engine);
-    engine->loadScene("Main");
+    auto engine = loadGame(platform, folder().path);
     platform.step(*engine, 1);
     crowns = Admin::admin ? Admin::admin->crowns : 0;
     state.PauseTiming();
@@ -99,14 +104,7 @@ void BM_PlaceBlockInFullTown(benchmark::State& state) {
   fs::remove_all(scratch);
   fs::copy(dir, scratch);
   HeadlessPlatform platform;
-  platform.storage.folder = scratch;
-  platform.screenWidth = 1280;
-  platform.screenHeight = 720;
-  auto engine = std::make_unique<Engine>(platform.services());
-  platform.attach(*engine);
-  PlayerData::setSaveFolder(scratch);
-  registerMainScene(*engine);
-  engine->loadScene("Main");
+  auto engine = loadGame(platform, scratch);
   platform.run(*engine, 1.5);  // the rebuild and the loading cover
   Admin& admin = *Admin::admin;
   admin.maxCrowns = 100000;  // room for more than the town's level allows
