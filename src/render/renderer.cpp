@@ -107,15 +107,19 @@ struct Batch {
   GpuMesh* gpu = nullptr;
   size_t offset = 0;  // floats into the frame's instance buffer
   GLsizei drawn = 0;  // instances in view
+  bool mirrored = false;  // placed through a reflection: its outsides wind the other way
   uint64_t lastUsed = 0;
 };
 
 struct PairKey {
   uint64_t mesh, material;
+  bool mirrored;
   bool operator==(const PairKey&) const = default;
 };
 struct PairHash {
-  size_t operator()(const PairKey& k) const { return std::hash<uint64_t>()(k.mesh * 0x9E3779B97F4A7C15ull ^ k.material); }
+  size_t operator()(const PairKey& k) const {
+    return std::hash<uint64_t>()((k.mesh * 0x9E3779B97F4A7C15ull ^ k.material) * 2 + (k.mirrored ? 1 : 0));
+  }
 };
 
 struct UiCommand {
@@ -451,10 +455,11 @@ struct Renderer::Impl {
       float det = glm::determinant(n3);
       if (std::abs(det) < 1e-12f) continue;  // scaled to nothing: not seen
       glm::mat3 nm = glm::inverseTranspose(n3);
-      Batch& b = batches[PairKey{r->mesh->id, r->material->id}];
+      Batch& b = batches[PairKey{r->mesh->id, r->material->id, det < 0.0f}];
       if (b.lastUsed != frame) {
         b.instances.clear();
         b.lastUsed = frame;
+        b.mirrored = det < 0.0f;
         b.mesh = r->mesh.get();
         b.material = r->material.get();
         (b.material->color.a < 0.999f ? transparent : opaque).push_back(&b);
@@ -467,11 +472,20 @@ struct Renderer::Impl {
     for (auto* ch : o.children()) collect(*ch, m, false, scan);
   }
 
-  void drawBatches(const std::vector<Batch*>& list, const View& v, FrameStats& stats) {
+  // With `cull`, faces turned away from the camera are dropped before the GL
+  // bins them: models are closed or backed, so those faces are never seen.
+  void drawBatches(const std::vector<Batch*>& list, const View& v, FrameStats& stats, bool cull) {
     mat4 vp = v.proj * v.view;
     int current = -1;
+    int winding = -1;
     for (Batch* b : list) {
       if (b->drawn == 0) continue;
+      if (cull && winding != int{b->mirrored}) {
+        winding = int{b->mirrored};
+        // The left-handed scene reaches GL through a mirroring view: outsides
+        // wind clockwise on screen, unless the piece itself is mirrored.
+        glFrontFace(b->mirrored ? GL_CCW : GL_CW);
+      }
       const Material& mat = *b->material;
       int k = kindIndex(mat.shader);
       const MeshProgram& p = mesh[k];
@@ -564,14 +578,18 @@ struct Renderer::Impl {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    drawBatches(opaque, v, stats);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    drawBatches(opaque, v, stats, true);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    // See-through pieces show their far sides through their near ones.
     if (!transparent.empty()) {
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
-      drawBatches(transparent, v, stats);
+      drawBatches(transparent, v, stats, false);
       glDepthMask(GL_TRUE);
       glDisable(GL_BLEND);
     }

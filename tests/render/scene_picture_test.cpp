@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "content/mesh_builder.hpp"
 #include "content/models.hpp"
 #include "render/gl_fixture.hpp"
 #include "support/engine_harness.hpp"
@@ -160,6 +161,23 @@ TEST(ScenePicture, APieceReachingIntoViewFromOutsideIsDrawn) {
   ASSERT_TRUE(inPicture(end));
   Rgb c = renderPicture(h.engine).at(end);
   EXPECT_TRUE(c.g > 150 && c.r < 80 && c.b < 80) << c.r << " " << c.g << " " << c.b;
+}
+
+TEST(ScenePicture, AMirroredDeckStillShowsItsTop) {
+  QH_REQUIRE_GL();
+  EngineHarness h(200, 200);
+  lookAt(h.engine, {0, 0, 0}, 2.0f);
+  content::MeshBuilder mb;
+  mb.quad({-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {-0.5f, 0, -0.5f});  // faces up only
+  auto& o = h.engine.createObject("Deck");
+  auto& r = o.addComponent<MeshRenderer>();
+  r.mesh = mb.build("deck");
+  r.material = flat({0, 1, 0, 1}, ShaderKind::Unlit);
+  for (float flip : {1.0f, -1.0f}) {
+    o.setLocalScale(vec3(flip, 1, 1));
+    Rgb c = renderPicture(h.engine).at(h.project({0, 0, 0}));
+    EXPECT_TRUE(c.g > 150 && c.r < 80 && c.b < 80) << flip << ": " << c.r << " " << c.g << " " << c.b;
+  }
 }
 
 TEST(ScenePicture, KeyLightIntensityBrightensLitFaces) {
