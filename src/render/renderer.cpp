@@ -581,6 +581,11 @@ struct Renderer::Impl {
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    // The sea last: where the town already covers it, its costly waves are
+    // never shaded.
+    std::stable_partition(opaque.begin(), opaque.end(), [](const Batch* b) {
+      return b->material->shader != ShaderKind::Water && b->material->shader != ShaderKind::WaterSimple;
+    });
     drawBatches(opaque, v, stats, true);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
