@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <typeinfo>
@@ -22,7 +21,7 @@ namespace qh::render {
 namespace {
 
 constexpr int kMeshKinds = 4;  // lit, unlit, water, simple water
-constexpr int kInstanceFloats = 16 + 9;
+constexpr int kInstanceFloats = 16;  // the world matrix; normals follow it in the vertex shader
 constexpr int kSpriteSize = 128;
 constexpr uint64_t kEvictAfterFrames = 600;
 
@@ -346,7 +345,7 @@ struct Renderer::Impl {
     g.indexCount = static_cast<GLsizei>(idx.size());
     g.vertexCount = static_cast<GLsizei>(n);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 4; ++i) {
       glEnableVertexAttribArray(static_cast<GLuint>(4 + i));
       glVertexAttribDivisor(static_cast<GLuint>(4 + i), 1);
     }
@@ -454,7 +453,6 @@ struct Renderer::Impl {
       glm::mat3 n3(m);
       float det = glm::determinant(n3);
       if (std::abs(det) < 1e-12f) continue;  // scaled to nothing: not seen
-      glm::mat3 nm = glm::inverseTranspose(n3);
       Batch& b = batches[PairKey{r->mesh->id, r->material->id, det < 0.0f}];
       if (b.lastUsed != frame) {
         b.instances.clear();
@@ -466,8 +464,6 @@ struct Renderer::Impl {
       }
       const float* mp = glm::value_ptr(m);
       b.instances.insert(b.instances.end(), mp, mp + 16);
-      const float* np = glm::value_ptr(nm);
-      b.instances.insert(b.instances.end(), np, np + 9);
     }
     for (auto* ch : o.children()) collect(*ch, m, false, scan);
   }
@@ -520,9 +516,6 @@ struct Renderer::Impl {
       for (int i = 0; i < 4; ++i)
         glVertexAttribPointer(static_cast<GLuint>(4 + i), 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(base + static_cast<size_t>(i) * 4 * sizeof(float)));
-      for (int i = 0; i < 3; ++i)
-        glVertexAttribPointer(static_cast<GLuint>(8 + i), 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + (16 + static_cast<size_t>(i) * 3) * sizeof(float)));
       const GLsizei count = b->drawn;
       glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
       ++stats.drawCalls;

@@ -11,9 +11,6 @@ layout(location = 4) in vec4 iM0;
 layout(location = 5) in vec4 iM1;
 layout(location = 6) in vec4 iM2;
 layout(location = 7) in vec4 iM3;
-layout(location = 8) in vec3 iN0;
-layout(location = 9) in vec3 iN1;
-layout(location = 10) in vec3 iN2;
 uniform mat4 uViewProj;
 uniform mat4 uView;
 uniform float uTime;
@@ -25,7 +22,10 @@ out vec2 vDrift;
 out float vDepth;
 void main() {
   vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
-  vec3 n = mat3(iN0, iN1, iN2) * aNormal;
+  // The inverse transpose of the instance's 3x3 part, from its cofactors.
+  vec3 c0 = iM0.xyz, c1 = iM1.xyz, c2 = iM2.xyz;
+  vec3 x = cross(c1, c2);
+  vec3 n = mat3(x, cross(c2, c0), cross(c0, c1)) * aNormal / dot(c0, x);
 #if KIND == 2
   // A slow swell; flat decks of sea only move where the mesh has vertices.
   float a = w.x * 1.1 + uTime * 1.3;
