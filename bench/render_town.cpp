@@ -142,6 +142,28 @@ void BM_TownSubmit(benchmark::State& state) {
 }
 BENCHMARK(BM_TownSubmit)->Unit(benchmark::kMillisecond);
 
+// Submission while the camera glides: what is in view, and so the instance
+// data, changes every frame.
+void BM_TownPan(benchmark::State& state) {
+  Town& t = town();
+  if (!t.ok) return state.SkipWithError(t.error.c_str());
+  Camera* cam = t.engine->mainCamera();
+  if (!cam) return state.SkipWithError("no camera");
+  GameObject& rig = cam->gameObject();
+  const vec3 home = rig.localPosition();
+  int n = 0;
+  for (auto _ : state) {
+    rig.setLocalPosition(home + vec3(0.05f * static_cast<float>(n++ % 20), 0, 0));
+    t.renderer.render(*t.engine, t.target.framebuffer(), kWidth, kHeight);
+    state.PauseTiming();
+    glFinish();
+    state.ResumeTiming();
+  }
+  rig.setLocalPosition(home);
+  report(state, t.renderer.stats());
+}
+BENCHMARK(BM_TownPan)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
