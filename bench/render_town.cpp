@@ -16,6 +16,7 @@
 #include "platform/sdl/gl_window.hpp"
 #include "render/gl.hpp"
 #include "render/renderer.hpp"
+#include "full_town.hpp"
 #include "save/player_data.hpp"
 
 namespace fs = std::filesystem;
@@ -24,32 +25,6 @@ using namespace qh;
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
-
-// 400 sea platforms with two storeys of blocks on each: 1200 pieces, every wall
-// style and paint mixed through the town.
-void writeFullTown(const fs::path& folder) {
-  ByteGrid3 cubes(40, 10, 40), colors(40, 10, 40), specials(40, 10, 40), rotations(40, 10, 40);
-  int n = 0;
-  for (int x = 10; x < 30; ++x)
-    for (int z = 10; z < 30; ++z) {
-      cubes(x, 0, z) = 50;
-      for (int y = 1; y <= 2; ++y) {
-        cubes(x, y, z) = static_cast<uint8_t>(50 + (n % 12));
-        colors(x, y, z) = static_cast<uint8_t>((n / 3) % 12);
-        ++n;
-      }
-    }
-  BoolArray unlocks(120, 1), unlocksColors(20, 1), unlocksSpecials(40, 1);
-  SaveArrays arrays{&cubes, &colors, &specials, &rotations, &unlocks, &unlocksColors, &unlocksSpecials};
-  PlayerData::setSaveFolder(folder);
-  PlayerData::attach(arrays);
-  PlayerData::SaveCubes();
-  PlayerData::SaveUnlocks();
-  PlayerData::SetInt("game", 1);
-  PlayerData::SetInt("maxCrowns", 100000);
-  PlayerData::SetInt("goldTotal", 10000000);
-  PlayerData::detach();
-}
 
 struct Town {
   fs::path folder = fs::temp_directory_path() / ("qh-bench-town-" + std::to_string(::getpid()));
@@ -65,7 +40,7 @@ struct Town {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     fs::remove_all(folder);
     fs::create_directories(folder);
-    writeFullTown(folder);
+    bench::writeFullTown(folder);
     desktop::WindowConfig cfg;
     cfg.width = 64;
     cfg.height = 64;

@@ -13,6 +13,7 @@
 #include "game/admin.hpp"
 #include "game/taps.hpp"
 #include "platform/headless/headless.hpp"
+#include "full_town.hpp"
 #include "save/player_data.hpp"
 
 namespace fs = std::filesystem;
@@ -20,38 +21,12 @@ using namespace qh;
 
 namespace {
 
-// 400 sea platforms with two storeys of blocks on each, every wall style and
-// paint mixed through the town.
-void writeFullTown(const fs::path& folder) {
-  ByteGrid3 cubes(40, 10, 40), colors(40, 10, 40), specials(40, 10, 40), rotations(40, 10, 40);
-  int n = 0;
-  for (int x = 10; x < 30; ++x)
-    for (int z = 10; z < 30; ++z) {
-      cubes(x, 0, z) = 50;
-      for (int y = 1; y <= 2; ++y) {
-        cubes(x, y, z) = static_cast<uint8_t>(50 + (n % 12));
-        colors(x, y, z) = static_cast<uint8_t>((n / 3) % 12);
-        ++n;
-      }
-    }
-  BoolArray unlocks(120, 1), unlocksColors(20, 1), unlocksSpecials(40, 1);
-  SaveArrays arrays{&cubes, &colors, &specials, &rotations, &unlocks, &unlocksColors, &unlocksSpecials};
-  PlayerData::setSaveFolder(folder);
-  PlayerData::attach(arrays);
-  PlayerData::SaveCubes();
-  PlayerData::SaveUnlocks();
-  PlayerData::SetInt("game", 2);  // past the tutorial and the rating prompt
-  PlayerData::SetInt("maxCrowns", 100000);
-  PlayerData::SetInt("goldTotal", 10000000);
-  PlayerData::detach();
-}
-
 struct Folder {
   fs::path path = fs::temp_directory_path() / ("qh-bench-startup-" + std::to_string(::getpid()));
   Folder() {
     fs::remove_all(path);
     fs::create_directories(path);
-    writeFullTown(path);
+    bench::writeFullTown(path);
   }
   ~Folder() { fs::remove_all(path); }
 };
