@@ -563,6 +563,9 @@ const SpriteSet& sprites() {
     s.chest = icon("chest");
     s.star = icon("star");
     s.panel = icon("panel");
+    // Rounded corners that keep their round however wide the panel is.
+    s.panel->border = vec4(32.0f);
+    s.panel->borderUnits = 1.5f;
     s.close = icon("close");
     s.more = icon("more");
     return s;

@@ -15,6 +15,11 @@ struct Sprite {
   std::string name;
   TextureRef texture;
   vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};  // u0, v0, u1, v1 inside the texture
+  // Sliced sprites: the left, bottom, right and top margins in texels keep their
+  // size (borderUnits canvas units a texel) however the image is stretched; only
+  // the middle stretches. All zero: the whole sprite stretches.
+  vec4 border{0.0f};
+  float borderUnits = 1.0f;
   // Optional recipe for sprites drawn from a model: the renderer fills `texture`.
   PrefabRef model;
   MaterialRef modelMaterial;

@@ -721,6 +721,28 @@ struct Renderer::Impl {
     for (auto& p : v) uiVerts.insert(uiVerts.end(), {p[0], p[1], p[2], p[3], c.r, c.g, c.b, c.a});
   }
 
+  // Nine quads: the corners keep their size, the edges stretch one way, the
+  // middle both. A rect smaller than its margins shrinks them evenly.
+  void slicedQuads(vec4 r, const Sprite& s, vec2 pixelsPerTexel, Color c) {
+    const vec2 texels(static_cast<float>(s.texture->width) * std::abs(s.uv.z - s.uv.x),
+                      static_cast<float>(s.texture->height) * std::abs(s.uv.w - s.uv.y));
+    vec4 m = s.border * vec4(pixelsPerTexel.x, pixelsPerTexel.y, pixelsPerTexel.x, pixelsPerTexel.y);
+    const float w = r.z - r.x, h = r.w - r.y;
+    if (m.x + m.z > w) m.x = m.z = w * 0.5f;
+    if (m.y + m.w > h) m.y = m.w = h * 0.5f;
+    const float xs[4] = {r.x, r.x + m.x, r.z - m.z, r.z};
+    const float ys[4] = {r.y, r.y + m.y, r.w - m.w, r.w};
+    const vec2 uvPerTexel = texels.x > 0.0f && texels.y > 0.0f
+                                ? vec2((s.uv.z - s.uv.x) / texels.x, (s.uv.w - s.uv.y) / texels.y)
+                                : vec2(0.0f);
+    const float us[4] = {s.uv.x, s.uv.x + s.border.x * uvPerTexel.x, s.uv.z - s.border.z * uvPerTexel.x, s.uv.z};
+    const float vs[4] = {s.uv.y, s.uv.y + s.border.y * uvPerTexel.y, s.uv.w - s.border.w * uvPerTexel.y, s.uv.w};
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i)
+        if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j])
+          quad(vec4(xs[i], ys[j], xs[i + 1], ys[j + 1]), vec4(us[i], vs[j], us[i + 1], vs[j + 1]), c);
+  }
+
   void command(GLuint tex, int mode, size_t firstVertex) {
     auto first = static_cast<GLint>(firstVertex);
     auto count = static_cast<GLsizei>(uiVerts.size() / 8 - firstVertex);
@@ -758,7 +780,10 @@ struct Renderer::Impl {
         size_t firstVertex = uiVerts.size() / 8;
         Sprite* s = img->sprite.get();
         if (s && s->texture && s->texture->width > 0) {
-          quad(r, s->uv, img->color);
+          if (s->border != vec4(0.0f))
+            slicedQuads(r, *s, canvasScale * s->borderUnits * vec2(sx, sy), img->color);
+          else
+            quad(r, s->uv, img->color);
           command(gpuTexture(*s->texture), 1, firstVertex);
         } else if (s && s->model && !s->texture) {
           pendingBakes.push_back(s);

@@ -103,6 +103,66 @@ TEST(UiPicture, LaterCanvasesAndChildrenDrawOnTop) {
   EXPECT_LT(b.r, 60);
 }
 
+// 16 x 16 texels: 4-texel red corners, blue edges, a green middle.
+SpriteRef slicedSprite() {
+  auto tex = std::make_shared<Texture>();
+  tex->width = tex->height = 16;
+  tex->rgba.resize(16 * 16 * 4);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const bool edgeX = x < 4 || x >= 12, edgeY = y < 4 || y >= 12;
+      uint8_t* p = &tex->rgba[static_cast<size_t>(y * 16 + x) * 4];
+      p[0] = edgeX && edgeY ? 255 : 0;
+      p[1] = !edgeX && !edgeY ? 255 : 0;
+      p[2] = edgeX != edgeY ? 255 : 0;
+      p[3] = 255;
+    }
+  auto s = std::make_shared<Sprite>();
+  s->texture = tex;
+  s->border = vec4(4.0f);
+  s->borderUnits = 15.0f;  // 60 canvas units: 20 pixels on a 640 x 360 screen
+  return s;
+}
+
+bool red(Rgb c) { return c.r > 200 && c.g < 60 && c.b < 60; }
+bool blue(Rgb c) { return c.b > 200 && c.r < 60 && c.g < 60; }
+
+TEST(UiPicture, ASlicedImageKeepsItsCornersAsItStretches) {
+  QH_REQUIRE_GL();
+  EngineHarness h(640, 360);
+  auto& cv = canvas(h.engine);
+  auto& wide = image(h.engine, cv, {1200, 600}, {0.5f, 0.5f}, {0, 0, 0}, {1, 1, 1, 1});
+  wide.getComponent<UIImage>()->sprite = slicedSprite();
+  Picture pic = renderPicture(h.engine);
+  const vec4 r = wide.getComponent<UIRect>()->screenRect();
+  // Corners stay 20 pixels; stretched whole they would be 100 wide.
+  EXPECT_TRUE(red(pic.at(vec2(r.x + 8, r.y + 8))));
+  EXPECT_TRUE(red(pic.at(vec2(r.z - 8, r.w - 8))));
+  EXPECT_TRUE(blue(pic.at(vec2(r.x + 40, r.y + 8))));
+  EXPECT_TRUE(blue(pic.at(vec2(r.x + 8, r.y + 40))));
+  EXPECT_TRUE(green(pic.at(vec2(r.x + 40, r.y + 40))));
+  EXPECT_TRUE(green(pic.at(vec2(0.5f * (r.x + r.z), 0.5f * (r.y + r.w)))));
+}
+
+TEST(UiPicture, ASlicedImageSmallerThanItsCornersStaysInsideItsRect) {
+  QH_REQUIRE_GL();
+  EngineHarness h(640, 360);
+  auto& cv = canvas(h.engine);
+  // 30 x 30 units (10 pixels), as a panel is while it scales in.
+  auto& small = image(h.engine, cv, {30, 30}, {0.5f, 0.5f}, {0, 0, 0}, {1, 1, 1, 1});
+  small.getComponent<UIImage>()->sprite = slicedSprite();
+  Picture pic = renderPicture(h.engine);
+  const vec4 r = small.getComponent<UIRect>()->screenRect();
+  auto any = [](Rgb c) { return red(c) || blue(c) || green(c); };
+  const int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
+  const int x1 = static_cast<int>(std::ceil(r.z)), y1 = static_cast<int>(std::ceil(r.w));
+  EXPECT_GT(pic.fraction(x0 + 1, y0 + 1, x1 - 1, y1 - 1, red), 0.5) << "the corners share the rect";
+  EXPECT_EQ(pic.fraction(0, 0, pic.width, y0, any), 0.0);
+  EXPECT_EQ(pic.fraction(0, y1, pic.width, pic.height, any), 0.0);
+  EXPECT_EQ(pic.fraction(0, 0, x0, pic.height, any), 0.0);
+  EXPECT_EQ(pic.fraction(x1, 0, pic.width, pic.height, any), 0.0);
+}
+
 struct LabelCase {
   const char* language;
   const char* text;
