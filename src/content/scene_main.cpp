@@ -522,6 +522,8 @@ void buildMain(Engine& e) {
   e.createObject("Quality").addComponent<Quality>();
 
   e.renderSettings.skybox = m.sky;
+  // The camera stands 30 units off the town: thin fog, or the whole town hazes over.
+  e.renderSettings.fogDensity = 0.008f;
 
   GameObject& light = e.createObject("Directional Light");
   // Sun over the camera's left shoulder: both faces the player sees are lit, one
