@@ -206,6 +206,32 @@ describe('a town on a phone', () => {
   });
 });
 
+describe('two tabs of the same town', () => {
+  test('a second tab waits for the first to close, then opens the town as it was left', async () => {
+    const context = await newContext(browser, PHONE);
+    try {
+      const first = await openGame(context, server.url);
+      const second = await context.newPage();
+      await second.goto(server.url);
+      await second.waitForFunction(() => /open in another tab/.test(document.getElementById('status').textContent),
+        null, { timeout: 15000 });
+      assert.equal(await second.evaluate(() => !!Module.calledRun), false, 'the second tab has not started');
+
+      const fingers = await Fingers.on(first);
+      await fingers.tap(await buttonCentre(first, 'buttonWall'));
+      await fingers.tap({ x: 300, y: 300 });
+      const built = await waitForState(first, (t) => platforms(t).length === 1, 'a platform in the first tab');
+      await first.waitForFunction(() => Module.qhFlushes > 0 && !Module.qhFlushPending(), null, { timeout: 10000 });
+      await first.close();
+
+      await waitForGame(second);
+      assert.deepEqual((await state(second)).cells, built.cells, "the second tab has the first tab's town");
+    } finally {
+      await context.close();
+    }
+  });
+});
+
 describe('the browser around the game', () => {
   test('the system language picks the first language', async () => {
     for (const [locale, index] of [['de-DE', 3], ['ja-JP', 4], ['zh-TW', 0], ['nl-NL', 1]]) {

@@ -6,21 +6,47 @@ Module.qhSaveFolder = '/quayholm';
 Module.qhSavesLoaded = false;
 Module.qhFlushes = 0;       // completed writes to IndexedDB
 Module.qhFlushErrors = 0;
+
+// One tab at a time plays the town: two would each write their own town over
+// the other's. A second tab waits (and says so) until the first one closes,
+// then loads the town as the first one left it. The lock is held for the life
+// of the page; browsers without Web Locks just go ahead.
+function qhWhenOnlyTab(start) {
+  if (!navigator.locks || !navigator.locks.request) { start(); return; }
+  var granted = false;
+  var waiting = setTimeout(function () {
+    if (!granted && Module.qhOnOtherTab) Module.qhOnOtherTab();
+  }, 1000);
+  navigator.locks.request('quayholm-town', function () {
+    granted = true;
+    clearTimeout(waiting);
+    start();
+    return new Promise(function () {});
+  }).catch(function (e) {
+    console.error('Quayholm: could not check for other tabs', e);
+    if (!granted) { granted = true; clearTimeout(waiting); start(); }
+  });
+}
+
 Module.preRun.push(function () {
   var folder = Module.qhSaveFolder;
   try { FS.mkdir(folder); } catch (e) { /* already there */ }
   FS.mount(IDBFS, {}, folder);
   addRunDependency('qh-saves');
-  FS.syncfs(true, function (err) {
-    if (err) {
-      // Play on with an empty folder, but never write it back over a town that
-      // is stored and only failed to load.
-      console.error('Quayholm: the saved town could not be read from this browser', err);
-      if (Module.qhOnStorageProblem) Module.qhOnStorageProblem(String(err));
-    } else {
-      Module.qhSavesLoaded = true;
-    }
-    removeRunDependency('qh-saves');
+  qhWhenOnlyTab(function () {
+    Module.qhOnlyTab = true;
+    if (Module.qhOnOtherTabGone) Module.qhOnOtherTabGone();
+    FS.syncfs(true, function (err) {
+      if (err) {
+        // Play on with an empty folder, but never write it back over a town that
+        // is stored and only failed to load.
+        console.error('Quayholm: the saved town could not be read from this browser', err);
+        if (Module.qhOnStorageProblem) Module.qhOnStorageProblem(String(err));
+      } else {
+        Module.qhSavesLoaded = true;
+      }
+      removeRunDependency('qh-saves');
+    });
   });
 });
 
