@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/game_folder_lock.hpp"
 #include "app/options.hpp"
 #include "content/scene_main.hpp"
 #include "engine/engine.hpp"
@@ -110,7 +111,8 @@ int runHeadless(const Options& options) {
   const std::filesystem::path folder =
       options.saveDir ? std::filesystem::path(*options.saveDir) : defaultSaveFolder();
   std::string error;
-  if (!prepareSaveFolder(folder, error)) {
+  FolderLock lock;
+  if (!prepareSaveFolder(folder, error) || !lock.take(folder, &error)) {
     std::fprintf(stderr, "quayholm: %s\n", error.c_str());
     return 1;
   }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_folder_lock.hpp"
 #include "app/options.hpp"
 #include "content/music.hpp"
 #include "content/scene_main.hpp"
@@ -210,6 +211,8 @@ int runWindow(const Options& options) {
       desktop::saveFolderFor(options.saveDir.value_or(""), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   std::string error;
   if (!desktop::prepareSaveFolder(folder, &error)) return fail(error);
+  FolderLock lock;
+  if (!lock.take(folder, &error)) return fail(error);
 
   std::ifstream script;
   if (options.script) {

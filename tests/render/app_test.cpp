@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,6 +113,36 @@ TEST_F(GameProgram, StartUpErrorsEndCleanlyAndLeaveTheSaveAlone) {
     EXPECT_EQ(slurp(dir / "save" / "ints.ply"), "the player's progress") << c.name;
     EXPECT_EQ(fs::last_write_time(dir / "save" / "ints.ply"), before) << c.name;
   }
+}
+
+TEST_F(GameProgram, ASecondGameOnTheSameTownStopsAndLeavesItAlone) {
+  const fs::path save = dir / "save";
+  fs::create_directories(save);
+  std::ofstream(dir / "play.txt") << "wait 1.1\n";
+  const std::string headless = "--headless --save-dir " + save.string() + " --script " + (dir / "play.txt").string();
+  ASSERT_EQ(quayholm("", headless).code, 0);
+  const std::string town = slurp(save / "cubesByt.ply");
+  ASSERT_FALSE(town.empty());
+  const auto before = fs::last_write_time(save / "cubesByt.ply");
+
+  {
+    // The first game, still running: it holds the folder's lock.
+    int fd = ::open((save / ".quayholm.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    for (const std::string& args :
+         {headless, "--save-dir " + save.string() + " --screenshot " + (dir / "x.png").string()}) {
+      Outcome r = quayholm(offscreen, args);
+      EXPECT_EQ(r.code, 1) << args << "\n" << r.output;
+      EXPECT_NE(r.output.find("open in another Quayholm"), std::string::npos) << r.output;
+      EXPECT_EQ(slurp(save / "cubesByt.ply"), town);
+      EXPECT_EQ(fs::last_write_time(save / "cubesByt.ply"), before);
+    }
+    EXPECT_FALSE(fs::exists(dir / "x.png"));
+    ::close(fd);
+  }
+  // Once the first one has quit, the town opens again.
+  EXPECT_EQ(quayholm("", headless).code, 0);
 }
 
 TEST_F(GameProgram, PlaysInARealWindow) {
