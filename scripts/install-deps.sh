@@ -10,7 +10,7 @@ pkgs=(build-essential cmake ninja-build pkg-config
       fonts-dejavu-core fonts-wqy-microhei)
 if (( want_test )); then
   pkgs+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang
-         mono-devel emscripten chromium xvfb xauth)
+         mono-devel emscripten python3 chromium xvfb xauth)
 fi
 
 missing=()

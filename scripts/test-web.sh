@@ -27,4 +27,5 @@ done
 
 export QH_WEB_URL="http://127.0.0.1:$port/"
 cd web
-node --test --test-concurrency=1 tests/
+# One file, its tests one after another; Debian 12's own Node 18 runs it too.
+node --test tests/*.test.mjs
