@@ -126,10 +126,15 @@ bool Store::write(const char* name, const std::vector<uint8_t>& bytes, bool sync
   fs::path target = path(name);
   fs::path tmp = target;
   tmp += ".tmp";
-  std::error_code ec;
-  fs::create_directories(folder_, ec);
   // A crash at any point leaves either the old file or the new one.
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  auto openTmp = [&] { return ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); };
+  int fd = openTmp();
+  if (fd < 0 && errno == ENOENT) {
+    // Only a first save into a new folder has to make it.
+    std::error_code ec;
+    fs::create_directories(folder_, ec);
+    fd = openTmp();
+  }
   if (fd < 0) {
     error(tmp, std::strerror(errno));
     return false;
