@@ -6,9 +6,9 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "app/game_folder_lock.hpp"
+#include "app/game_save_folder.hpp"
 #include "app/options.hpp"
 #include "content/scene_main.hpp"
 #include "engine/engine.hpp"
@@ -19,42 +19,6 @@
 namespace qh::app {
 
 namespace {
-
-// A relative XDG_DATA_HOME is not a place, as for the window: it is skipped.
-std::filesystem::path defaultSaveFolder() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
-    return std::filesystem::path(xdg) / "quayholm";
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return std::filesystem::path(home) / ".local" / "share" / "quayholm";
-  return {};
-}
-
-// Creates the folder and proves it takes a file, so a bad folder is reported at
-// once instead of losing the player's progress later.
-bool prepareSaveFolder(const std::filesystem::path& folder, std::string& error) {
-  if (folder.empty()) {
-    error = "no save folder: set HOME or XDG_DATA_HOME, or pass --save-dir";
-    return false;
-  }
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec || !std::filesystem::is_directory(folder)) {
-    error = "cannot create the save folder " + folder.string() + (ec ? ": " + ec.message() : "");
-    return false;
-  }
-  const std::filesystem::path probe = folder / ".quayholm-write-test";
-  {
-    std::ofstream out(probe, std::ios::binary | std::ios::trunc);
-    out << "ok";
-    out.flush();
-    if (!out) {
-      error = "cannot write to the save folder " + folder.string();
-      return false;
-    }
-  }
-  std::filesystem::remove(probe, ec);
-  return true;
-}
 
 // The running game; a restart quits it and starts again from the same save folder.
 class Session : public game::ScriptHost {
@@ -109,10 +73,10 @@ class Session : public game::ScriptHost {
 
 int runHeadless(const Options& options) {
   const std::filesystem::path folder =
-      options.saveDir ? std::filesystem::path(*options.saveDir) : defaultSaveFolder();
+      saveFolderFor(options.saveDir.value_or(""), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   std::string error;
   FolderLock lock;
-  if (!prepareSaveFolder(folder, error) || !lock.take(folder, &error)) {
+  if (!prepareSaveFolder(folder, &error) || !lock.take(folder, &error)) {
     std::fprintf(stderr, "quayholm: %s\n", error.c_str());
     return 1;
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/game_folder_lock.hpp"
+#include "app/game_save_folder.hpp"
 #include "app/options.hpp"
 #include "content/music.hpp"
 #include "content/scene_main.hpp"
@@ -208,9 +209,9 @@ class Session : public game::ScriptHost {
 int runWindow(const Options& options) {
   // Every check a player can fail comes before the game reads its saves.
   const std::filesystem::path folder =
-      desktop::saveFolderFor(options.saveDir.value_or(""), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+      saveFolderFor(options.saveDir.value_or(""), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   std::string error;
-  if (!desktop::prepareSaveFolder(folder, &error)) return fail(error);
+  if (!prepareSaveFolder(folder, &error)) return fail(error);
   FolderLock lock;
   if (!lock.take(folder, &error)) return fail(error);
 
