@@ -78,6 +78,29 @@ GLuint link(const char* vs, const char* fs, const std::string& defines, std::str
   return p;
 }
 
+void releaseTarget(GLuint& fbo, GLuint& color, GLuint& depth) {
+  if (fbo) glDeleteFramebuffers(1, &fbo);
+  if (color) glDeleteRenderbuffers(1, &color);
+  if (depth) glDeleteRenderbuffers(1, &depth);
+  fbo = color = depth = 0;
+}
+
+// A colour and depth target of w x h pixels, left bound; false when the GL cannot complete it.
+bool makeTarget(int w, int h, GLuint& fbo, GLuint& color, GLuint& depth) {
+  releaseTarget(fbo, color, depth);
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glGenRenderbuffers(1, &color);
+  glBindRenderbuffer(GL_RENDERBUFFER, color);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+  glGenRenderbuffers(1, &depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
 struct MeshProgram {
   GLuint id = 0;
   GLint viewProj, view, time, color, secondary, lightDir, lightColor, ambient, fogColor, fogDensity,
@@ -208,26 +231,6 @@ struct Renderer::Impl {
     glDeleteVertexArrays(1, &m.vao);
     GLuint b[] = {m.vbo, m.cbo, m.tbo, m.ibo};
     glDeleteBuffers(4, b);
-  }
-  static void releaseTarget(GLuint& fbo, GLuint& color, GLuint& depth) {
-    if (fbo) glDeleteFramebuffers(1, &fbo);
-    if (color) glDeleteRenderbuffers(1, &color);
-    if (depth) glDeleteRenderbuffers(1, &depth);
-    fbo = color = depth = 0;
-  }
-  static bool makeTarget(int w, int h, GLuint& fbo, GLuint& color, GLuint& depth) {
-    releaseTarget(fbo, color, depth);
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glGenRenderbuffers(1, &color);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   }
 
   bool init(std::string* error) {
@@ -916,7 +919,7 @@ void Renderer::render(Engine& engine, unsigned framebuffer, int width, int heigh
   bool scaled = sw != width || sh != height;
   GLuint target = framebuffer;
   if (scaled) {
-    if ((d.sceneW != sw || d.sceneH != sh) && Impl::makeTarget(sw, sh, d.sceneFbo, d.sceneColor, d.sceneDepth)) {
+    if ((d.sceneW != sw || d.sceneH != sh) && makeTarget(sw, sh, d.sceneFbo, d.sceneColor, d.sceneDepth)) {
       d.sceneW = sw;
       d.sceneH = sh;
     }
@@ -947,12 +950,7 @@ std::vector<uint8_t> Renderer::readPixels(unsigned framebuffer, int width, int h
 
 RenderTarget::~RenderTarget() { release(); }
 
-void RenderTarget::release() {
-  if (fbo_) glDeleteFramebuffers(1, &fbo_);
-  if (color_) glDeleteRenderbuffers(1, &color_);
-  if (depth_) glDeleteRenderbuffers(1, &depth_);
-  fbo_ = color_ = depth_ = 0;
-}
+void RenderTarget::release() { releaseTarget(fbo_, color_, depth_); }
 
 bool RenderTarget::create(int width, int height, std::string* error) {
   release();
@@ -962,17 +960,7 @@ bool RenderTarget::create(int width, int height, std::string* error) {
   }
   width_ = width;
   height_ = height;
-  glGenFramebuffers(1, &fbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  glGenRenderbuffers(1, &color_);
-  glBindRenderbuffer(GL_RENDERBUFFER, color_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
-  glGenRenderbuffers(1, &depth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+  if (!makeTarget(width, height, fbo_, color_, depth_)) {
     if (error) *error = "could not make an offscreen picture of " + std::to_string(width) + "x" + std::to_string(height);
     release();
     return false;
