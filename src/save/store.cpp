@@ -127,7 +127,9 @@ bool Store::write(const char* name, const std::vector<uint8_t>& bytes, bool sync
   fs::path tmp = target;
   tmp += ".tmp";
   // A crash at any point leaves either the old file or the new one.
-  auto openTmp = [&] { return ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); };
+  auto openTmp = [&] {
+    return ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  };
   int fd = openTmp();
   if (fd < 0 && errno == ENOENT) {
     // Only a first save into a new folder has to make it.
@@ -220,15 +222,18 @@ std::optional<std::string> Store::getString(std::string_view key) {
 }
 bool Store::hasKeyString(std::string_view key) { return getString(key).has_value(); }
 
+// Eleven files, one folder sync after the last of them.
 void Store::deleteAll() {
-  write(kInts, codec::encode(IntMap{}));
-  write(kBools, codec::encode(BoolMap{}));
-  write(kDoubles, codec::encode(DoubleMap{}));
-  write(kStrings, codec::encode(StringMap{}));
-  ByteGrid3 cell(1, 1, 1);
-  for (const char* n : {kCubesByt, kColors, kSpecials, kRotations}) write(n, codec::encode(cell));
-  BoolArray flag(1, 0);
-  for (const char* n : {kUnlocks, kUnlocksCl, kUnlocksSp}) write(n, codec::encodeBools(flag));
+  bool wrote = write(kInts, codec::encode(IntMap{}), false);
+  wrote = write(kBools, codec::encode(BoolMap{}), false) || wrote;
+  wrote = write(kDoubles, codec::encode(DoubleMap{}), false) || wrote;
+  wrote = write(kStrings, codec::encode(StringMap{}), false) || wrote;
+  const auto cell = codec::encode(ByteGrid3(1, 1, 1));
+  for (const char* n : {kCubesByt, kColors, kSpecials, kRotations})
+    wrote = write(n, cell, false) || wrote;
+  const auto flag = codec::encodeBools(BoolArray(1, 0));
+  for (const char* n : {kUnlocks, kUnlocksCl, kUnlocksSp}) wrote = write(n, flag, false) || wrote;
+  if (wrote) syncFolder();
 }
 
 void Store::saveGrids(const SaveArrays& a) {
