@@ -85,7 +85,7 @@ void BM_SoundEffectsAndNature(benchmark::State& state) {
     for (auto get : {content::soundClick, content::soundBuild, content::soundDestroy, content::soundCoins,
                      content::soundGold, content::soundGems, content::soundCrowns, content::soundChest,
                      content::soundFirework, content::soundNature})
-      benchmark::DoNotOptimize(get());
+      benchmark::DoNotOptimize(get()->pcm().size());
   }
 }
 BENCHMARK(BM_SoundEffectsAndNature)->Iterations(1)->Unit(benchmark::kMillisecond);

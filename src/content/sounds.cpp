@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <mutex>
 #include <numbers>
 
@@ -77,15 +76,6 @@ void normalize(std::vector<float>& s, float peak) {
   for (float& v : s) v *= g;
 }
 
-AudioClipRef makeClip(const char* name, std::vector<float> samples) {
-  auto c = std::make_shared<AudioClip>();
-  c->name = name;
-  c->sampleRate = kAudioRate;
-  c->channels = 1;
-  c->samples = std::move(samples);
-  return c;
-}
-
 }  // namespace synth
 
 namespace {
@@ -98,11 +88,14 @@ constexpr float kRate = static_cast<float>(kAudioRate);
 
 size_t samplesFor(float seconds) { return static_cast<size_t>(seconds * kRate); }
 
-// A clip made once, on first use, by `make`.
-AudioClipRef once(std::once_flag& flag, AudioClipRef& slot, const char* name,
-                  const std::function<std::vector<float>()>& make) {
-  std::call_once(flag, [&] { slot = synth::makeClip(name, make()); });
-  return slot;
+// A clip `seconds` long whose samples `fill` writes when it is first played, so
+// building the scene costs none of them.
+AudioClipRef onFirstPlay(const char* name, float seconds, void (*fill)(std::vector<float>&)) {
+  return AudioClip::onDemand(name, kAudioRate, 1, samplesFor(seconds), [seconds, fill] {
+    std::vector<float> s(samplesFor(seconds), 0.0f);
+    fill(s);
+    return s;
+  });
 }
 
 // A decaying sine ping with a few partials: coins, chimes, bells.
@@ -156,8 +149,7 @@ void sweep(std::vector<float>& out, float t0, float dur, float f0, float f1, flo
   }
 }
 
-std::vector<float> makeClick() {
-  std::vector<float> s(samplesFor(0.06f), 0.0f);
+void makeClick(std::vector<float>& s) {
   Noise n(7);
   for (size_t i = 0; i < s.size(); ++i) {
     float t = static_cast<float>(i) / kRate;
@@ -165,11 +157,9 @@ std::vector<float> makeClick() {
     s[i] = std::sin(kTwoPi * f * t) * std::exp(-t * 90.0f) + n.next() * 0.3f * std::exp(-t * 600.0f);
   }
   synth::normalize(s, 0.6f);
-  return s;
 }
 
-std::vector<float> makeBuild() {
-  std::vector<float> s(samplesFor(1.1f), 0.0f);
+void makeBuild(std::vector<float>& s) {
   knock(s, 0.0f, 170.0f, 0.9f, 11);
   knock(s, 0.18f, 190.0f, 0.8f, 12);
   knock(s, 0.36f, 160.0f, 1.0f, 13);
@@ -177,11 +167,9 @@ std::vector<float> makeBuild() {
   sweep(s, 0.5f, 0.45f, 440.0f, 880.0f, 0.35f, Wave::Triangle, 0.02f);
   ping(s, 0.72f, 1318.5f, 0.25f, 0.12f, {{1.0f, 1.0f}, {2.0f, 0.3f}});
   synth::normalize(s, 0.75f);
-  return s;
 }
 
-std::vector<float> makeDestroy() {
-  std::vector<float> s(samplesFor(1.0f), 0.0f);
+void makeDestroy(std::vector<float>& s) {
   Noise n(21);
   LowPass lp, lp2;
   lp.set(900.0f);
@@ -196,7 +184,6 @@ std::vector<float> makeDestroy() {
   const float at[6] = {0.12f, 0.2f, 0.33f, 0.41f, 0.55f, 0.7f};
   for (int i = 0; i < 6; ++i) knock(s, at[i], 240.0f + 60.0f * static_cast<float>(i % 3), 0.35f / (1.0f + i * 0.3f), 40u + static_cast<uint32_t>(i));
   synth::normalize(s, 0.8f);
-  return s;
 }
 
 // Metallic coin: inharmonic partials of a small disc.
@@ -204,16 +191,13 @@ void coin(std::vector<float>& s, float t0, float f, float amp) {
   ping(s, t0, f, amp, 0.09f, {{1.0f, 1.0f}, {2.76f, 0.5f}, {5.4f, 0.25f}, {8.93f, 0.12f}});
 }
 
-std::vector<float> makeCoins() {
-  std::vector<float> s(samplesFor(0.7f), 0.0f);
+void makeCoins(std::vector<float>& s) {
   coin(s, 0.0f, 2093.0f, 0.8f);
   coin(s, 0.09f, 2637.0f, 0.7f);
   synth::normalize(s, 0.7f);
-  return s;
 }
 
-std::vector<float> makeGold() {
-  std::vector<float> s(samplesFor(1.6f), 0.0f);
+void makeGold(std::vector<float>& s) {
   Noise n(5);
   float t = 0.0f;
   const float notes[10] = {2093, 2349, 2637, 3136, 2793, 3520, 2637, 3136, 4186, 3951};
@@ -224,7 +208,6 @@ std::vector<float> makeGold() {
   // A soft shimmer under the cascade.
   ping(s, 0.05f, 1046.5f, 0.3f, 0.35f, {{1.0f, 1.0f}, {1.5f, 0.4f}, {2.0f, 0.3f}});
   synth::normalize(s, 0.75f);
-  return s;
 }
 
 // A glassy FM bell.
@@ -245,14 +228,12 @@ void bell(std::vector<float>& s, float t0, float f, float amp, float decay, floa
   }
 }
 
-std::vector<float> makeGems() {
-  std::vector<float> s(samplesFor(1.3f), 0.0f);
+void makeGems(std::vector<float>& s) {
   const float notes[5] = {84, 88, 91, 96, 100};  // C6 E6 G6 C7 E7
   for (int i = 0; i < 5; ++i)
     bell(s, 0.07f * static_cast<float>(i), synth::midiToHz(notes[i]), 0.5f, 0.25f, 2.0f);
   bell(s, 0.4f, synth::midiToHz(96), 0.4f, 0.4f, 3.01f);
   synth::normalize(s, 0.75f);
-  return s;
 }
 
 // A brass-like note: a saw with a slow opening filter and a little vibrato.
@@ -271,19 +252,16 @@ void brass(std::vector<float>& s, float t0, float dur, float f, float amp) {
   }
 }
 
-std::vector<float> makeCrowns() {
-  std::vector<float> s(samplesFor(1.5f), 0.0f);
+void makeCrowns(std::vector<float>& s) {
   brass(s, 0.0f, 0.12f, synth::midiToHz(67), 0.5f);   // G4
   brass(s, 0.14f, 0.12f, synth::midiToHz(72), 0.5f);  // C5
   brass(s, 0.28f, 0.12f, synth::midiToHz(76), 0.5f);  // E5
   for (float n : {72.0f, 76.0f, 79.0f}) brass(s, 0.44f, 0.6f, synth::midiToHz(n), 0.35f);
   ping(s, 0.44f, synth::midiToHz(91), 0.15f, 0.3f, {{1.0f, 1.0f}, {2.0f, 0.4f}});
   synth::normalize(s, 0.8f);
-  return s;
 }
 
-std::vector<float> makeChest() {
-  std::vector<float> s(samplesFor(1.8f), 0.0f);
+void makeChest(std::vector<float>& s) {
   // The lid creaks open.
   Noise n(77);
   for (size_t i = 0; i < samplesFor(0.35f); ++i) {
@@ -297,11 +275,9 @@ std::vector<float> makeChest() {
     bell(s, 0.35f + 0.06f * static_cast<float>(i), synth::midiToHz(79.0f + 2.0f * static_cast<float>(i)), 0.3f, 0.15f, 2.0f);
   for (float note : {72.0f, 79.0f, 84.0f}) bell(s, 0.85f, synth::midiToHz(note), 0.35f, 0.45f, 1.0f);
   synth::normalize(s, 0.8f);
-  return s;
 }
 
-std::vector<float> makeFirework() {
-  std::vector<float> s(samplesFor(2.4f), 0.0f);
+void makeFirework(std::vector<float>& s) {
   // Whistle up.
   sweep(s, 0.0f, 0.7f, 900.0f, 2400.0f, 0.25f, Wave::Sine, 0.05f);
   // The bang: a dark burst of noise with a low thump.
@@ -325,7 +301,6 @@ std::vector<float> makeFirework() {
       s[at + k] += n.next() * 0.5f * std::exp(-static_cast<float>(k) / 12.0f);
   }
   synth::normalize(s, 0.85f);
-  return s;
 }
 
 constexpr float kNatureLoop = 24.0f;  // seconds
@@ -348,7 +323,7 @@ void gull(std::vector<float>& s, float t0, float pitch, float amp) {
   }
 }
 
-std::vector<float> makeNature() {
+void makeNature(std::vector<float>& s) {
   // Waves whose swell repeats a whole number of times in the loop, and gulls away
   // from the seam. The tail is crossfaded into the head so it repeats seamlessly.
   const float loop = kNatureLoop, fade = 1.0f;
@@ -373,49 +348,38 @@ std::vector<float> makeNature() {
                                            {15.2f, 1200.0f}, {15.5f, 1100.0f}, {15.85f, 1300.0f},
                                            {20.4f, 1180.0f}};
   for (auto [t, f] : calls) gull(x, t, f, 0.12f);
-  const size_t L = samplesFor(loop), F = samplesFor(fade);
-  std::vector<float> s(L);
+  const size_t L = s.size(), F = samplesFor(fade);
   for (size_t i = 0; i < L; ++i) s[i] = x[i];
   for (size_t i = 0; i < F; ++i) {
     float u = static_cast<float>(i) / static_cast<float>(F);
     s[i] = x[i] * std::sqrt(u) + x[L + i] * std::sqrt(1.0f - u);  // equal power: no dip
   }
   synth::normalize(s, 0.6f);
-  return s;
 }
 
 }  // namespace
 
 // Storage at namespace scope: it outlives the threads that may be making clips.
-#define QH_CLIP(fn, name, maker)            \
-  namespace {                               \
-  std::once_flag fn##Flag;                  \
-  AudioClipRef fn##Clip;                    \
-  }                                         \
-  AudioClipRef fn() { return once(fn##Flag, fn##Clip, name, maker); }
+#define QH_CLIP(fn, name, seconds, fill)                                            \
+  namespace {                                                                       \
+  std::once_flag fn##Flag;                                                          \
+  AudioClipRef fn##Clip;                                                            \
+  }                                                                                 \
+  AudioClipRef fn() {                                                               \
+    std::call_once(fn##Flag, [] { fn##Clip = onFirstPlay(name, seconds, fill); }); \
+    return fn##Clip;                                                                \
+  }
 
-QH_CLIP(soundClick, "click", makeClick)
-QH_CLIP(soundBuild, "build", makeBuild)
-QH_CLIP(soundDestroy, "destroy", makeDestroy)
-QH_CLIP(soundCoins, "coins", makeCoins)
-QH_CLIP(soundGold, "gold", makeGold)
-QH_CLIP(soundGems, "gems", makeGems)
-QH_CLIP(soundCrowns, "crowns", makeCrowns)
-QH_CLIP(soundChest, "chest", makeChest)
-QH_CLIP(soundFirework, "firework", makeFirework)
+QH_CLIP(soundClick, "click", 0.06f, makeClick)
+QH_CLIP(soundBuild, "build", 1.1f, makeBuild)
+QH_CLIP(soundDestroy, "destroy", 1.0f, makeDestroy)
+QH_CLIP(soundCoins, "coins", 0.7f, makeCoins)
+QH_CLIP(soundGold, "gold", 1.6f, makeGold)
+QH_CLIP(soundGems, "gems", 1.3f, makeGems)
+QH_CLIP(soundCrowns, "crowns", 1.5f, makeCrowns)
+QH_CLIP(soundChest, "chest", 1.8f, makeChest)
+QH_CLIP(soundFirework, "firework", 2.4f, makeFirework)
+QH_CLIP(soundNature, "nature", kNatureLoop, makeNature)
 #undef QH_CLIP
-
-namespace {
-std::once_flag gNatureFlag;
-AudioClipRef gNatureClip;
-}  // namespace
-
-// The loop is long; its samples are made when it is first played.
-AudioClipRef soundNature() {
-  std::call_once(gNatureFlag, [] {
-    gNatureClip = AudioClip::onDemand("nature", kAudioRate, 1, samplesFor(kNatureLoop), makeNature);
-  });
-  return gNatureClip;
-}
 
 }  // namespace qh::content

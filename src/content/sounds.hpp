@@ -6,7 +6,7 @@
 #include "engine/audio.hpp"
 
 // The game's sound effects and its nature loop, synthesized in code. Each clip is
-// made the first time it is asked for and shared for the rest of the process.
+// shared for the rest of the process; its samples are made when it is first played.
 namespace qh::content {
 
 inline constexpr int kAudioRate = 22050;  // mono, every clip
@@ -70,7 +70,6 @@ inline float midiToHz(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f
 
 // Scales the clip so its loudest sample is `peak`; never louder than full scale.
 void normalize(std::vector<float>& s, float peak);
-AudioClipRef makeClip(const char* name, std::vector<float> samples);
 
 }  // namespace synth
 }  // namespace qh::content
