@@ -77,7 +77,6 @@ void cube0::destroy() {
   a.cubesByt(x, 0, z) = 0;
   a.colors(x, 0, z) = 0;
   a.specials(x, 0, z) = 0;
-  qh::PlayerData::SaveCubes();
 
   for (int i = 0; i < 4; ++i)
     if (cube0* n = platformAt(x + faceX[i], z + faceZ[i])) setShown(n->walls[opposite(i)], true);
