@@ -39,7 +39,6 @@ void Input::fingerCancel(int id) {
 }
 
 void Input::pointerMove(vec2 position) {
-  hover_ = position;
   if (fingers_.empty()) pointer_ = position;
 }
 

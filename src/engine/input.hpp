@@ -53,7 +53,6 @@ class Input {
   std::vector<Finger> fingers_;
   std::vector<Touch> touches_;
   vec2 pointer_{0.0f};
-  vec2 hover_{0.0f};
   int primaryId_ = -1;
 };
 

@@ -66,7 +66,6 @@ class GameObject {
   ~GameObject();
 
   const std::string& name() const { return name_; }
-  void setName(std::string n) { name_ = std::move(n); }
   Engine& engine() const { return *engine_; }
   const LifeToken& lifeToken() const { return life_; }
   Handle<GameObject> handle() { return Handle<GameObject>(this, life_); }

@@ -63,7 +63,6 @@ class Sequence {
 
   // Hands the coroutine over to the scheduler.
   Handle release() { return std::exchange(h_, {}); }
-  bool valid() const { return static_cast<bool>(h_); }
 
   // co_await of a Sequence inside another: the inner one starts at once (first step
   // synchronous) under the same owner; the outer resumes when it has finished.

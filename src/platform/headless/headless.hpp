@@ -52,7 +52,6 @@ class HeadlessDevice : public Device {
 class HeadlessRandom : public Random {
  public:
   explicit HeadlessRandom(uint32_t seed = 12345) : gen_(seed) {}
-  void seed(uint32_t s) { gen_.seed(s); }
   void force(int value) { forced_.push_back(value); }
   void force(std::initializer_list<int> values) { forced_.insert(forced_.end(), values); }
   size_t forcedLeft() const { return forced_.size(); }
