@@ -111,7 +111,6 @@ struct GpuMesh {
   GLuint vao = 0, vbo = 0, cbo = 0, tbo = 0, ibo = 0;
   GLsizei indexCount = 0;
   GLsizei vertexCount = 0;
-  vec3 lo{0.0f}, hi{0.0f};  // bounds of the vertices, for culling what is out of view
   bool hasColor = false, hasUV = false;
   uint64_t lastUsed = 0;
 };
@@ -299,11 +298,6 @@ struct Renderer::Impl {
     g.lastUsed = frame;
     if (!fresh) return g;
     size_t n = m.positions.size();
-    if (n > 0) g.lo = g.hi = m.positions.front();
-    for (const vec3& p : m.positions) {
-      g.lo = glm::min(g.lo, p);
-      g.hi = glm::max(g.hi, p);
-    }
     std::vector<float> pn(n * 6);
     for (size_t i = 0; i < n; ++i) {
       vec3 nn = i < m.normals.size() ? m.normals[i] : vec3(0, 1, 0);
@@ -543,7 +537,8 @@ struct Renderer::Impl {
       for (Batch* b : *list) {
         b->gpu = &gpuMesh(*b->mesh);
         b->offset = instanceData.size();
-        const vec3 center = 0.5f * (b->gpu->lo + b->gpu->hi), half = 0.5f * (b->gpu->hi - b->gpu->lo);
+        const vec3 lo = b->mesh->boundsMin, hi = b->mesh->boundsMax;
+        const vec3 center = 0.5f * (lo + hi), half = 0.5f * (hi - lo);
         // The sea's swell lifts and lowers its vertices in the vertex shader.
         const float swell = b->material->shader == ShaderKind::Water ? 0.1f : 0.0f;
         for (size_t i = 0; i < b->instances.size(); i += kInstanceFloats) {
