@@ -1,5 +1,7 @@
 #include "save/player_data.hpp"
 
+#include <utility>
+
 #include "save/store.hpp"
 
 namespace qh {
@@ -18,8 +20,12 @@ Config& config() {
 }
 
 // Runs one operation on the folder and tells the platform if files changed.
+// Without a folder nothing runs and the call gives the zero of its type, which
+// is what every read gives for a missing file.
 template <class F>
 auto withStore(F&& f) {
+  using R = decltype(f(std::declval<save::Store&>()));
+  if (config().folder.empty()) return R();
   save::Store store(config().folder);
   struct Notify {
     save::Store& s;
@@ -30,7 +36,11 @@ auto withStore(F&& f) {
   return f(store);
 }
 
-bool ready() { return !config().folder.empty(); }
+// The grid and unlock operations also need the controller's arrays.
+template <class F>
+void withArrays(F&& f) {
+  if (config().arrays) withStore([&](save::Store& s) { f(s, *config().arrays); });
+}
 
 }  // namespace
 
@@ -41,41 +51,40 @@ void PlayerData::attach(const SaveArrays& arrays) { config().arrays = arrays; }
 void PlayerData::detach() { config().arrays.reset(); }
 
 void PlayerData::SetInt(const std::string& key, int value) {
-  if (ready()) withStore([&](save::Store& s) { s.setInt(key, value); });
+  withStore([&](save::Store& s) { s.setInt(key, value); });
 }
 int PlayerData::GetInt(const std::string& key) {
-  return ready() ? withStore([&](save::Store& s) { return s.getInt(key); }) : 0;
+  return withStore([&](save::Store& s) { return s.getInt(key); });
 }
 bool PlayerData::HasKeyInt(const std::string& key) {
-  return ready() && withStore([&](save::Store& s) { return s.hasKeyInt(key); });
+  return withStore([&](save::Store& s) { return s.hasKeyInt(key); });
 }
 
 void PlayerData::SetBool(const std::string& key, bool value) {
-  if (ready()) withStore([&](save::Store& s) { s.setBool(key, value); });
+  withStore([&](save::Store& s) { s.setBool(key, value); });
 }
 bool PlayerData::GetBool(const std::string& key) {
-  return ready() && withStore([&](save::Store& s) { return s.getBool(key); });
+  return withStore([&](save::Store& s) { return s.getBool(key); });
 }
 
 void PlayerData::SetDouble(const std::string& key, double value) {
-  if (ready()) withStore([&](save::Store& s) { s.setDouble(key, value); });
+  withStore([&](save::Store& s) { s.setDouble(key, value); });
 }
 double PlayerData::GetDouble(const std::string& key) {
-  return ready() ? withStore([&](save::Store& s) { return s.getDouble(key); }) : 0.0;
+  return withStore([&](save::Store& s) { return s.getDouble(key); });
 }
 bool PlayerData::HasKeyDouble(const std::string& key) {
-  return ready() && withStore([&](save::Store& s) { return s.hasKeyDouble(key); });
+  return withStore([&](save::Store& s) { return s.hasKeyDouble(key); });
 }
 
 void PlayerData::SetString(const std::string& key, const std::string& value) {
-  if (ready()) withStore([&](save::Store& s) { s.setString(key, value); });
+  withStore([&](save::Store& s) { s.setString(key, value); });
 }
 std::optional<std::string> PlayerData::GetString(const std::string& key) {
-  if (!ready()) return std::nullopt;
   return withStore([&](save::Store& s) { return s.getString(key); });
 }
 bool PlayerData::HasKeyString(const std::string& key) {
-  return ready() && withStore([&](save::Store& s) { return s.hasKeyString(key); });
+  return withStore([&](save::Store& s) { return s.hasKeyString(key); });
 }
 
 int PlayerData::buscarInt(const std::string& key, const IntMap& datos) {
@@ -96,20 +105,20 @@ std::optional<std::string> PlayerData::buscarString(const std::string& key, cons
 }
 
 void PlayerData::DeleteAll() {
-  if (ready()) withStore([](save::Store& s) { s.deleteAll(); });
+  withStore([](save::Store& s) { s.deleteAll(); });
 }
 
 void PlayerData::SaveCubes() {
-  if (ready() && config().arrays) withStore([](save::Store& s) { s.saveGrids(*config().arrays); });
+  withArrays([](save::Store& s, const SaveArrays& a) { s.saveGrids(a); });
 }
 void PlayerData::GetCubes() {
-  if (ready() && config().arrays) withStore([](save::Store& s) { s.loadGrids(*config().arrays); });
+  withArrays([](save::Store& s, const SaveArrays& a) { s.loadGrids(a); });
 }
 void PlayerData::SaveUnlocks() {
-  if (ready() && config().arrays) withStore([](save::Store& s) { s.saveUnlocks(*config().arrays); });
+  withArrays([](save::Store& s, const SaveArrays& a) { s.saveUnlocks(a); });
 }
 void PlayerData::GetUnlocks() {
-  if (ready() && config().arrays) withStore([](save::Store& s) { s.loadUnlocks(*config().arrays); });
+  withArrays([](save::Store& s, const SaveArrays& a) { s.loadUnlocks(a); });
 }
 
 }  // namespace qh
