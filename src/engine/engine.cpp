@@ -475,16 +475,8 @@ GameObject* Engine::uiRaycast(vec2 screen) const {
       if (!o->activeSelf()) continue;
       mat4 m = o == &root ? mat4(1.0f) : item.m * o->localMatrix();
       if (UIRect* rect = o->uiRect_; rect && rect->enabled && receivesPointer(*o)) {
-        vec2 mn(1e30f), mx(-1e30f);
-        for (int i = 0; i < 4; ++i) {
-          vec2 corner((i & 1 ? 0.5f : -0.5f) * rect->size.x, (i & 2 ? 0.5f : -0.5f) * rect->size.y);
-          vec2 p = vec2(m * vec4(corner, 0.0f, 1.0f));
-          p = (p + half) * sf;
-          mn = glm::min(mn, p);
-          mx = glm::max(mx, p);
-        }
-        if (mx.x > mn.x && mx.y > mn.y && screen.x >= mn.x && screen.x <= mx.x &&
-            screen.y >= mn.y && screen.y <= mx.y)
+        const vec4 r = rect->screenRect(m, half, sf);
+        if (r.z > r.x && r.w > r.y && screen.x >= r.x && screen.x <= r.z && screen.y >= r.y && screen.y <= r.w)
           top = o;
       }
       for (auto it = o->children().rbegin(); it != o->children().rend(); ++it)

@@ -34,10 +34,14 @@ vec4 UIRect::screenRect() const {
     sf = cv->scaleFactor();
     half = cv->size() * 0.5f;
   }
+  return screenRect(m, half, sf);
+}
+
+vec4 UIRect::screenRect(const mat4& toCanvas, vec2 canvasHalf, float canvasScale) const {
   vec2 mn(1e30f), mx(-1e30f);
   for (int i = 0; i < 4; ++i) {
     vec2 corner((i & 1 ? 0.5f : -0.5f) * size.x, (i & 2 ? 0.5f : -0.5f) * size.y);
-    vec2 p = (vec2(m * vec4(corner, 0.0f, 1.0f)) + half) * sf;
+    vec2 p = (vec2(toCanvas * vec4(corner, 0.0f, 1.0f)) + canvasHalf) * canvasScale;
     mn = glm::min(mn, p);
     mx = glm::max(mx, p);
   }

@@ -47,6 +47,9 @@ class UIRect : public Component {
   vec2 anchor{0.5f, 0.5f};
   // The rect on screen in pixels (min, max), with scales through the parents.
   vec4 screenRect() const;
+  // The same from a matrix into the canvas object's space, the canvas's half size
+  // and its scale, for walks of a canvas that carry them down (the UI raycast).
+  vec4 screenRect(const mat4& toCanvas, vec2 canvasHalf, float canvasScale) const;
   // Canvas this element belongs to, if any.
   Canvas* canvas() const;
 };
