@@ -45,10 +45,7 @@ void refreshSupportAbove(int x, int from, int z) {
 
 qh::Sequence cube::build() {
   qh::Handle<cube> self(this);
-  Cell c = cellOf(gameObject());
-  X = c.X;
-  Y = c.Y;
-  Z = c.Z;
+  takeCell(*this);
   Admin& a = admin();
   // Placement clears the selected special right after this first step.
   type = a.type;
@@ -117,10 +114,7 @@ qh::Sequence cube::build() {
 }
 
 void cube::buildInit() {
-  Cell c = cellOf(gameObject());
-  X = c.X;
-  Y = c.Y;
-  Z = c.Z;
+  takeCell(*this);
   Admin& a = admin();
   type = a.cubesByt(X, Y, Z);
   color = a.colors(X, Y, Z);

@@ -20,10 +20,7 @@ void makeModel(qh::GameObject& ornament, uint8_t code, uint8_t color) {
 
 qh::Sequence Ornament::build() {
   qh::Handle<Ornament> self(this);
-  Cell c = cellOf(gameObject());
-  X = c.X;
-  Y = c.Y;
-  Z = c.Z;
+  takeCell(*this);
   type = admin().type;
   co_await construction(cellPos(X, Y, Z));
   // Its own click may have removed it during the wait.
@@ -32,10 +29,7 @@ qh::Sequence Ornament::build() {
 }
 
 void Ornament::buildInit() {
-  Cell c = cellOf(gameObject());
-  X = c.X;
-  Y = c.Y;
-  Z = c.Z;
+  takeCell(*this);
   makeModel(gameObject(), code(X, Y, Z), admin().colors(X, Y, Z));
 }
 

@@ -78,6 +78,14 @@ inline Cell cellOf(const qh::GameObject& o) {
   return {static_cast<uint8_t>(qh::roundToInt(p.x)), static_cast<uint8_t>(qh::roundToInt(p.y)),
           static_cast<uint8_t>(qh::roundToInt(p.z))};
 }
+// Sets a piece's X, Y, Z to the cell it stands in.
+template <class P>
+void takeCell(P& piece) {
+  const Cell c = cellOf(piece.gameObject());
+  piece.X = c.X;
+  piece.Y = c.Y;
+  piece.Z = c.Z;
+}
 
 }  // namespace pieces
 

@@ -4,6 +4,7 @@
 #include "build/cube.hpp"
 #include "build/cube0.hpp"
 #include "build/ornament.hpp"
+#include "build/piece_cells.hpp"
 #include "build/railing.hpp"
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
@@ -27,8 +28,6 @@ void writeCell(Admin& a, int X, int Y, int Z, uint8_t code, uint8_t color, uint8
   a.specials(X, Y, Z) = special;
   a.rotations(X, Y, Z) = rotation;
 }
-
-bool isBlock(int code) { return code >= 50 && code <= 99; }
 
 }  // namespace
 
@@ -62,7 +61,7 @@ void Admin::newCube(int X, int Y, int Z, int x, int y, int z) {
 void Admin::newRoof(int X, int Y, int Z, int x, int y, int z) {
   const int X1 = X + x, Y1 = Y + y, Z1 = Z + z;
   if (!inGrid(X1, Z1) || Y1 < 2 || Y1 > 9) return;
-  if (!isBlock(cubesByt(X1, Y1 - 1, Z1)) || cubesByt(X1, Y1, Z1) != 0) return;
+  if (!pieces::isBlock(cubesByt(X1, Y1 - 1, Z1)) || cubesByt(X1, Y1, Z1) != 0) return;
   switch (type) {
     case 102:
       if (!roofPrefA) return;
@@ -87,7 +86,7 @@ void Admin::newRoof(int X, int Y, int Z, int x, int y, int z) {
 void Admin::newRailing(int X, int Y, int Z, int x, int y, int z) {
   const int X1 = X + x, Y1 = Y + y, Z1 = Z + z;
   if (!inGrid(X1, Z1) || Y1 < 2 || Y1 > 9) return;
-  if (!isBlock(cubesByt(X1, Y1 - 1, Z1)) || cubesByt(X1, Y1, Z1) != 0 || !railingPref) return;
+  if (!pieces::isBlock(cubesByt(X1, Y1 - 1, Z1)) || cubesByt(X1, Y1, Z1) != 0 || !railingPref) return;
   GameObject& obj = copyAt(*this, railingPref, X1, Y1, Z1);
   cubes(X1, Y1, Z1) = obj.handle();
   writeCell(*this, X1, Y1, Z1, 49, 1, 0, 0);

@@ -28,10 +28,7 @@ void setFacingEdge(int x, int y, int z, int edge, bool shown) {
 
 qh::Sequence Railing::build() {
   qh::Handle<Railing> self(this);
-  Cell c = cellOf(gameObject());
-  X = c.X;
-  Y = c.Y;
-  Z = c.Z;
+  takeCell(*this);
   co_await construction(cellPos(X, Y, Z));
   if (!self) co_return;
 
@@ -55,10 +52,7 @@ qh::Sequence Railing::build() {
 }
 
 void Railing::buildInit() {
-  Cell c = cellOf(gameObject());
-  X = c.X;
-  Y = c.Y;
-  Z = c.Z;
+  takeCell(*this);
   for (int i = 0; i < 4; ++i) {
     uint8_t nc = code(X + faceX[i], Y, Z + faceZ[i]);
     if (nc >= 49 && nc <= 99) setShown(walls[static_cast<size_t>(i)], false);

@@ -15,27 +15,14 @@ using namespace qh;
 
 namespace {
 
-::cube* blockBelow(const Admin& a, int X, int Y, int Z) {
-  if (Y < 2) return nullptr;
-  const int c = a.cubesByt(X, Y - 1, Z);
-  if (c < 50 || c > 99) return nullptr;
-  GameObject* o = a.cubes(X, Y - 1, Z).get();
-  return o ? o->getComponent<::cube>() : nullptr;
-}
-
-void showFloorBelow(const Admin& a, int X, int Y, int Z, bool shown) {
-  if (auto* b = blockBelow(a, X, Y, Z))
-    if (b->Floor) b->Floor->setActive(shown);
+void showFloorBelow(int X, int Y, int Z, bool shown) {
+  if (Y < 2 || !pieces::isBlock(pieces::code(X, Y - 1, Z))) return;
+  if (auto* b = pieces::pieceAt<::cube>(X, Y - 1, Z)) pieces::setShown(b->Floor, shown);
 }
 
 }  // namespace
 
-void RoofBase::findCell() {
-  const vec3 p = gameObject().position();
-  X = static_cast<uint8_t>(roundToInt(p.x));
-  Y = static_cast<uint8_t>(roundToInt(p.y));
-  Z = static_cast<uint8_t>(roundToInt(p.z));
-}
+void RoofBase::findCell() { pieces::takeCell(*this); }
 
 void RoofBase::registerCell(uint8_t orientation) {
   Admin* a = Admin::admin;
@@ -66,19 +53,14 @@ void RoofBase::makeModel(int kind, float yaw, bool withTile) {
     parts->paint(col);
 }
 
-void RoofBase::coverBlockBelow() { showFloorBelow(*Admin::admin, X, Y, Z, false); }
+void RoofBase::coverBlockBelow() { showFloorBelow(X, Y, Z, false); }
 
 void RoofBase::removeRoof(bool save, float debrisDrop) {
   Admin* a = Admin::admin;
-  a->cubes(X, Y, Z).reset();
-  a->cubesByt(X, Y, Z) = 0;
-  a->colors(X, Y, Z) = 0;
-  a->specials(X, Y, Z) = 0;
-  a->rotations(X, Y, Z) = 0;
-  showFloorBelow(*a, X, Y, Z, true);
+  pieces::clearCell(X, Y, Z);
+  showFloorBelow(X, Y, Z, true);
   a->calculateCrowns(-1);
-  if (a->debrisPref)
-    engine().instantiate(a->debrisPref, vec3(X, Y - debrisDrop, Z), quat(1, 0, 0, 0));
+  pieces::spawn(a->debrisPref, vec3(X, Y - debrisDrop, Z));
   if (save) {
     a->makeSoundDestroy();
     PlayerData::SaveCubes();
