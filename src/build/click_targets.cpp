@@ -51,17 +51,25 @@ void placeBesideUpper(Admin& a, int X, int Y, int Z, int x, int y, int z) {
     a.newRailing(X, Y, Z, x, 0, z);
 }
 
+// A tap on a face of a railing or a roof: the delete tool takes the piece away.
+template <class Piece>
+void tapUpper(Piece* p, int x, int y, int z) {
+  if (!p) return;
+  Admin* a = screenTap([p] { p->destroy(true); });
+  if (a) placeBesideUpper(*a, p->X, p->Y, p->Z, x, y, z);
+}
+
 }  // namespace
 
 void Base0::clicked() {
   Admin* a = Admin::admin;
   if (!a || Admin::IsPointerOverUIOject()) return;
   if (a->building || !a->immobile || a->select) return;
-  if (a->crowns >= a->maxCrowns) {
+  if (a->checkCrowns()) {
     a->movePointerDiamonds();
     return;
   }
-  if (a->goldTotal - a->goldCost < 1000) {
+  if (a->checkGold()) {
     a->movePointerGold();
     return;
   }
@@ -107,30 +115,7 @@ void Wall::clicked() {
     a->newOrnament(c->X, c->Y, c->Z, x, y, z);
 }
 
-void WallR::clicked() {
-  Railing* r = railing.get();
-  if (!r) return;
-  Admin* a = screenTap([r] { r->destroy(true); });
-  if (a) placeBesideUpper(*a, r->X, r->Y, r->Z, x, y, z);
-}
-
-void WallRA::clicked() {
-  RoofA* r = roofA.get();
-  if (!r) return;
-  Admin* a = screenTap([r] { r->destroy(true); });
-  if (a) placeBesideUpper(*a, r->X, r->Y, r->Z, x, y, z);
-}
-
-void WallRB::clicked() {
-  RoofB* r = roofB.get();
-  if (!r) return;
-  Admin* a = screenTap([r] { r->destroy(true); });
-  if (a) placeBesideUpper(*a, r->X, r->Y, r->Z, x, y, z);
-}
-
-void WallRC::clicked() {
-  RoofC* r = roofC.get();
-  if (!r) return;
-  Admin* a = screenTap([r] { r->destroy(true); });
-  if (a) placeBesideUpper(*a, r->X, r->Y, r->Z, x, y, z);
-}
+void WallR::clicked() { tapUpper(railing.get(), x, y, z); }
+void WallRA::clicked() { tapUpper(roofA.get(), x, y, z); }
+void WallRB::clicked() { tapUpper(roofB.get(), x, y, z); }
+void WallRC::clicked() { tapUpper(roofC.get(), x, y, z); }
