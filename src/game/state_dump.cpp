@@ -44,6 +44,8 @@ void flagIndices(Json& j, std::string_view key, const BoolArray& flags) {
   j.endArray();
 }
 
+}  // namespace
+
 const char* kindName(const GameObject& o) {
   if (o.getComponent<cube0>()) return "platform";
   if (o.getComponent<cube>()) return "block";
@@ -54,8 +56,6 @@ const char* kindName(const GameObject& o) {
   if (o.getComponent<RoofC>()) return "roofC";
   return "unknown";
 }
-
-}  // namespace
 
 // The colour index of a material, -1 for one that is not a building colour.
 static int colourIndex(const MaterialRef& m) {

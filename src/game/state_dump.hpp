@@ -12,6 +12,7 @@ class RoofBase;
 
 namespace qh {
 class Engine;
+class GameObject;
 }
 
 // The game state as JSON: economy, tool, every non-empty cell, every piece with
@@ -19,6 +20,10 @@ class Engine;
 namespace qh::game {
 
 std::string stateJson(const Engine& engine, const Admin& admin);
+
+// The dump's name for the kind of piece on an object: "platform", "block",
+// "railing", "ornament", "roofA", "roofB", "roofC", else "unknown".
+const char* kindName(const GameObject& piece);
 
 // What each piece shows, one function per kind; each writes the keys of one piece
 // object that is already open.

@@ -119,7 +119,7 @@ class PiecesGame : public qh::test::GameFixture {
     settle();
   }
   void seaTap(int x, int z) {
-    GameObject* sea = seaTarget(x, z);
+    GameObject* sea = qh::game::seaTarget(engine(), static_cast<float>(x), static_cast<float>(z));
     if (sea && qh::game::tapPoint(engine(), *sea).reachable) {
       tapSea(static_cast<float>(x), static_cast<float>(z));
       return;
@@ -135,14 +135,6 @@ class PiecesGame : public qh::test::GameFixture {
     h().runFrames(1);
     qh::game::clickDirect(*sea);
     h().runFrames(1);
-  }
-  GameObject* seaTarget(int x, int z) {
-    for (GameObject* o : engine().allObjects())
-      if (o->getComponent<Base0>()) {
-        const qh::vec3 p = o->position();
-        if (qh::roundToInt(p.x) == x && qh::roundToInt(p.z) == z) return o;
-      }
-    return nullptr;
   }
   // A block on the deck or block below (x, y - 1, z).
   void blockOn(int x, int y, int z, uint8_t code = 50, uint8_t color = 0, uint8_t special = 0) {

@@ -2,13 +2,7 @@
 // what they count.
 #include <gtest/gtest.h>
 
-#include "build/cube.hpp"
-#include "build/cube0.hpp"
-#include "build/ornament.hpp"
-#include "build/railing.hpp"
-#include "roofs/roof_a.hpp"
-#include "roofs/roof_b.hpp"
-#include "roofs/roof_c.hpp"
+#include "game/state_dump.hpp"
 #include "town_helpers.hpp"
 
 namespace qh::test {
@@ -18,17 +12,6 @@ struct Rebuilt {
   glm::ivec3 cell;
   std::string kind;
 };
-
-std::string kindOf(const GameObject& o) {
-  if (o.getComponent<cube0>()) return "platform";
-  if (o.getComponent<cube>()) return "block";
-  if (o.getComponent<Railing>()) return "railing";
-  if (o.getComponent<Ornament>()) return "ornament";
-  if (o.getComponent<RoofA>()) return "roofA";
-  if (o.getComponent<RoofB>()) return "roofB";
-  if (o.getComponent<RoofC>()) return "roofC";
-  return "";
-}
 
 struct RebuildCase {
   const char* name;
@@ -48,8 +31,8 @@ TEST_P(TownRebuild, RebuildsSavedPiecesInGridOrder) {
 
   std::vector<Rebuilt> made;
   for (GameObject* o : admin().Town->children()) {
-    const std::string kind = kindOf(*o);
-    if (kind.empty()) continue;
+    const std::string kind = game::kindName(*o);
+    if (kind == "unknown") continue;
     const vec3 p = o->position();
     made.push_back({glm::ivec3(roundToInt(p.x), roundToInt(p.y), roundToInt(p.z)), kind});
   }
