@@ -226,7 +226,7 @@ struct Renderer::Impl {
     releaseTarget(spriteFbo, spriteColor, spriteDepth);
   }
 
-  static void release(GpuMesh& m) {
+  static void release(const GpuMesh& m) {
     glDeleteVertexArrays(1, &m.vao);
     GLuint b[] = {m.vbo, m.cbo, m.tbo, m.ibo};
     glDeleteBuffers(4, b);
@@ -870,26 +870,19 @@ struct Renderer::Impl {
 
   void evict() {
     if (frame % 120 != 0) return;
-    for (auto it = meshes.begin(); it != meshes.end();)
-      if (frame - it->second.lastUsed > kEvictAfterFrames) {
-        release(it->second);
-        it = meshes.erase(it);
-      } else {
-        ++it;
-      }
-    for (auto it = textures.begin(); it != textures.end();)
-      if (frame - it->second.lastUsed > kEvictAfterFrames) {
-        glDeleteTextures(1, &it->second.id);
-        it = textures.erase(it);
-      } else {
-        ++it;
-      }
-    for (auto it = texts.begin(); it != texts.end();)
-      if (frame - it->second.lastUsed > kEvictAfterFrames) it = texts.erase(it);
-      else ++it;
-    for (auto it = batches.begin(); it != batches.end();)
-      if (frame - it->second.lastUsed > kEvictAfterFrames) it = batches.erase(it);
-      else ++it;
+    auto stale = [this](const auto& entry) { return frame - entry.second.lastUsed > kEvictAfterFrames; };
+    std::erase_if(meshes, [&](const auto& e) {
+      if (!stale(e)) return false;
+      release(e.second);
+      return true;
+    });
+    std::erase_if(textures, [&](const auto& e) {
+      if (!stale(e)) return false;
+      glDeleteTextures(1, &e.second.id);
+      return true;
+    });
+    std::erase_if(texts, stale);
+    std::erase_if(batches, stale);
   }
 };
 
