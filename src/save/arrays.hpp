@@ -21,7 +21,6 @@ struct ByteGrid3 {
     return data[(static_cast<size_t>(x) * ly + y) * lz + z];
   }
   bool sameShape(const ByteGrid3& o) const { return lx == o.lx && ly == o.ly && lz == o.lz; }
-  void clear() { std::fill(data.begin(), data.end(), uint8_t{0}); }
 };
 
 // A one-dimensional boolean array (the unlock flags). std::vector<bool> is avoided

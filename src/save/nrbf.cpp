@@ -261,15 +261,13 @@ class Parser {
     bool typed = r == Record::SystemClassWithMembersAndTypes || r == Record::ClassWithMembersAndTypes;
     info->memberTypes.assign(n, BinaryType::Object);
     info->memberPrims.assign(n, Prim::Null);
-    info->memberClasses.assign(n, {});
     if (typed) {
       for (int32_t i = 0; i < n; ++i) {
         uint8_t t = u8();
         if (t > 7) fail("unknown member type");
         info->memberTypes[i] = static_cast<BinaryType>(t);
       }
-      for (int32_t i = 0; i < n; ++i) typeInfo(info->memberTypes[i], info->memberPrims[i],
-                                               info->memberClasses[i]);
+      for (int32_t i = 0; i < n; ++i) typeInfo(info->memberTypes[i], info->memberPrims[i]);
     }
     info->system = r == Record::SystemClassWithMembers || r == Record::SystemClassWithMembersAndTypes;
     if (!info->system) info->library = libraryName(i32());
@@ -277,15 +275,17 @@ class Parser {
     return classBody(id, std::move(info), depth);
   }
 
-  void typeInfo(BinaryType t, Prim& p, std::string& cls) {
+  // Class names of members and elements are read past: the decoders judge each
+  // object by its own class record.
+  void typeInfo(BinaryType t, Prim& p) {
     switch (t) {
       case BinaryType::Primitive: case BinaryType::PrimitiveArray:
         p = prim();
         if (p == Prim::Null || p == Prim::String) fail("bad primitive member type");
         break;
-      case BinaryType::SystemClass: cls = str(); break;
+      case BinaryType::SystemClass: str(); break;
       case BinaryType::Class:
-        cls = str();
+        str();
         i32();  // library id
         break;
       default: break;
@@ -396,15 +396,13 @@ class Parser {
     if (t > 7) fail("unknown element type");
     auto et = static_cast<BinaryType>(t);
     Prim p = Prim::Null;
-    std::string cls;
-    typeInfo(et, p, cls);
+    typeInfo(et, p);
     Object& a = add(id, Object::Kind::Array);
     a.shape = sh;
     a.lengths = std::move(lengths);
     a.lowerBounds = std::move(bounds);
     a.elementType = et;
     a.elementPrim = p;
-    a.elementClass = std::move(cls);
     a.elementCount = total;
     if (et == BinaryType::Primitive)
       primElements(a, p);

@@ -58,8 +58,7 @@ struct ClassInfo {
   bool system = false;
   std::vector<std::string> memberNames;
   std::vector<BinaryType> memberTypes;
-  std::vector<Prim> memberPrims;          // for Primitive and PrimitiveArray members
-  std::vector<std::string> memberClasses;  // for SystemClass and Class members
+  std::vector<Prim> memberPrims;  // for Primitive and PrimitiveArray members
 };
 
 struct Object {
@@ -81,7 +80,6 @@ struct Object {
   std::vector<int32_t> lowerBounds;
   BinaryType elementType = BinaryType::Object;
   Prim elementPrim = Prim::Null;
-  std::string elementClass;
   uint64_t elementCount = 0;
   std::vector<uint8_t> primData;  // fixed-size primitive elements, back to back
   std::vector<std::pair<uint64_t, Value>> items;  // non-null elements of other arrays

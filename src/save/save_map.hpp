@@ -93,7 +93,6 @@ class SaveMap {
   int32_t version() const { return version_; }
   int32_t hashSize() const { return hashSize_; }
   size_t size() const { return entries_.size() - static_cast<size_t>(freeCount_); }
-  bool empty() const { return size() == 0; }
 
   // Pairs in slot order, as they are written.
   template <class F>
