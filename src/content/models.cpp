@@ -151,16 +151,33 @@ void pane(MeshBuilder& glass, MeshBuilder& bars, const Hole& h, int cols, int ro
   }
 }
 
-// Parts of a face model by material: the paint (replaceable) and fixed parts.
+// A face model: the paint (it takes the block's colour) and everything of fixed
+// colour as one mesh, so a wall is two renderers however many frames and panes it has.
 struct FaceMeshes {
-  MeshRef paint, paint2, trim, glass, wood, other;
-  MeshRef fixed;  // trim, glass, wood and other in one, coloured by vertex
-  MaterialRef otherMaterial;
+  MeshRef paint;
+  MeshRef fixed;  // frames, glass, wood and details, coloured by vertex
 };
+
+// Frames and bars in trim, glass in `glassMat`, wood, and details in `otherMat`
+// (stone unless a face says otherwise).
+FaceMeshes finishFace(const std::string& base, const MeshBuilder& p, const MeshBuilder& t,
+                      const MeshBuilder& g, const MeshBuilder& w, const MeshBuilder& o,
+                      const MaterialRef& glassMat, const MaterialRef& otherMat) {
+  const auto& m = materials();
+  FaceMeshes f;
+  f.paint = p.build(base + "_paint");
+  std::vector<std::pair<MeshRef, Color>> parts;
+  if (!t.empty()) parts.push_back({t.build(base + "_trim"), m.trim->color});
+  if (!g.empty()) parts.push_back({g.build(base + "_glass"), glassMat->color});
+  if (!w.empty()) parts.push_back({w.build(base + "_wood"), m.wood->color});
+  if (!o.empty()) parts.push_back({o.build(base + "_other"), (otherMat ? otherMat : m.stone)->color});
+  if (!parts.empty()) f.fixed = mergeTinted(parts, base + "_fixed");
+  return f;
+}
 
 FaceMeshes buildFace(int k) {
   const auto& m = materials();
-  MeshBuilder p, p2, t, g, w, o;
+  MeshBuilder p, t, g, w, o;
   MaterialRef otherMat;
   switch (k) {
     case 0: {  // plaster over a stone plinth
@@ -325,22 +342,13 @@ FaceMeshes buildFace(int k) {
       break;
     }
   }
-  FaceMeshes f;
-  std::string base = "face" + std::to_string(k);
-  f.paint = p.build(base + "_paint");
-  if (!t.empty()) f.trim = t.build(base + "_trim");
-  if (!g.empty()) f.glass = g.build(base + "_glass");
-  if (!w.empty()) f.wood = w.build(base + "_wood");
-  if (!o.empty()) f.other = o.build(base + "_other");
-  f.otherMaterial = otherMat;
-  (void)p2;
-  return f;
+  return finishFace("face" + std::to_string(k), p, t, g, w, o, m.glass, otherMat);
 }
 
 FaceMeshes buildSpecial(int s) {
   const auto& m = materials();
-  MeshBuilder p, p2, t, g, w, o;
-  MaterialRef otherMat;
+  MeshBuilder p, t, g, w, o;
+  MaterialRef glassMat = m.glass, otherMat;
   switch (s) {
     case 0: {  // front door with a step and a lantern
       Hole h{-0.14f, 0.14f, -0.5f, 0.2f};
@@ -412,7 +420,8 @@ FaceMeshes buildSpecial(int s) {
         o.box({std::min(x, x + side * 0.05f), -0.5f, zf - 0.015f}, {std::max(x, x + side * 0.05f), sy, zf}, kAllFaces & ~kNegY);
       }
       otherMat = m.stone;
-      // The passage behind: dark walls and floor.
+      // The passage behind: dark walls and floor, in shade rather than glass.
+      glassMat = m.shadow;
       g.box({h.x0, -0.5f, -0.1f}, {h.x1, h.y1, -0.09f}, kNegZ);
       g.box({h.x0 - 0.01f, -0.5f, zb}, {h.x0, h.y1, -0.1f}, kPosX);
       g.box({h.x1, -0.5f, zb}, {h.x1 + 0.01f, h.y1, -0.1f}, kNegX);
@@ -455,48 +464,21 @@ FaceMeshes buildSpecial(int s) {
       break;
     }
   }
-  FaceMeshes f;
-  std::string base = "special" + std::to_string(s);
-  f.paint = p.build(base + "_paint");
-  if (!p2.empty()) f.paint2 = p2.build(base + "_paint2");
-  if (!t.empty()) f.trim = t.build(base + "_trim");
-  if (!g.empty()) f.glass = g.build(base + "_glass");
-  if (!w.empty()) f.wood = w.build(base + "_wood");
-  if (!o.empty()) f.other = o.build(base + "_other");
-  f.otherMaterial = otherMat;
-  return f;
+  return finishFace("special" + std::to_string(s), p, t, g, w, o, glassMat, otherMat);
 }
 
-// A face model: the painted panel, and everything of fixed colour as one mesh,
-// so a wall is two renderers however many frames and panes it has.
 std::vector<MeshRenderer*> hangFace(GameObject& root, const FaceMeshes& f) {
   const auto& m = materials();
-  std::vector<MeshRenderer*> painted;
-  painted.push_back(rendererOf(part(root, "paint", f.paint, m.colors[0])));
-  if (f.paint2) painted.push_back(rendererOf(part(root, "paint2", f.paint2, m.colors[0])));
+  std::vector<MeshRenderer*> painted{rendererOf(part(root, "paint", f.paint, m.colors[0]))};
   if (f.fixed) part(root, "fixed", f.fixed, m.vertexColored);
   return painted;
-}
-
-// Frames, glass, wood and details merged, each in its own colour.
-void mergeFixed(FaceMeshes& f, const std::string& name, const MaterialRef& glassMat) {
-  const auto& m = materials();
-  std::vector<std::pair<MeshRef, Color>> parts;
-  if (f.trim) parts.push_back({f.trim, m.trim->color});
-  if (f.glass) parts.push_back({f.glass, glassMat->color});
-  if (f.wood) parts.push_back({f.wood, m.wood->color});
-  if (f.other) parts.push_back({f.other, (f.otherMaterial ? f.otherMaterial : m.stone)->color});
-  if (!parts.empty()) f.fixed = mergeTinted(parts, name + "_fixed");
 }
 
 const FaceMeshes& faceMeshes(int k) {
   static std::once_flag once;
   static std::array<FaceMeshes, 12> all;
   std::call_once(once, [] {
-    for (int i = 0; i < 12; ++i) {
-      all[static_cast<size_t>(i)] = buildFace(i);
-      mergeFixed(all[static_cast<size_t>(i)], "face" + std::to_string(i), materials().glass);
-    }
+    for (int i = 0; i < 12; ++i) all[static_cast<size_t>(i)] = buildFace(i);
   });
   return all[static_cast<size_t>(std::clamp(k, 0, 11))];
 }
@@ -505,12 +487,7 @@ const FaceMeshes& specialMeshes(int s) {
   static std::once_flag once;
   static std::array<FaceMeshes, 5> all;
   std::call_once(once, [] {
-    for (int i = 0; i < 5; ++i) {
-      all[static_cast<size_t>(i)] = buildSpecial(i);
-      // The archway's passage is shade, not glass.
-      mergeFixed(all[static_cast<size_t>(i)], "special" + std::to_string(i),
-                 i == 2 ? materials().shadow : materials().glass);
-    }
+    for (int i = 0; i < 5; ++i) all[static_cast<size_t>(i)] = buildSpecial(i);
   });
   return all[static_cast<size_t>(std::clamp(s, 0, 4))];
 }
