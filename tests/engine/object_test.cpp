@@ -164,18 +164,12 @@ TEST(Lifecycle, CreatedShownStartUpdateOrder) {
   std::vector<std::string> log;
   h.engine.registerScene("S", [&](Engine& e) {
     auto& a = e.createObject("a");
-    auto& r = a.addComponent<Recorder>();
-    r.log = &log;
-    r.tag = "a";
+    addRecorder(a, log, "a");
     auto& b = e.createObject("b", &a);
-    auto& rb = b.addComponent<Recorder>();
-    rb.log = &log;
-    rb.tag = "b";
+    addRecorder(b, log, "b");
     auto& hidden = e.createObject("h", &a);
     hidden.setActive(false);
-    auto& rh = hidden.addComponent<Recorder>();
-    rh.log = &log;
-    rh.tag = "h";
+    addRecorder(hidden, log, "h");
     log.push_back("built");
   });
   h.engine.loadScene("S");
@@ -200,11 +194,7 @@ TEST(Lifecycle, ShownPropagatesThroughParentsAndSkipsHiddenChildren) {
   auto& mid = h.engine.createObject("mid", &root);
   auto& leaf = h.engine.createObject("leaf", &mid);
   auto& off = h.engine.createObject("off", &mid);
-  for (auto* o : {&root, &mid, &leaf, &off}) {
-    auto& r = o->addComponent<Recorder>();
-    r.log = &log;
-    r.tag = o->name();
-  }
+  for (auto* o : {&root, &mid, &leaf, &off}) addRecorder(*o, log, o->name());
   off.setActive(false);
   h.runFrames(1);
   log.clear();
@@ -224,9 +214,7 @@ TEST(Lifecycle, ShownPropagatesThroughParentsAndSkipsHiddenChildren) {
   auto& p = h.engine.createObject("hiddenParent");
   p.setActive(false);
   lonely.setParent(&p);
-  auto& r = lonely.addComponent<Recorder>();
-  r.log = &log;
-  r.tag = "lonely";
+  addRecorder(lonely, log, "lonely");
   h.runFrames(1);
   log.clear();
   lonely.setParent(&root);
@@ -236,9 +224,7 @@ TEST(Lifecycle, ShownPropagatesThroughParentsAndSkipsHiddenChildren) {
 TEST(Lifecycle, DisabledComponentGetsNoUpdateAndStartsWhenEnabled) {
   EngineHarness h;
   std::vector<std::string> log;
-  auto& r = h.engine.createObject("o").addComponent<Recorder>();
-  r.log = &log;
-  r.tag = "r";
+  auto& r = addRecorder(h.engine.createObject("o"), log, "r");
   r.enabled = false;
   h.runFrames(2);
   EXPECT_EQ(log, (std::vector<std::string>{"r:created", "r:shown"}));
@@ -258,9 +244,7 @@ TEST(Lifecycle, ObjectsMadeInClickHandlersStartBeforeTheirFirstUpdate) {
   auto& r = target.addComponent<Recorder>();
   r.onClicked = [&] {
     auto& made = h.engine.createObject("made");
-    auto& mr = made.addComponent<Recorder>();
-    mr.log = &log;
-    mr.tag = "made";
+    addRecorder(made, log, "made");
   };
   h.runFrames(1);
   h.tapObject(target);
@@ -309,13 +293,9 @@ TEST(Destruction, UpdatesStillRunInTheFrameOfTheRequest) {
   EngineHarness h;
   std::vector<std::string> log;
   auto& a = h.engine.createObject("a");
-  auto& ra = a.addComponent<Recorder>();
-  ra.log = &log;
-  ra.tag = "a";
+  auto& ra = addRecorder(a, log, "a");
   auto& b = h.engine.createObject("b");
-  auto& rb = b.addComponent<Recorder>();
-  rb.log = &log;
-  rb.tag = "b";
+  addRecorder(b, log, "b");
   h.runFrames(1);
   log.clear();
   Handle<GameObject> hb = b.handle();
@@ -379,18 +359,12 @@ TEST(Prefab, CreatedRunsDepthFirstThenShown) {
   EngineHarness h;
   std::vector<std::string> log;
   auto prefab = makePrefab("P", [&](GameObject& root) {
-    auto& r = root.addComponent<Recorder>();
-    r.log = &log;
-    r.tag = "root";
+    addRecorder(root, log, "root");
     auto& c = root.engine().createObject("c", &root);
-    auto& rc = c.addComponent<Recorder>();
-    rc.log = &log;
-    rc.tag = "c";
+    addRecorder(c, log, "c");
     auto& off = root.engine().createObject("off", &root);
     off.setActive(false);
-    auto& ro = off.addComponent<Recorder>();
-    ro.log = &log;
-    ro.tag = "off";
+    addRecorder(off, log, "off");
     log.push_back("built");
   });
   h.engine.instantiate(prefab, vec3(0), quat(1, 0, 0, 0));
@@ -402,9 +376,7 @@ TEST(Prefab, UnderAHiddenParentIsCreatedButNotShown) {
   EngineHarness h;
   std::vector<std::string> log;
   auto prefab = makePrefab("P", [&](GameObject& root) {
-    auto& r = root.addComponent<Recorder>();
-    r.log = &log;
-    r.tag = "p";
+    addRecorder(root, log, "p");
   });
   auto& hidden = h.engine.createObject("hidden");
   hidden.setActive(false);
@@ -428,9 +400,7 @@ TEST(Lifecycle, ComponentsAddedLaterGetCreatedAndShownAtTheNextStep) {
   std::vector<std::string> log;
   auto& o = h.engine.createObject("o");
   h.runFrames(1);
-  auto& r = o.addComponent<Recorder>();
-  r.log = &log;
-  r.tag = "late";
+  addRecorder(o, log, "late");
   EXPECT_TRUE(log.empty());  // fields may still be set after addComponent
   h.runFrames(1);
   EXPECT_EQ(log, (std::vector<std::string>{"late:created", "late:shown", "late:start", "late:update"}));
@@ -440,14 +410,10 @@ TEST(Lifecycle, ObjectsMadeInCreatedAreCreatedToo) {
   EngineHarness h;
   std::vector<std::string> log;
   h.engine.registerScene("S", [&](Engine& e) {
-    auto& r = e.createObject("a").addComponent<Recorder>();
-    r.log = &log;
-    r.tag = "a";
+    auto& r = addRecorder(e.createObject("a"), log, "a");
     r.onCreated = [&] {
       auto& made = e.createObject("made");
-      auto& m = made.addComponent<Recorder>();
-      m.log = &log;
-      m.tag = "made";
+      addRecorder(made, log, "made");
     };
   });
   h.engine.loadScene("S");
@@ -461,9 +427,7 @@ TEST(Lifecycle, StartRunsOnceEvenWhenShownAgain) {
   EngineHarness h;
   std::vector<std::string> log;
   auto& o = h.engine.createObject("o");
-  auto& r = o.addComponent<Recorder>();
-  r.log = &log;
-  r.tag = "r";
+  addRecorder(o, log, "r");
   h.runFrames(1);
   o.setActive(false);
   o.setActive(true);
@@ -480,12 +444,8 @@ TEST(Lifecycle, HidingInUpdateStopsLaterUpdatesThatFrame) {
   std::vector<std::string> log;
   auto& a = h.engine.createObject("a");
   auto& b = h.engine.createObject("b");
-  auto& ra = a.addComponent<Recorder>();
-  ra.log = &log;
-  ra.tag = "a";
-  auto& rb = b.addComponent<Recorder>();
-  rb.log = &log;
-  rb.tag = "b";
+  auto& ra = addRecorder(a, log, "a");
+  addRecorder(b, log, "b");
   h.runFrames(1);
   log.clear();
   ra.onUpdate = [&] { b.setActive(false); };

@@ -136,12 +136,8 @@ TEST(Click, PressAndReleaseOverTheSameColliderClicksEveryEnabledComponent) {
   auto& cam = makeCamera(h.engine, {0, 0, -10}, quat(1, 0, 0, 0));
   (void)cam;
   auto& a = makeBox(h.engine, "a", {0, 0, 0}, &log);
-  auto& second = a.addComponent<Recorder>();
-  second.log = &log;
-  second.tag = "a2";
-  auto& off = a.addComponent<Recorder>();
-  off.log = &log;
-  off.tag = "off";
+  addRecorder(a, log, "a2");
+  auto& off = addRecorder(a, log, "off");
   off.enabled = false;
   h.runFrames(1);
   log.clear();

@@ -13,9 +13,7 @@ TEST(Scene, ReloadRebuildsAndKeepsDontDestroyOnLoadRoots) {
   h.engine.registerScene("Main", [&](Engine& e) {
     ++builds;
     auto& a = e.createObject("a");
-    auto& r = a.addComponent<Recorder>();
-    r.log = &log;
-    r.tag = "a" + std::to_string(builds);
+    addRecorder(a, log, "a" + std::to_string(builds));
     e.createObject("child", &a);
   });
   h.engine.loadScene("Main");

@@ -41,6 +41,14 @@ struct Recorder : Component {
   void pointerUp() override { put("up"); }
 };
 
+// A Recorder on `obj` that writes to `log` as `tag`.
+inline Recorder& addRecorder(GameObject& obj, std::vector<std::string>& log, std::string tag) {
+  auto& r = obj.addComponent<Recorder>();
+  r.log = &log;
+  r.tag = std::move(tag);
+  return r;
+}
+
 inline int countOf(const std::vector<std::string>& log, const std::string& entry) {
   int n = 0;
   for (auto& e : log) n += e == entry;

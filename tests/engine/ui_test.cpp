@@ -118,9 +118,7 @@ TEST(UI, ButtonClickAndPointerEvents) {
   button.binding = "buttonOk";
   int clicks = 0;
   button.onClick = [&] { ++clicks; };
-  auto& rec = obj.addComponent<Recorder>();
-  rec.log = &log;
-  rec.tag = "ok";
+  addRecorder(obj, log, "ok");
   h.runFrames(1);
   log.clear();
   vec2 p = toScreen(*ui.canvas, {-300, 0});
@@ -173,9 +171,7 @@ TEST(UI, UIEventsComeBeforeColliderClicksInTheFrame) {
   camObj.addComponent<Camera>();
   auto& box = h.engine.createObject("box");
   box.addComponent<BoxCollider>().size = vec3(20);
-  auto& r = box.addComponent<Recorder>();
-  r.log = &log;
-  r.tag = "box";
+  auto& r = addRecorder(box, log, "box");
   auto ui = makeCanvas(h.engine);
   auto& obj = makeImage(h.engine, *ui.canvasObj, "ok", {0, 0}, {100, 100});
   obj.addComponent<UIButton>().onClick = [&] {
