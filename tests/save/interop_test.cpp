@@ -94,14 +94,6 @@ class Ops {
   std::mt19937 rng_;
 };
 
-std::vector<std::string> names(const fs::path& dir) {
-  std::vector<std::string> out;
-  if (fs::exists(dir))
-    for (auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 TEST(Interop, ReferenceAndStoreAgreeOverRandomPlay) {
   TempFolder root;
   const int runs = 48;

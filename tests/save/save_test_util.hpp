@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -32,6 +33,15 @@ inline std::string readText(const fs::path& p) {
   return s;
 }
 
+// Names in a folder, sorted; none when it is not there.
+inline std::vector<std::string> names(const fs::path& dir) {
+  std::vector<std::string> out;
+  if (fs::exists(dir))
+    for (auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 // A fresh, empty save folder per test.
 class TempFolder {
  public:
@@ -49,13 +59,7 @@ class TempFolder {
   const fs::path& path() const { return path_; }
   fs::path operator/(const char* name) const { return path_ / name; }
 
-  // Names in the folder, sorted.
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (auto& e : fs::directory_iterator(path_)) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
+  std::vector<std::string> names() const { return savetest::names(path_); }
 
  private:
   fs::path path_;
