@@ -7,9 +7,7 @@ using namespace qh;
 void Admin::showShop() {
   makeSoundClic();
   if (!PanelShop) return;
-  markOpened(PanelShop);
-  PanelShop->setActive(true);
-  engine().tweenScale(*PanelShop, vec3(1, 1, 0), 0.2);
+  openObject(PanelShop, 0.2);
   startSequence(hideMainGui());
 }
 

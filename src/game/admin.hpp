@@ -276,9 +276,9 @@ class Admin : public qh::Component {
   qh::Sequence hideMainGui();
   void showMainGui();
   qh::Sequence disableObject(GO obj, double time);
-  // Every opener (show and grow) calls this, so a disableObject still shrinking the
-  // same object leaves it open instead of hiding it afterwards.
-  void markOpened(const GO& obj);
+  // Shows an object and grows it to full size over `time`; a disableObject still
+  // shrinking it then leaves it open instead of hiding it afterwards.
+  void openObject(const GO& obj, double time);
   void movePointerGold();
   void movePointerDiamonds();
   qh::Sequence movePointerGoldE();

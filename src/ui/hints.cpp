@@ -57,8 +57,11 @@ void Admin::showMainGui() {
   tweenTo(engine(), PanelResourses, point0Top, 0.2);
 }
 
-void Admin::markOpened(const GO& obj) {
-  if (obj) ++openCount_[obj.get()];
+void Admin::openObject(const GO& obj, double time) {
+  if (!obj) return;
+  ++openCount_[obj.get()];
+  obj->setActive(true);
+  engine().tweenScale(*obj, vec3(1, 1, 0), time);
 }
 
 Sequence Admin::disableObject(GO obj, double time) {

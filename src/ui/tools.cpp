@@ -36,12 +36,8 @@ void Admin::pressButton(const GO& b) {
 }
 
 void Admin::showSpecialsButtons() {
-  for (const GO* b : {&ButtonSpecials, &ButtonSpecialsMore})
-    if (*b) {
-      markOpened(*b);
-      (*b)->setActive(true);
-      engine().tweenScale(**b, vec3(1, 1, 0), 0.1);
-    }
+  openObject(ButtonSpecials, 0.1);
+  openObject(ButtonSpecialsMore, 0.1);
 }
 
 void Admin::hideSpecialsButtons() {
@@ -51,10 +47,7 @@ void Admin::hideSpecialsButtons() {
 
 void Admin::openPanel(const GO& panel, int index) {
   choosingMat = index + 1;
-  if (!panel) return;
-  markOpened(panel);
-  panel->setActive(true);
-  engine().tweenScale(*panel, vec3(1, 1, 0), 0.2);
+  openObject(panel, 0.2);
 }
 
 void Admin::buttonSelect() {
