@@ -91,8 +91,6 @@ bool FontSet::load(const std::vector<std::string>& paths, std::string* error) {
   return true;
 }
 
-int FontSet::fontCount() const { return static_cast<int>(fonts_.size()); }
-
 int FontSet::fontFor(char32_t cp) const {
   for (size_t i = 0; i < fonts_.size(); ++i)
     if (stbtt_FindGlyphIndex(&fonts_[i]->info, static_cast<int>(cp)) != 0) return static_cast<int>(i);
@@ -230,15 +228,14 @@ TextLayout FontSet::layout(std::string_view text, float pixelSize, vec4 box, Tex
   float s = stbtt_ScaleForPixelHeight(&info, pixelSize);
   float ascent = static_cast<float>(asc) * s, descent = static_cast<float>(-desc) * s;
   float lineH = ascent + descent + static_cast<float>(gap) * s;
-  out.height = lineH * static_cast<float>(lines.size());
+  const float height = lineH * static_cast<float>(lines.size());
   float centerY = 0.5f * (box.y + box.w);
-  float baseline = centerY + 0.5f * out.height - ascent;
+  float baseline = centerY + 0.5f * height - ascent;
   for (auto& line : lines) {
     float w = 0;
     size_t n = line.size();
     while (n > 0 && line[n - 1].cp == ' ') --n;
     for (size_t i = 0; i < n; ++i) w += line[i].adv;
-    out.width = std::max(out.width, w);
     float pen = align == TextAlign::Left ? box.x
                 : align == TextAlign::Right ? box.z - w
                                             : 0.5f * (box.x + box.z) - 0.5f * w;

@@ -27,7 +27,6 @@ struct GlyphQuad {
 struct TextLayout {
   std::vector<GlyphQuad> quads;
   int missing = 0;       // code points no font has
-  float width = 0, height = 0;
 };
 
 // A set of fonts with per-glyph fallback and a single-channel glyph atlas.
@@ -43,12 +42,11 @@ class FontSet {
 
   // Loads every readable font of `paths`; false (with a message) when none loads.
   bool load(const std::vector<std::string>& paths, std::string* error);
-  int fontCount() const;
   // Index of the first font with a glyph for `cp`, or -1.
   int fontFor(char32_t cp) const;
 
-  // Lays `text` out at `pixelSize`, wrapped to `maxWidth` pixels (<= 0: no wrap),
-  // aligned inside the box (x0, y0)-(x1, y1), vertically centred.
+  // Lays `text` out at `pixelSize`, wrapped to the width of the box (x0, y0)-(x1, y1)
+  // (none when it has no width), aligned inside it, vertically centred.
   TextLayout layout(std::string_view text, float pixelSize, vec4 box, TextAlign align);
 
   const std::vector<uint8_t>& atlas() const { return atlas_; }
