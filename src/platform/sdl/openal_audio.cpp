@@ -17,6 +17,12 @@ ALCcontext* ctx(void* p) { return static_cast<ALCcontext*>(p); }
 // trade); above this they only ask for "as loud as it goes".
 constexpr float kMaxGain = 16.0f;
 
+// Loud scales bring a clip of this peak up to full scale, never past it: no distortion.
+float gainAt(float volume, float peak) {
+  float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, kMaxGain) : 0.0f;
+  return std::min(v, 1.0f / peak);
+}
+
 }  // namespace
 
 OpenAlAudio::OpenAlAudio(const char* deviceName) {
@@ -85,11 +91,8 @@ OpenAlAudio::Buffer* OpenAlAudio::bufferFor(const AudioClipRef& clip) {
 }
 
 float OpenAlAudio::gainFor(const AudioClipRef& clip, float volume) {
-  float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, kMaxGain) : 0.0f;
   Buffer* b = ok() ? bufferFor(clip) : nullptr;
-  float peak = b ? b->peak : 1.0f;
-  // Loud scales bring the clip up to full scale, never past it: no distortion.
-  return std::min(v, 1.0f / peak);
+  return gainAt(volume, b ? b->peak : 1.0f);
 }
 
 unsigned OpenAlAudio::newSource() {
@@ -165,8 +168,7 @@ void OpenAlAudio::setVolume(uint64_t source, float volume) {
   float peak = 1.0f;
   for (auto& [key, b] : buffers_)
     if (static_cast<ALint>(b.id) == buffer) peak = b.peak;
-  float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, kMaxGain) : 0.0f;
-  alSourcef(it->second, AL_GAIN, std::min(v, 1.0f / peak));
+  alSourcef(it->second, AL_GAIN, gainAt(volume, peak));
 }
 
 void OpenAlAudio::setListenerVolume(float volume) {
