@@ -540,7 +540,6 @@ void roofTop(MeshBuilder& b, int kind) {
 
 // The four upright sides from the base up to the roof's profile.
 void roofSides(MeshBuilder& b, int kind) {
-  const float h = 0.5f;
   for (int f = 0; f < 4; ++f) {
     // Points along face f from one corner to the next, with the middle for the ridge.
     vec3 c0 = kCorner[f], c1 = kCorner[(f + 1) & 3];
@@ -550,7 +549,6 @@ void roofSides(MeshBuilder& b, int kind) {
     pts.push_back({c1.x, kRoofBase, c1.z});
     for (vec3 q : {c1, mid, c0}) pts.push_back({q.x, roofHeight(kind, q.x, q.z), q.z});
     vec3 out = glm::normalize(mid);
-    (void)h;
     b.polygonFacing(pts.data(), static_cast<int>(pts.size()), out);
   }
 }
@@ -586,7 +584,7 @@ void gutter(MeshBuilder& b, int f) {
 }
 
 struct RoofMeshes {
-  MeshRef top, sides, ridge;
+  MeshRef top, sides;  // the ridge cap is part of the top
   std::array<MeshRef, 4> edges;
   vec3 tileAnchor;
 };
@@ -597,7 +595,6 @@ RoofMeshes buildRoof(int kind) {
   {
     MeshBuilder b;
     roofTop(b, kind);
-    // Rows of tiles: a gentle stripe of tint across the surface.
     r.top = b.build(base + "_top");
   }
   {
@@ -605,6 +602,7 @@ RoofMeshes buildRoof(int kind) {
     roofSides(b, kind);
     r.sides = b.build(base + "_sides");
   }
+  MeshRef ridge;
   {
     MeshBuilder b;
     const float T = kRoofTop;
@@ -627,7 +625,7 @@ RoofMeshes buildRoof(int kind) {
       // Inside the cell: two roofs back to back put their caps side by side.
       default: b.bar({-0.497f, T - 0.005f, 0.47f}, {0.497f, T - 0.005f, 0.47f}, 0.05f, 0.035f); break;
     }
-    r.ridge = b.build(base + "_ridge");
+    ridge = b.build(base + "_ridge");
   }
   for (int f = 0; f < 4; ++f) {
     MeshBuilder b;
@@ -653,8 +651,7 @@ RoofMeshes buildRoof(int kind) {
   }
   r.tileAnchor = {0, roofHeight(kind, 0, 0), 0};
   // The ridge cap takes the roof's paint: one mesh, one renderer.
-  r.top = mergeTinted({{r.top, Color{1, 1, 1, 1}}, {r.ridge, Color{0.9f, 0.9f, 0.9f, 1}}}, base + "_top");
-  r.ridge = nullptr;
+  r.top = mergeTinted({{r.top, Color{1, 1, 1, 1}}, {ridge, Color{0.9f, 0.9f, 0.9f, 1}}}, base + "_top");
   return r;
 }
 
