@@ -40,7 +40,6 @@ class InputMapper {
   void beginFrame(Input& input);
 
   bool mouseDown() const { return mouseDown_; }
-  bool pinching() const { return pinchStage_ != 0; }
 
  private:
   vec2 fromWindow(float x, float y) const;
