@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
-#include <unordered_set>
 
 #include "engine/engine_impl.hpp"
 
@@ -28,6 +27,14 @@ void pruneExpired(std::vector<WeakRef<T>>& v) {
 void depthFirst(GameObject* o, std::vector<GameObject*>& out) {
   out.push_back(o);
   for (auto* c : o->children()) depthFirst(c, out);
+}
+// Calls `hook` on each enabled component of `obj`, from a list taken first: a
+// hook may add components.
+void callEnabled(GameObject& obj, void (Component::*hook)()) {
+  std::vector<WeakRef<Component>> comps;
+  for (auto& c : obj.components()) comps.push_back(weakOf(c.get()));
+  for (auto& w : comps)
+    if (Component* c = w.get(); c && c->enabled) (c->*hook)();
 }
 }  // namespace
 
@@ -500,10 +507,7 @@ void Engine::uiEvents() {
       GameObject* target = uiPressTarget(uiRaycast(t.position));
       if (!target) continue;
       impl_->uiPresses.push_back({t.id, weakOf(target)});
-      std::vector<WeakRef<Component>> comps;
-      for (auto& c : target->components()) comps.push_back(weakOf(c.get()));
-      for (auto& w : comps)
-        if (Component* c = w.get(); c && c->enabled) c->pointerDown();
+      callEnabled(*target, &Component::pointerDown);
     } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
       auto& presses = impl_->uiPresses;
       auto it = std::find_if(presses.begin(), presses.end(),
@@ -512,10 +516,7 @@ void Engine::uiEvents() {
       GameObject* target = it->target.get();
       presses.erase(it);
       if (!target) continue;
-      std::vector<WeakRef<Component>> comps;
-      for (auto& c : target->components()) comps.push_back(weakOf(c.get()));
-      for (auto& w : comps)
-        if (Component* c = w.get(); c && c->enabled) c->pointerUp();
+      callEnabled(*target, &Component::pointerUp);
       if (t.phase != TouchPhase::Ended) continue;
       UIButton* button = target->getComponent<UIButton>();
       if (!button || !button->enabled || !button->interactable || !target->activeInHierarchy())
@@ -540,11 +541,7 @@ void Engine::colliderClicks() {
       if (t.phase != TouchPhase::Ended || !pressed) continue;
       auto hit = pick(t.position);
       if (!hit || hit->collider != pressed) continue;
-      GameObject& obj = pressed->gameObject();
-      std::vector<WeakRef<Component>> comps;
-      for (auto& c : obj.components()) comps.push_back(weakOf(c.get()));
-      for (auto& w : comps)
-        if (Component* c = w.get(); c && c->enabled) c->clicked();
+      callEnabled(pressed->gameObject(), &Component::clicked);
     }
   }
 }
