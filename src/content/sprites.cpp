@@ -542,7 +542,10 @@ const SpriteSet& sprites() {
       v.edges[1]->setActive(true);
       v.edges[3]->setActive(true);
     }));
-    for (int i = 0; i < 12; ++i) s.flags.push_back(picture("flag" + std::to_string(i), drawFlag(i)));
+    // The two spare slots show one globe, drawn once.
+    for (int i = 0; i < 10; ++i) s.flags.push_back(picture("flag" + std::to_string(i), drawFlag(i)));
+    const TextureRef globe = drawFlag(10);
+    for (int i = 10; i < 12; ++i) s.flags.push_back(picture("flag" + std::to_string(i), globe));
     auto icon = [](const char* n) { return picture(n, drawIcon(n)); };
     s.soundOn = icon("soundOn");
     s.soundOff = icon("soundOff");
