@@ -78,7 +78,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     };
     // The value of an option that takes one.
     std::string value;
-    auto takeValue = [&](const char* what) -> bool {
+    auto takeValue = [&]() -> bool {
       if (joined) {
         value = *joined;
       } else if (i + 1 < args.size()) {
@@ -86,7 +86,6 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       } else {
         return false;
       }
-      (void)what;
       return true;
     };
 
@@ -114,19 +113,19 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       if (!flag()) return fail("option --stats takes no value");
       o.stats = true;
     } else if (arg == "--save-dir") {
-      if (!takeValue("DIR")) return fail("option --save-dir needs a folder (--save-dir DIR)");
+      if (!takeValue()) return fail("option --save-dir needs a folder (--save-dir DIR)");
       if (value.empty()) return fail("option --save-dir needs a folder, not an empty string");
       o.saveDir = value;
     } else if (arg == "--script") {
-      if (!takeValue("FILE")) return fail("option --script needs a file (--script FILE)");
+      if (!takeValue()) return fail("option --script needs a file (--script FILE)");
       if (value.empty()) return fail("option --script needs a file, not an empty string");
       o.script = value;
     } else if (arg == "--screenshot") {
-      if (!takeValue("FILE")) return fail("option --screenshot needs a file (--screenshot FILE)");
+      if (!takeValue()) return fail("option --screenshot needs a file (--screenshot FILE)");
       if (value.empty()) return fail("option --screenshot needs a file, not an empty string");
       o.screenshot = value;
     } else if (arg == "--window") {
-      if (!takeValue("WxH")) return fail("option --window needs a size (--window 1280x720)");
+      if (!takeValue()) return fail("option --window needs a size (--window 1280x720)");
       size_t x = value.find_first_of("xX");
       int w = 0, h = 0;
       if (x == std::string::npos || !parseInt(value.substr(0, x), w) ||
@@ -136,13 +135,13 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       o.windowHeight = h;
       o.windowSizeGiven = true;
     } else if (arg == "--after") {
-      if (!takeValue("SECONDS")) return fail("option --after needs a number of seconds (--after 5)");
+      if (!takeValue()) return fail("option --after needs a number of seconds (--after 5)");
       double v = 0;
       if (!parseDouble(value, v) || v < 0)
         return fail("option --after: '" + value + "' is not a number of seconds >= 0");
       o.after = v;
     } else if (arg == "--render-scale") {
-      if (!takeValue("F")) return fail("option --render-scale needs a number (--render-scale 0.5)");
+      if (!takeValue()) return fail("option --render-scale needs a number (--render-scale 0.5)");
       double v = 0;
       if (!parseDouble(value, v) || !(v > 0.0) || v > 1.0)
         return fail("option --render-scale: '" + value + "' is not a number in (0, 1]");
