@@ -266,16 +266,6 @@ void MeshBuilder::discNegZ(vec3 center, float radius, int segments) {
   }
 }
 
-void MeshBuilder::halfDiscNegZ(vec3 center, float radius, int segments) {
-  for (int i = 0; i < segments; ++i) {
-    float a0 = kPi * static_cast<float>(i) / static_cast<float>(segments);
-    float a1 = kPi * static_cast<float>(i + 1) / static_cast<float>(segments);
-    vec3 p0 = center + vec3(std::cos(a0), std::sin(a0), 0) * radius;
-    vec3 p1 = center + vec3(std::cos(a1), std::sin(a1), 0) * radius;
-    triangle(center, p1, p0);
-  }
-}
-
 void MeshBuilder::ball(vec3 c, vec3 r) {
   // Octahedron with each face split in four, pushed onto the ellipsoid.
   const vec3 v[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};

@@ -29,7 +29,6 @@ class MeshBuilder {
   // translation and uniform or axis scale; normals follow).
   void setTransform(const mat4& m);
   void resetTransform() { setTransform(mat4(1.0f)); }
-  const mat4& transform() const { return xf_; }
 
   // A tint multiplied into the material colour; only stored once a non-white
   // tint has been used, so most meshes carry no colours at all.
@@ -65,15 +64,12 @@ class MeshBuilder {
   void cylinderZ(vec3 center, float radius, float depth, int segments);
   // Flat disc facing -Z at `center` (a round pane seen from the front).
   void discNegZ(vec3 center, float radius, int segments);
-  // Half disc facing -Z above `center` (arched window tops).
-  void halfDiscNegZ(vec3 center, float radius, int segments);
   // Low-poly ball (an octahedron split once), for tree crowns and smoke puffs.
   void ball(vec3 center, vec3 radius);
   // Upright cone.
   void cone(vec3 base, float radius, float height, int segments);
 
   bool empty() const { return positions_.empty(); }
-  size_t vertexCount() const { return positions_.size(); }
   MeshRef build(std::string name) const;
 
  private:
