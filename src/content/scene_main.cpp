@@ -49,6 +49,20 @@ vec3 sideSize(int k, float height, float thickness = 0.04f) {
                                                  : vec3(1.0f, height, thickness);
 }
 
+// The tap targets on a piece's four sides, `out` from its centre and raised by
+// `lift`; each knows which way it faces, and `link` points it at the piece.
+template <class T, class Link>
+void sideTargets(GameObject& root, float out, vec3 lift, float height, const Link& link) {
+  for (int k = 0; k < 4; ++k) {
+    const vec3 d = kFaceDir[static_cast<size_t>(k)];
+    auto& w = clickFace<T>(root, ("WallClick" + std::to_string(k)).c_str(), d * out + lift,
+                           sideSize(k, height));
+    w.x = static_cast<int>(d.x);
+    w.z = static_cast<int>(d.z);
+    link(w);
+  }
+}
+
 template <class T, size_t N>
 std::array<Handle<T>, N> handles(const std::array<T*, N>& raw) {
   std::array<Handle<T>, N> out{};
@@ -72,14 +86,7 @@ PrefabRef platformPrefab() {
     piece.walls = handles(v.walls);
     piece.pillars = handles(v.pillars);
     clickFace<Floor0>(root, "FloorClick", {0, content::kDeckTop - 0.05f, 0}, {1, 0.1f, 1}).cube = piece;
-    for (int k = 0; k < 4; ++k) {
-      const vec3 d = kFaceDir[static_cast<size_t>(k)];
-      auto& w = clickFace<Wall0>(root, ("WallClick" + std::to_string(k)).c_str(),
-                                 d * 0.5f + vec3(0, 0.05f, 0), sideSize(k, 0.9f));
-      w.x = static_cast<int>(d.x);
-      w.z = static_cast<int>(d.z);
-      w.cube = piece;
-    }
+    sideTargets<Wall0>(root, 0.5f, {0, 0.05f, 0}, 0.9f, [&](Wall0& w) { w.cube = piece; });
   });
 }
 
@@ -91,14 +98,7 @@ PrefabRef blockPrefab() {
     piece.pillarsH = handles(v.pillarsH);
     piece.PillarsV = handles(v.pillarsV);
     piece.wallsT = handles(v.wallsT);
-    for (int k = 0; k < 4; ++k) {
-      const vec3 d = kFaceDir[static_cast<size_t>(k)];
-      auto& w = clickFace<Wall>(root, ("WallClick" + std::to_string(k)).c_str(), d * 0.5f,
-                                sideSize(k, 1.0f));
-      w.x = static_cast<int>(d.x);
-      w.z = static_cast<int>(d.z);
-      w.Cube = piece;
-    }
+    sideTargets<Wall>(root, 0.5f, {0, 0, 0}, 1.0f, [&](Wall& w) { w.Cube = piece; });
     auto& top = clickFace<Wall>(root, "TopClick", {0, 0.5f, 0}, {1, 0.04f, 1});
     top.y = 1;
     top.Cube = piece;
@@ -111,14 +111,7 @@ PrefabRef railingPrefab() {
     auto v = content::railingVisual(root);
     piece.walls = handles(v.walls);
     piece.Pillars = handles(v.pillars);
-    for (int k = 0; k < 4; ++k) {
-      const vec3 d = kFaceDir[static_cast<size_t>(k)];
-      auto& w = clickFace<WallR>(root, ("WallClick" + std::to_string(k)).c_str(),
-                                 d * 0.47f + vec3(0, -0.3f, 0), sideSize(k, 0.4f));
-      w.x = static_cast<int>(d.x);
-      w.z = static_cast<int>(d.z);
-      w.railing = piece;
-    }
+    sideTargets<WallR>(root, 0.47f, {0, -0.3f, 0}, 0.4f, [&](WallR& w) { w.railing = piece; });
   });
 }
 
@@ -135,14 +128,7 @@ template <class Roof, class Target>
 PrefabRef roofPrefab(const char* name, Handle<Roof> Target::*field) {
   return makePrefab(name, [field](GameObject& root) {
     auto& piece = root.addComponent<Roof>();
-    for (int k = 0; k < 4; ++k) {
-      const vec3 d = kFaceDir[static_cast<size_t>(k)];
-      auto& w = clickFace<Target>(root, ("WallClick" + std::to_string(k)).c_str(),
-                                  d * 0.5f + vec3(0, -0.3f, 0), sideSize(k, 0.4f));
-      w.x = static_cast<int>(d.x);
-      w.z = static_cast<int>(d.z);
-      w.*field = piece;
-    }
+    sideTargets<Target>(root, 0.5f, {0, -0.3f, 0}, 0.4f, [&](Target& w) { w.*field = piece; });
     auto& top = clickFace<Target>(root, "TopClick", {0, -0.1f, 0}, {1, 0.04f, 1});
     top.y = 1;
     top.*field = piece;
