@@ -36,38 +36,33 @@ EM_BOOL restoredCb(int, const void*, void* user) {
   return EM_TRUE;
 }
 
+// Every browser event the canvas follows, sent to `self`; null stops them all.
+void listen(const char* c, WebCanvas* self) {
+  const bool on = self != nullptr;
+  emscripten_set_touchstart_callback(c, self, EM_FALSE, on ? touchCb : nullptr);
+  emscripten_set_touchmove_callback(c, self, EM_FALSE, on ? touchCb : nullptr);
+  emscripten_set_touchend_callback(c, self, EM_FALSE, on ? touchCb : nullptr);
+  emscripten_set_touchcancel_callback(c, self, EM_FALSE, on ? touchCb : nullptr);
+  emscripten_set_mousedown_callback(c, self, EM_FALSE, on ? mouseCb : nullptr);
+  // Moves and releases are watched on the whole page so a drag that leaves the
+  // canvas still ends.
+  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, self, EM_FALSE, on ? mouseCb : nullptr);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, self, EM_FALSE, on ? mouseCb : nullptr);
+  emscripten_set_wheel_callback(c, self, EM_FALSE, on ? wheelCb : nullptr);
+  emscripten_set_webglcontextlost_callback(c, self, EM_FALSE, on ? lostCb : nullptr);
+  emscripten_set_webglcontextrestored_callback(c, self, EM_FALSE, on ? restoredCb : nullptr);
+}
+
 }  // namespace
 
 WebCanvas::WebCanvas(Engine& engine, std::string selector)
     : engine_(engine), selector_(std::move(selector)) {
-  const char* c = selector_.c_str();
-  emscripten_set_touchstart_callback(c, this, EM_FALSE, touchCb);
-  emscripten_set_touchmove_callback(c, this, EM_FALSE, touchCb);
-  emscripten_set_touchend_callback(c, this, EM_FALSE, touchCb);
-  emscripten_set_touchcancel_callback(c, this, EM_FALSE, touchCb);
-  emscripten_set_mousedown_callback(c, this, EM_FALSE, mouseCb);
-  // Moves and releases are watched on the whole page so a drag that leaves the
-  // canvas still ends.
-  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, mouseCb);
-  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, mouseCb);
-  emscripten_set_wheel_callback(c, this, EM_FALSE, wheelCb);
-  emscripten_set_webglcontextlost_callback(c, this, EM_FALSE, lostCb);
-  emscripten_set_webglcontextrestored_callback(c, this, EM_FALSE, restoredCb);
+  listen(selector_.c_str(), this);
   beginFrame(0);
 }
 
 WebCanvas::~WebCanvas() {
-  const char* c = selector_.c_str();
-  emscripten_set_touchstart_callback(c, nullptr, EM_FALSE, nullptr);
-  emscripten_set_touchmove_callback(c, nullptr, EM_FALSE, nullptr);
-  emscripten_set_touchend_callback(c, nullptr, EM_FALSE, nullptr);
-  emscripten_set_touchcancel_callback(c, nullptr, EM_FALSE, nullptr);
-  emscripten_set_mousedown_callback(c, nullptr, EM_FALSE, nullptr);
-  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);
-  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);
-  emscripten_set_wheel_callback(c, nullptr, EM_FALSE, nullptr);
-  emscripten_set_webglcontextlost_callback(c, nullptr, EM_FALSE, nullptr);
-  emscripten_set_webglcontextrestored_callback(c, nullptr, EM_FALSE, nullptr);
+  listen(selector_.c_str(), nullptr);
   if (context_) emscripten_webgl_destroy_context(context_);
 }
 
