@@ -17,8 +17,6 @@ std::string walls(Admin& a, const cube& b) {
   return s;
 }
 
-#define EXPECT_RULES_HOLD() EXPECT_EQ(brokenRules(admin()), std::vector<std::string>{})
-
 TEST_F(Blocks, ALoneBlockOnADeckWearsItsStyleAndColourOnEveryFace) {
   struct Case {
     uint8_t code, color;

@@ -7,8 +7,6 @@ using Railings = PiecesGame;
 using Ornaments = PiecesGame;
 using Effects = PiecesGame;
 
-#define EXPECT_RULES_HOLD() EXPECT_EQ(brokenRules(admin()), std::vector<std::string>{})
-
 Railing& railingAt(Admin& a, int x, int y, int z) { return *a.cubes(x, y, z)->getComponent<Railing>(); }
 
 TEST_F(Railings, RailingsJoinIntoOneFence) {

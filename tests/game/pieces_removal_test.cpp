@@ -14,8 +14,6 @@ std::vector<qh::vec3> debrisAt(qh::Engine& e) {
   return out;
 }
 
-#define EXPECT_RULES_HOLD() EXPECT_EQ(brokenRules(admin()), std::vector<std::string>{})
-
 TEST_F(Removal, TheNeighbourGetsItsOwnWallBackOnTheFreedFace) {
   struct Case {
     const char* name;

@@ -202,4 +202,7 @@ inline std::vector<std::string> brokenRules(Admin& a) {
   return out;
 }
 
+// Inside a PiecesGame test: no rule of the town is broken.
+#define EXPECT_RULES_HOLD() EXPECT_EQ(pieces_test::brokenRules(admin()), std::vector<std::string>{})
+
 }  // namespace pieces_test
