@@ -1,15 +1,12 @@
 // Pictures of the real game after a session played through the game fixture.
 #include <gtest/gtest.h>
 
-#include "content/models.hpp"
 #include "render/gl_fixture.hpp"
 #include "render/renderer.hpp"
 #include "support/game_fixture.hpp"
 
 namespace qh::test {
 namespace {
-
-vec3 chroma(vec3 c) { return c / std::max({c.r, c.g, c.b, 1e-4f}); }
 
 class BlockInGame : public GameFixture, public ::testing::WithParamInterface<int> {};
 
@@ -33,23 +30,8 @@ TEST_P(BlockInGame, SideFaceShowsTheChosenColour) {
     std::string err;
     render::writePng(std::string(dir) + "/block" + std::to_string(k) + ".png", pic.width, pic.height, pic.rgba, &err);
   }
-  vec2 p = h().project({19, 1, 18.5f});
-  vec3 sum(0);
-  for (int dy = -2; dy <= 2; ++dy)
-    for (int dx = -2; dx <= 2; ++dx) {
-      Rgb c = pic.at(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy);
-      sum += vec3(c.r, c.g, c.b);
-    }
-  sum /= 25.0f;
-  vec3 seen = chroma(sum);
-  int nearest = -1;
-  float best = 1e9f;
-  for (int i = 0; i < 12; ++i) {
-    const Color& m = content::materials().colors[static_cast<size_t>(i)]->color;
-    float d = glm::length(seen - chroma(vec3(m.r, m.g, m.b)));
-    if (d < best) best = d, nearest = i;
-  }
-  EXPECT_EQ(nearest, k) << "seen " << sum.r << "," << sum.g << "," << sum.b;
+  const SeenPaint seen = paintAround(pic, h().project({19, 1, 18.5f}), 2);
+  EXPECT_EQ(seen.nearest, k) << "seen " << seen.mean.r << "," << seen.mean.g << "," << seen.mean.b;
 }
 
 INSTANTIATE_TEST_SUITE_P(, BlockInGame, ::testing::Range(0, 12));

@@ -1,8 +1,10 @@
 #include "render/gl_fixture.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
+#include "content/models.hpp"
 #include "platform/sdl/gl_window.hpp"
 
 namespace qh::test {
@@ -63,6 +65,27 @@ Picture renderPicture(Engine& engine, render::FrameStats* stats) {
   if (stats) *stats = r->stats();
   pic.rgba = r->readPixels(target.framebuffer(), pic.width, pic.height);
   return pic;
+}
+
+SeenPaint paintAround(const Picture& pic, vec2 p, int radius) {
+  // Chromaticity: a colour divided by its brightest channel, so light and shade drop out.
+  auto chroma = [](vec3 c) { return c / std::max({c.r, c.g, c.b, 1e-4f}); };
+  vec3 sum(0.0f);
+  for (int dy = -radius; dy <= radius; ++dy)
+    for (int dx = -radius; dx <= radius; ++dx) {
+      Rgb c = pic.at(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy);
+      sum += vec3(c.r, c.g, c.b);
+    }
+  SeenPaint s;
+  s.mean = sum / static_cast<float>((2 * radius + 1) * (2 * radius + 1));
+  const vec3 seen = chroma(s.mean);
+  float best = 1e9f;
+  for (int i = 0; i < 12; ++i) {
+    const Color& m = content::materials().colors[static_cast<size_t>(i)]->color;
+    float d = glm::length(seen - chroma(vec3(m.r, m.g, m.b)));
+    if (d < best) best = d, s.nearest = i;
+  }
+  return s;
 }
 
 }  // namespace qh::test

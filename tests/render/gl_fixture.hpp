@@ -48,4 +48,12 @@ Picture renderPicture(Engine& engine, render::FrameStats* stats = nullptr);
 // Water-like: blue clearly above red.
 inline bool bluish(Rgb c) { return c.b > c.r + 30 && c.b >= c.g - 10; }
 
+// The mean colour of the square of pixels within `radius` of `p`, and the town
+// paint (of the twelve) whose hue is nearest to it.
+struct SeenPaint {
+  vec3 mean{0.0f};
+  int nearest = -1;
+};
+SeenPaint paintAround(const Picture& pic, vec2 p, int radius);
+
 }  // namespace qh::test

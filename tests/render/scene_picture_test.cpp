@@ -76,9 +76,6 @@ INSTANTIATE_TEST_SUITE_P(, SeaPicture,
                                            SeaCase{"oddSize", true, 0.8f, 331, 197}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Chromaticity: a colour divided by its brightest channel.
-vec3 chroma(vec3 c) { return c / std::max({c.r, c.g, c.b, 1e-4f}); }
-
 class BlockColour : public ::testing::TestWithParam<int> {};
 
 TEST_P(BlockColour, SideFaceShowsTheMaterialHue) {
@@ -97,22 +94,8 @@ TEST_P(BlockColour, SideFaceShowsTheMaterialHue) {
   h.runFrames(1);
   Picture pic = renderPicture(h.engine);
   // Face 0 looks toward Z-1, into this camera.
-  vec2 p = h.project({19, 0.5f, 18.5f});
-  vec3 sum(0);
-  for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx) {
-      Rgb c = pic.at(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy);
-      sum += vec3(c.r, c.g, c.b);
-    }
-  vec3 seen = chroma(sum);
-  int nearest = -1;
-  float best = 1e9f;
-  for (int i = 0; i < 12; ++i) {
-    const Color& m = content::materials().colors[static_cast<size_t>(i)]->color;
-    float d = glm::length(seen - chroma(vec3(m.r, m.g, m.b)));
-    if (d < best) best = d, nearest = i;
-  }
-  EXPECT_EQ(nearest, k) << "seen " << sum.r / 9 << "," << sum.g / 9 << "," << sum.b / 9;
+  const SeenPaint seen = paintAround(pic, h.project({19, 0.5f, 18.5f}), 1);
+  EXPECT_EQ(seen.nearest, k) << "seen " << seen.mean.r << "," << seen.mean.g << "," << seen.mean.b;
 }
 
 INSTANTIATE_TEST_SUITE_P(, BlockColour, ::testing::Range(0, 12));
