@@ -163,20 +163,7 @@ class Runner {
   }
 
   void tapTarget(GameObject& target) {
-    const TapPoint p = tapPoint(engine(), target);
-    if (p.reachable) {
-      tap(p.screen);
-      return;
-    }
-    // A face hidden behind other pieces gets its click as a tap would give it.
-    host_.frames(1);
-    const Screen& s = engine().screen();
-    const bool onScreen = p.screen.x >= 0 && p.screen.y >= 0 && p.screen.x < s.width &&
-                          p.screen.y < s.height;
-    const bool clear = onScreen && !engine().uiRaycast(p.screen);
-    engine().input().pointerMove(clear ? p.screen : vec2(s.width * 0.5f, s.height * 0.5f));
-    clickDirect(target);
-    host_.frames(1);
+    game::tapTarget(engine(), target, [this](vec2 at) { tap(at); }, [this] { host_.frames(1); });
   }
 
   void drag(vec2 from, vec2 to, int frames) {

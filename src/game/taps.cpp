@@ -70,4 +70,20 @@ void clickDirect(GameObject& target) {
   for (Component* c : comps) c->clicked();
 }
 
+void tapTarget(Engine& engine, GameObject& target, const std::function<void(vec2)>& tap,
+               const std::function<void()>& frame) {
+  const TapPoint p = tapPoint(engine, target);
+  if (p.reachable) {
+    tap(p.screen);
+    return;
+  }
+  frame();
+  const Screen& s = engine.screen();
+  const bool onScreen = p.screen.x >= 0 && p.screen.y >= 0 && p.screen.x < s.width && p.screen.y < s.height;
+  const bool clear = onScreen && !engine.uiRaycast(p.screen);
+  engine.input().pointerMove(clear ? p.screen : vec2(s.width * 0.5f, s.height * 0.5f));
+  clickDirect(target);
+  frame();
+}
+
 }  // namespace qh::game

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "engine/engine.hpp"
 
 class Admin;
@@ -25,5 +27,12 @@ TapPoint tapPoint(const Engine& engine, const GameObject& target);
 
 // The target's click handlers, as the engine runs them on a release over it.
 void clickDirect(GameObject& target);
+
+// A player's tap on the target: `tap` at its point on screen where it shows;
+// else, between two `frame`s as a tap takes, its click with the finger resting
+// where the face would be (or on open screen when the face lies under the
+// interface or off screen).
+void tapTarget(Engine& engine, GameObject& target, const std::function<void(vec2)>& tap,
+               const std::function<void()>& frame);
 
 }  // namespace qh::game

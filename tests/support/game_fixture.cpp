@@ -64,24 +64,8 @@ bool GameFixture::tapFace(int X, int Y, int Z, int x, int y, int z) {
   return true;
 }
 
-void GameFixture::tapTarget(GameObject& targetRef) {
-  GameObject* target = &targetRef;
-  const game::TapPoint p = game::tapPoint(h().engine, *target);
-  if (p.reachable) {
-    h().tap(p.screen);
-    return;
-  }
-  // Hidden behind other pieces: the same handler, between the frames of a tap.
-  h().runFrames(1);
-  // The finger rests where the face would be, or on open screen when the face lies
-  // under the interface or off screen.
-  const Screen& screen = h().engine.screen();
-  const bool onScreen = p.screen.x >= 0 && p.screen.y >= 0 && p.screen.x < screen.width &&
-                        p.screen.y < screen.height;
-  const bool clear = onScreen && !h().engine.uiRaycast(p.screen);
-  h().engine.input().pointerMove(clear ? p.screen : vec2(screen.width * 0.5f, screen.height * 0.5f));
-  game::clickDirect(*target);
-  h().runFrames(1);
+void GameFixture::tapTarget(GameObject& target) {
+  game::tapTarget(h().engine, target, [this](vec2 at) { h().tap(at); }, [this] { h().runFrames(1); });
 }
 
 void GameFixture::tapSea(float x, float z) {
