@@ -465,19 +465,17 @@ AudioClipRef gSongs[kSongs];
 int songCount() { return kSongs; }
 
 AudioClipRef song(int index) {
-  auto& flags = gSongOnce;
-  auto& clips = gSongs;
   index = std::clamp(index, 0, kSongs - 1);
   auto i = static_cast<size_t>(index);
   // Only the score is written here; the samples are rendered when the song is first played.
-  std::call_once(flags[i], [i, &clips] {
+  std::call_once(gSongOnce[i], [i] {
     music::Song s = i == 0 ? music::harbourMorning() : music::eveningTide();
     const size_t n = music::frames(s);
     std::string name = s.name;
-    clips[i] = AudioClip::onDemand(std::move(name), kAudioRate, 1, n,
-                                   [s = std::move(s)] { return music::render(s); });
+    gSongs[i] = AudioClip::onDemand(std::move(name), kAudioRate, 1, n,
+                                    [s = std::move(s)] { return music::render(s); });
   });
-  return clips[i];
+  return gSongs[i];
 }
 
 namespace {

@@ -26,14 +26,11 @@ Wave gWaves[4];
 }  // namespace
 
 const Wave& Wave::get(Kind k) {
-  auto& once = gWavesOnce;
-  auto& waves = gWaves;
-  std::call_once(once, [] {
-    auto& waves = gWaves;
+  std::call_once(gWavesOnce, [] {
     // Few enough harmonics that the top one stays under 11 kHz for bass and mid notes.
     const int harmonics = 12;
     for (int w = 0; w < 4; ++w) {
-      auto& t = waves[w].table;
+      auto& t = gWaves[w].table;
       t.assign(kTableSize + 1, 0.0f);
       for (int i = 0; i <= kTableSize; ++i) {
         float ph = kTwoPi * static_cast<float>(i) / kTableSize;
@@ -58,7 +55,7 @@ const Wave& Wave::get(Kind k) {
       }
     }
   });
-  return waves[k];
+  return gWaves[k];
 }
 
 float Wave::at(double phase) const {
