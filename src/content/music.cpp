@@ -478,6 +478,10 @@ AudioClipRef song(int index) {
   return gSongs[i];
 }
 
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+// No threads in the browser build: the clips are made when first asked for.
+void prepareAudio() {}
+#else
 namespace {
 // Threads that make the clips ahead of their first use; joined at exit so none
 // outlives the clips it writes.
@@ -496,9 +500,6 @@ Preparers& preparers() {
 }  // namespace
 
 void prepareAudio() {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-  // No threads in the browser build: the clips are made when first asked for.
-#else
   static std::once_flag once;
   std::call_once(once, [] {
     auto& p = preparers();
@@ -516,8 +517,8 @@ void prepareAudio() {
       // Without threads the clips are simply made on first use.
     }
   });
-#endif
 }
+#endif
 
 std::vector<AudioClipRef> songs() {
   std::vector<AudioClipRef> all;
