@@ -17,15 +17,6 @@ std::string languageFromLocale(const std::string& locale);
 // then SDL's preferred locales; "English" when nothing says.
 std::string systemLanguage();
 
-// The save folder: `override` when given, else $XDG_DATA_HOME/quayholm (an
-// absolute XDG_DATA_HOME only), else ~/.local/share/quayholm. Empty when there is
-// no home to put it in.
-std::filesystem::path saveFolderFor(const std::string& override, const char* xdgDataHome, const char* home);
-
-// Makes the folder and checks that the game may write in it, without touching
-// any save file. False with a message a player can act on.
-bool prepareSaveFolder(const std::filesystem::path& folder, std::string* error);
-
 class DesktopClock : public Clock {
  public:
   int64_t unixTime() override;
