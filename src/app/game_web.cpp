@@ -53,15 +53,8 @@ struct WebGame {
 
 WebGame* game = nullptr;
 
-// Q / E and the arrow keys hold the camera's rotate button, turning the way
-// the key says, as on desktop.
-int heldTurn = 0;
-
-ButtonRotate* rotateButton() {
-  for (qh::GameObject* o : game->engine->allObjects())
-    if (auto* b = o->getComponent<ButtonRotate>(); b && o->activeInHierarchy()) return b;
-  return nullptr;
-}
+// Q / E and the arrow keys hold the camera's rotate button, as on desktop.
+RotateKeys rotateKeys;
 
 int turnOfKey(const EmscriptenKeyboardEvent& e) {
   const std::string code = e.code;
@@ -73,15 +66,10 @@ int turnOfKey(const EmscriptenKeyboardEvent& e) {
 EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
   const int sign = turnOfKey(*e);
   if (!sign || !game || !game->engine) return EM_FALSE;
-  ButtonRotate* b = rotateButton();
   if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
-    if (e->repeat || !b) return EM_TRUE;
-    if ((b->direccion > 0 ? 1 : -1) != sign) b->changeDireccion();
-    if (!heldTurn) b->pointerDown();
-    heldTurn = sign;
-  } else if (heldTurn == sign) {
-    heldTurn = 0;
-    if (b) b->pointerUp();
+    if (!e->repeat) rotateKeys.press(*game->engine, sign);
+  } else {
+    rotateKeys.release(*game->engine, sign);
   }
   return EM_TRUE;
 }

@@ -106,32 +106,6 @@ struct FrameStatistics {
   }
 };
 
-// Q / E and the arrow keys hold the camera's rotate button, turning the way
-// the key says.
-class RotateKeys {
- public:
-  void press(Engine& e, int sign) {
-    ButtonRotate* b = find(e);
-    if (!b) return;
-    if ((b->direccion > 0 ? 1 : -1) != sign) b->changeDireccion();
-    if (!held_) b->pointerDown();
-    held_ = sign;
-  }
-  void release(Engine& e, int sign) {
-    if (held_ != sign) return;
-    held_ = 0;
-    if (ButtonRotate* b = find(e)) b->pointerUp();
-  }
-
- private:
-  static ButtonRotate* find(Engine& e) {
-    for (GameObject* o : e.allObjects())
-      if (auto* b = o->getComponent<ButtonRotate>(); b && o->activeInHierarchy()) return b;
-    return nullptr;
-  }
-  int held_ = 0;
-};
-
 // The running game in the window; a script's restart quits it and starts again
 // from the same save folder.
 class Session : public game::ScriptHost {

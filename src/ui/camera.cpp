@@ -96,3 +96,25 @@ void ButtonRotate::changeDireccion() {
   if (imgButton) imgButton->setLocalScale(vec3(static_cast<float>(sacle), 1, 1));
   direccion = -direccion;
 }
+
+namespace {
+ButtonRotate* shownRotateButton(Engine& e) {
+  for (GameObject* o : e.allObjects())
+    if (auto* b = o->getComponent<ButtonRotate>(); b && o->activeInHierarchy()) return b;
+  return nullptr;
+}
+}  // namespace
+
+void RotateKeys::press(Engine& e, int sign) {
+  ButtonRotate* b = shownRotateButton(e);
+  if (!b) return;
+  if ((b->direccion > 0 ? 1 : -1) != sign) b->changeDireccion();
+  if (!held_) b->pointerDown();
+  held_ = sign;
+}
+
+void RotateKeys::release(Engine& e, int sign) {
+  if (held_ != sign) return;
+  held_ = 0;
+  if (ButtonRotate* b = shownRotateButton(e)) b->pointerUp();
+}

@@ -38,3 +38,14 @@ class ButtonRotate : public qh::Component {
   // Facing quarter for a yaw in [0, 360); -1 leaves it unchanged (yaw exactly 0).
   static int rotationForYaw(float yaw);
 };
+
+// Keys that hold the rotate button as a finger does, turning the way the key
+// says (-1 or 1): Q / E and the arrow keys on desktop and in the browser.
+class RotateKeys {
+ public:
+  void press(qh::Engine& e, int sign);
+  void release(qh::Engine& e, int sign);
+
+ private:
+  int held_ = 0;
+};
