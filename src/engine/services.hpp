@@ -34,8 +34,6 @@ class Storage {
  public:
   virtual ~Storage() = default;
   virtual std::filesystem::path saveFolder() = 0;
-  // Called after every completed save; the web backend flushes to IndexedDB here.
-  virtual void saved() {}
 };
 
 struct Locale {

@@ -114,8 +114,6 @@ TEST(Headless, DeviceRandomStorageNotifications) {
 
   h.platform.storage.folder = "/tmp/qh-x";
   EXPECT_EQ(h.engine.storage().saveFolder(), std::filesystem::path("/tmp/qh-x"));
-  h.engine.storage().saved();
-  EXPECT_EQ(h.platform.storage.savedCount, 1);
 
   Notification n;
   n.title = "Gold!";

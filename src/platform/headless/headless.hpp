@@ -70,9 +70,7 @@ class HeadlessRandom : public Random {
 class HeadlessStorage : public Storage {
  public:
   std::filesystem::path folder;
-  int savedCount = 0;  // completed saves reported through saved()
   std::filesystem::path saveFolder() override { return folder; }
-  void saved() override { ++savedCount; }
 };
 
 class HeadlessNotifications : public Notifications {

@@ -118,8 +118,6 @@ int WebRandom::range(int minInclusive, int maxExclusive) {
   return d(rng_);
 }
 
-void WebStorage::saved() { flushSaves(); }
-
 void flushSaves() { qh_js_flush_saves(); }
 
 bool savesPersistent() { return qh_js_saves_persistent() != 0; }

@@ -44,7 +44,6 @@ class WebRandom : public Random {
 class WebStorage : public Storage {
  public:
   std::filesystem::path saveFolder() override { return kSaveFolder; }
-  void saved() override;
 };
 
 // Browsers give no local notifications without a permission prompt, and a town
