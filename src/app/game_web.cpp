@@ -188,16 +188,14 @@ EMSCRIPTEN_KEEPALIVE const char* qh_button_rect(const char* binding) {
   static std::string out;
   out = "null";
   if (!game || !game->engine || !binding) return out.c_str();
-  for (qh::GameObject* obj : game->engine->allObjects()) {
-    auto* b = obj->getComponent<qh::UIButton>();
-    auto* r = obj->getComponent<qh::UIRect>();
-    if (!b || !r || b->binding != binding || !obj->activeInHierarchy()) continue;
-    const qh::vec4 s = r->screenRect();
-    std::ostringstream o;
-    o << "[" << s.x << "," << s.y << "," << s.z << "," << s.w << "]";
-    out = o.str();
-    break;
-  }
+  // The rect a scripted press aims at: the button's own, else its first child's.
+  qh::UIButton* b = game->engine->shownButton(binding);
+  const qh::UIRect* r = b ? b->gameObject().getComponentInChildren<qh::UIRect>() : nullptr;
+  if (!r) return out.c_str();
+  const qh::vec4 s = r->screenRect();
+  std::ostringstream o;
+  o << "[" << s.x << "," << s.y << "," << s.z << "," << s.w << "]";
+  out = o.str();
   return out.c_str();
 }
 

@@ -113,6 +113,14 @@ GameObject* Engine::findObject(std::string_view name) const {
   return nullptr;
 }
 
+UIButton* Engine::shownButton(std::string_view binding) const {
+  for (GameObject* o : allObjects()) {
+    if (!o->activeInHierarchy()) continue;
+    if (auto* b = o->getComponent<UIButton>(); b && b->binding == binding) return b;
+  }
+  return nullptr;
+}
+
 size_t Engine::objectCount() const { return impl_->objectCount; }
 
 void Engine::onAttach(Component& c) {

@@ -89,6 +89,8 @@ class Engine {
   // Every live object, depth-first from the roots.
   std::vector<GameObject*> allObjects() const;
   GameObject* findObject(std::string_view name) const;  // depth-first, first match
+  // The first shown button bound to `binding`, as a player could press it.
+  UIButton* shownButton(std::string_view binding) const;
   size_t objectCount() const;
 
   // Time of the scene.

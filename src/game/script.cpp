@@ -133,14 +133,7 @@ class Runner {
   }
 
   void press(const std::string& binding) {
-    UIButton* found = nullptr;
-    for (GameObject* o : engine().allObjects()) {
-      if (!o->activeInHierarchy()) continue;
-      if (auto* b = o->getComponent<UIButton>(); b && b->binding == binding) {
-        found = b;
-        break;
-      }
-    }
+    UIButton* found = engine().shownButton(binding);
     if (!found) throw Failure{"no shown button bound to \"" + binding + "\""};
     const UIRect* rect = found->gameObject().getComponentInChildren<UIRect>();
     if (!rect) throw Failure{"button \"" + binding + "\" has no rectangle"};

@@ -87,14 +87,7 @@ void EngineHarness::pinch(vec2 centre, float startDistance, float endDistance, i
   runFrames(1);
 }
 
-UIButton* EngineHarness::findButton(std::string_view binding) const {
-  for (GameObject* o : engine.allObjects()) {
-    if (!o->activeInHierarchy()) continue;
-    for (auto& c : o->components())
-      if (auto* b = dynamic_cast<UIButton*>(c.get()); b && b->binding == binding) return b;
-  }
-  return nullptr;
-}
+UIButton* EngineHarness::findButton(std::string_view binding) const { return engine.shownButton(binding); }
 
 vec2 EngineHarness::rectCentre(const UIRect& rect) {
   vec4 r = rect.screenRect();
