@@ -1,7 +1,7 @@
 #include "game/taps.hpp"
 
-#include "build/click_targets.hpp"
-#include "build/ornament.hpp"
+#include "pieces/click_targets.hpp"
+#include "pieces/ornament.hpp"
 #include "game/admin.hpp"
 
 namespace qh::game {

@@ -1,9 +1,9 @@
 // Rebuilding the saved town at start, platforms first so every piece finds the
 // neighbours it adapts to already standing.
-#include "build/cube.hpp"
-#include "build/cube0.hpp"
-#include "build/ornament.hpp"
-#include "build/railing.hpp"
+#include "pieces/cube.hpp"
+#include "pieces/cube0.hpp"
+#include "pieces/ornament.hpp"
+#include "pieces/railing.hpp"
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
 #include "roofs/roof_a.hpp"

@@ -2,8 +2,8 @@
 // model and the removal.
 #include "roofs/roof.hpp"
 
-#include "build/cube.hpp"
-#include "build/piece_cells.hpp"
+#include "pieces/cube.hpp"
+#include "pieces/piece_cells.hpp"
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
 #include "roofs/roof_a.hpp"

@@ -14,12 +14,12 @@
 #include <tuple>
 #include <vector>
 
-#include "build/click_targets.hpp"
-#include "build/cube.hpp"
-#include "build/cube0.hpp"
-#include "build/ornament.hpp"
-#include "build/particles.hpp"
-#include "build/railing.hpp"
+#include "pieces/click_targets.hpp"
+#include "pieces/cube.hpp"
+#include "pieces/cube0.hpp"
+#include "pieces/ornament.hpp"
+#include "pieces/particles.hpp"
+#include "pieces/railing.hpp"
 #include "content/scene_main.hpp"
 #include "game/admin.hpp"
 #include "roofs/roof_a.hpp"

@@ -1,7 +1,7 @@
 // Taps that place, refuse or remove pieces, as the player makes them.
 #include <gtest/gtest.h>
 
-#include "build/click_targets.hpp"
+#include "pieces/click_targets.hpp"
 #include "game/taps.hpp"
 #include "town_helpers.hpp"
 

@@ -2,7 +2,7 @@
 // delete tool, rebuilt from the save.
 #include <gtest/gtest.h>
 
-#include "build/cube.hpp"
+#include "pieces/cube.hpp"
 #include "roofs/roof_a.hpp"
 #include "roofs/roof_b.hpp"
 #include "roofs/roof_c.hpp"

@@ -1,8 +1,8 @@
-#include "build/cube.hpp"
+#include "pieces/cube.hpp"
 
-#include "build/ornament.hpp"
-#include "build/piece_cells.hpp"
-#include "build/railing.hpp"
+#include "pieces/ornament.hpp"
+#include "pieces/piece_cells.hpp"
+#include "pieces/railing.hpp"
 #include "save/player_data.hpp"
 #include "roofs/roof_a.hpp"
 #include "roofs/roof_b.hpp"

@@ -1,6 +1,6 @@
-#include "build/railing.hpp"
+#include "pieces/railing.hpp"
 
-#include "build/piece_cells.hpp"
+#include "pieces/piece_cells.hpp"
 #include "roofs/roof_a.hpp"
 #include "roofs/roof_b.hpp"
 #include "save/player_data.hpp"

@@ -1,4 +1,4 @@
-#include "build/piece_cells.hpp"
+#include "pieces/piece_cells.hpp"
 
 namespace pieces {
 

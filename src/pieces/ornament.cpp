@@ -1,6 +1,6 @@
-#include "build/ornament.hpp"
+#include "pieces/ornament.hpp"
 
-#include "build/piece_cells.hpp"
+#include "pieces/piece_cells.hpp"
 #include "engine/render_data.hpp"
 #include "save/player_data.hpp"
 

@@ -1,8 +1,8 @@
-#include "build/cube0.hpp"
+#include "pieces/cube0.hpp"
 
-#include "build/cube.hpp"
-#include "build/ornament.hpp"
-#include "build/piece_cells.hpp"
+#include "pieces/cube.hpp"
+#include "pieces/ornament.hpp"
+#include "pieces/piece_cells.hpp"
 #include "save/player_data.hpp"
 
 using namespace pieces;

@@ -1,8 +1,8 @@
-#include "build/click_targets.hpp"
+#include "pieces/click_targets.hpp"
 
-#include "build/cube.hpp"
-#include "build/cube0.hpp"
-#include "build/railing.hpp"
+#include "pieces/cube.hpp"
+#include "pieces/cube0.hpp"
+#include "pieces/railing.hpp"
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
 #include "roofs/roof_a.hpp"

@@ -1,4 +1,4 @@
-#include "build/particles.hpp"
+#include "pieces/particles.hpp"
 
 void Particles::shown() {
   // One removal is enough, however often the effect is shown again.

@@ -1,11 +1,11 @@
 // Turning a tap into a new piece: each kind checks its cell, writes the town grid,
 // starts its build on the controller (roofs A and B run their own), binds 1000 gold
 // and saves the town.
-#include "build/cube.hpp"
-#include "build/cube0.hpp"
-#include "build/ornament.hpp"
-#include "build/piece_cells.hpp"
-#include "build/railing.hpp"
+#include "pieces/cube.hpp"
+#include "pieces/cube0.hpp"
+#include "pieces/ornament.hpp"
+#include "pieces/piece_cells.hpp"
+#include "pieces/railing.hpp"
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
 #include "roofs/roof_a.hpp"
