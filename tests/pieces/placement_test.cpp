@@ -3,7 +3,7 @@
 
 #include "pieces/click_targets.hpp"
 #include "game/taps.hpp"
-#include "town_helpers.hpp"
+#include "game/town_helpers.hpp"
 
 namespace qh::test {
 namespace {
