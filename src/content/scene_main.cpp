@@ -6,6 +6,7 @@
 #include "pieces/click_targets.hpp"
 #include "pieces/cube.hpp"
 #include "pieces/cube0.hpp"
+#include "pieces/kinds.hpp"
 #include "pieces/ornament.hpp"
 #include "pieces/particles.hpp"
 #include "pieces/railing.hpp"
@@ -18,6 +19,7 @@
 #include "game/bindings.hpp"
 #include "roofs/roof_a.hpp"
 #include "roofs/roof_b.hpp"
+#include "roofs/kinds.hpp"
 #include "roofs/roof_c.hpp"
 #include "roofs/roof_parts.hpp"
 #include "ui/ambience.hpp"
@@ -630,4 +632,9 @@ void buildMain(Engine& e) {
 
 }  // namespace
 
-void registerMainScene(Engine& engine) { engine.registerScene("Main", buildMain); }
+void registerMainScene(Engine& engine) {
+  // The grid rebuilds and dumps pieces through the kinds these folders give it.
+  pieces::registerKinds();
+  roofs::registerKinds();
+  engine.registerScene("Main", buildMain);
+}

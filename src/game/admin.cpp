@@ -6,8 +6,6 @@
 
 #include "engine/engine.hpp"
 #include "save/player_data.hpp"
-#include "ui/ambience.hpp"
-#include "ui/camera.hpp"
 
 using namespace qh;
 
@@ -187,14 +185,10 @@ void Admin::start() {
 
   calculateCrowns(0);
 
-  if (!Quality::water) {
-    if (water1) water1->setActive(false);
-    if (water2) water2->setActive(true);
-    startSequence(moveWater());
-  }
+  startWater();
 
   if (textDiamonds) textDiamonds->text = std::to_string(diamonds);
-  if (music) music->startMusic();
+  startMusic();
 
   startSequence(startLevel());
 }

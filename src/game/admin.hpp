@@ -286,6 +286,8 @@ class Admin : public qh::Component {
   qh::Sequence movePointerDiamondsE();
 
   // ---- ambience ----
+  void startWater();  // the water the device's memory allows
+  void startMusic();
   qh::Sequence moveWater();
   void makeSoundBuild();
   void makeSoundDestroy();

@@ -10,7 +10,6 @@
 #include "game/admin.hpp"
 #include "game/state_dump.hpp"
 #include "game/taps.hpp"
-#include "ui/camera.hpp"
 
 namespace qh::game {
 
@@ -188,11 +187,10 @@ class Runner {
 
   void turn(double seconds) {
     if (seconds < 0) throw Failure{"turn needs a time of 0 or more"};
-    ButtonRotate* button = nullptr;
-    for (GameObject* o : engine().allObjects())
-      if (auto* b = o->getComponent<ButtonRotate>(); b && o->activeInHierarchy()) button = b;
-    if (!button) throw Failure{"no turn button"};
-    const vec4 r = button->gameObject().getComponent<UIRect>()->screenRect();
+    GameObject* button = engine().findObject("ButtonRotate");
+    const UIRect* rect = button && button->activeInHierarchy() ? button->getComponent<UIRect>() : nullptr;
+    if (!rect) throw Failure{"no turn button"};
+    const vec4 r = rect->screenRect();
     const vec2 centre((r.x + r.z) * 0.5f, (r.y + r.w) * 0.5f);
     engine().input().fingerDown(kFinger, centre);
     host_.frames(static_cast<int>(std::lround(seconds * 30.0)));

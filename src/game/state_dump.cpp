@@ -1,35 +1,12 @@
 #include "game/state_dump.hpp"
 
-#include "pieces/cube.hpp"
-#include "pieces/cube0.hpp"
-#include "pieces/ornament.hpp"
-#include "pieces/particles.hpp"
-#include "pieces/railing.hpp"
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
-#include "roofs/roof_a.hpp"
-#include "roofs/roof_b.hpp"
-#include "roofs/roof_c.hpp"
+#include "game/piece_kinds.hpp"
 
 namespace qh::game {
 
 namespace {
-
-bool isShown(const Handle<GameObject>& o) { return o && o->activeSelf(); }
-
-template <size_t N>
-void shownList(Json& j, std::string_view key, const std::array<Handle<GameObject>, N>& objs) {
-  j.beginArray(key);
-  for (const auto& o : objs) j.item(isShown(o));
-  j.endArray();
-}
-
-void nameOrNull(Json& j, std::string_view key, const Handle<GameObject>& o) {
-  if (o)
-    j.value(key, o->name());
-  else
-    j.null(key);
-}
 
 void vec(Json& j, std::string_view key, vec3 v) {
   j.beginArray(key);
@@ -47,18 +24,11 @@ void flagIndices(Json& j, std::string_view key, const BoolArray& flags) {
 }  // namespace
 
 const char* kindName(const GameObject& o) {
-  if (o.getComponent<cube0>()) return "platform";
-  if (o.getComponent<cube>()) return "block";
-  if (o.getComponent<Railing>()) return "railing";
-  if (o.getComponent<Ornament>()) return "ornament";
-  if (o.getComponent<RoofA>()) return "roofA";
-  if (o.getComponent<RoofB>()) return "roofB";
-  if (o.getComponent<RoofC>()) return "roofC";
-  return "unknown";
+  const PieceKind* k = pieceKindOf(o);
+  return k ? k->name : "unknown";
 }
 
-// The colour index of a material, -1 for one that is not a building colour.
-static int colourIndex(const MaterialRef& m) {
+int colourIndex(const MaterialRef& m) {
   if (!Admin::admin || !m) return -1;
   const auto& t = Admin::admin->textures;
   for (size_t k = 0; k < t.size(); ++k)
@@ -66,100 +36,17 @@ static int colourIndex(const MaterialRef& m) {
   return -1;
 }
 
-static bool alive(const Handle<GameObject>& o) { return o && !o->destroyRequested(); }
-
-void dumpPlatform(Json& j, const cube0& p) {
-  j.value("floor", isShown(p.floor));
-  shownList(j, "faces", p.walls);
-  shownList(j, "pillars", p.pillars);
-}
-
-void dumpBlock(Json& j, const cube& p) {
-  j.value("type", static_cast<int>(p.type));
-  j.value("color", static_cast<int>(p.color));
-  j.value("special", static_cast<int>(p.special));
-  j.value("rotation", static_cast<int>(p.rotation));
-  j.value("floor", isShown(p.Floor));
-  // Per face: the wall model with its colour, or null where a block stands beside.
-  j.beginArray("walls");
-  for (size_t i = 0; i < p.walls.size(); ++i) {
-    const auto& w = p.walls[i];
-    if (!alive(w)) {
-      j.null({});
-      continue;
-    }
-    const auto* r = w->getComponentInChildren<MeshRenderer>();
-    j.beginObject();
-    j.value("model", w->name());
-    j.value("color", colourIndex(r ? r->material : MaterialRef{}));
-    j.value("special", p.special != 0 && static_cast<size_t>(p.rotation) == i);
-    j.endObject();
-  }
-  j.endArray();
-  shownList(j, "beams", p.pillarsH);
-  shownList(j, "posts", p.PillarsV);
-  j.beginArray("supports");
-  for (const auto& s : p.plataforms) {
-    if (!alive(s)) continue;
-    j.beginObject();
-    j.value("model", s->name());
-    j.value("Y", roundToInt(s->position().y));
-    j.endObject();
-  }
-  j.endArray();
-}
-
-void dumpRailing(Json& j, const Railing& p) {
-  shownList(j, "sides", p.walls);
-  shownList(j, "posts", p.Pillars);
-}
-
-void dumpOrnament(Json& j, const Ornament& p) {
-  j.value("type", static_cast<int>(p.type));
-  // The model, once the build has made it, and the colour its parts wear.
-  const OrnamentParts* parts = nullptr;
-  for (const GameObject* ch : p.gameObject().children())
-    if (!ch->destroyRequested())
-      if ((parts = ch->getComponent<OrnamentParts>())) break;
-  if (!parts) {
-    j.null("model");
-    j.null("color");
-    return;
-  }
-  j.value("model", parts->gameObject().name());
-  int colour = -1;
-  for (const auto& part : parts->allParts)
-    if (part)
-      if (const auto* r = part->getComponent<MeshRenderer>()) {
-        colour = colourIndex(r->material);
-        break;
-      }
-  j.value("color", colour);
-}
-
 // Smoke and debris still showing; each removes itself a few seconds after it appeared.
 static void dumpEffects(Json& j, const Engine& engine) {
   j.beginArray("effects");
   for (const GameObject* o : engine.allObjects()) {
-    if (o->destroyRequested() || !o->getComponent<Particles>()) continue;
+    if (o->destroyRequested() || !isEffect(*o)) continue;
     j.beginObject();
     j.value("model", o->name());
     vec(j, "position", o->position());
     j.endObject();
   }
   j.endArray();
-}
-
-void dumpRoof(Json& j, const RoofBase& p) {
-  nameOrNull(j, "model", p.roofObj);
-  if (RoofParts* parts = p.roofParts.get()) {
-    shownList(j, "edges", parts->Edge);
-    nameOrNull(j, "tile", parts->tile);
-  } else {
-    j.beginArray("edges").endArray();
-    j.null("tile");
-  }
-  if (p.roofObj) j.value("yaw", static_cast<double>(yawOf(p.roofObj->localRotation())));
 }
 
 std::string stateJson(const Engine& engine, const Admin& a) {
@@ -238,11 +125,7 @@ std::string stateJson(const Engine& engine, const Admin& a) {
         j.beginObject();
         j.value("kind", kindName(*o));
         j.value("X", X).value("Y", Y).value("Z", Z);
-        if (auto* p = o->getComponent<cube0>()) dumpPlatform(j, *p);
-        if (auto* p = o->getComponent<cube>()) dumpBlock(j, *p);
-        if (auto* p = o->getComponent<Railing>()) dumpRailing(j, *p);
-        if (auto* p = o->getComponent<Ornament>()) dumpOrnament(j, *p);
-        if (auto* p = o->getComponent<RoofBase>()) dumpRoof(j, *p);
+        if (const PieceKind* k = pieceKindOf(*o); k && k->dump) k->dump(j, *o);
         j.endObject();
       }
   j.endArray();

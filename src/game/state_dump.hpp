@@ -1,18 +1,17 @@
 #pragma once
+#include <array>
 #include <string>
+#include <string_view>
 
+#include "engine/handle.hpp"
+#include "engine/object.hpp"
+#include "engine/render_data.hpp"
 #include "game/json.hpp"
 
 class Admin;
-class cube0;
-class cube;
-class Railing;
-class Ornament;
-class RoofBase;
 
 namespace qh {
 class Engine;
-class GameObject;
 }
 
 // The game state as JSON: economy, tool, every non-empty cell, every piece with
@@ -25,12 +24,25 @@ std::string stateJson(const Engine& engine, const Admin& admin);
 // "railing", "ornament", "roofA", "roofB", "roofC", else "unknown".
 const char* kindName(const GameObject& piece);
 
-// What each piece shows, one function per kind; each writes the keys of one piece
-// object that is already open.
-void dumpPlatform(Json& j, const cube0& piece);
-void dumpBlock(Json& j, const cube& piece);
-void dumpRailing(Json& j, const Railing& piece);
-void dumpOrnament(Json& j, const Ornament& piece);
-void dumpRoof(Json& j, const RoofBase& piece);
+// For each kind's own keys (see piece_kinds.hpp): whether a part shows, one flag
+// per part, a name or null, and the colour index of a material (-1 for one that is
+// not a building colour).
+inline bool isShown(const Handle<GameObject>& o) { return o && o->activeSelf(); }
+
+template <size_t N>
+void shownList(Json& j, std::string_view key, const std::array<Handle<GameObject>, N>& objs) {
+  j.beginArray(key);
+  for (const auto& o : objs) j.item(isShown(o));
+  j.endArray();
+}
+
+inline void nameOrNull(Json& j, std::string_view key, const Handle<GameObject>& o) {
+  if (o)
+    j.value(key, o->name());
+  else
+    j.null(key);
+}
+
+int colourIndex(const MaterialRef& m);
 
 }  // namespace qh::game

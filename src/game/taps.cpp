@@ -1,40 +1,20 @@
 #include "game/taps.hpp"
 
-#include "pieces/click_targets.hpp"
-#include "pieces/ornament.hpp"
 #include "game/admin.hpp"
 
 namespace qh::game {
-
-namespace {
-
-template <class T>
-bool matches(const Component* c, int x, int y, int z) {
-  auto* t = dynamic_cast<const T*>(c);
-  return t && t->x == x && t->y == y && t->z == z;
-}
-
-}  // namespace
 
 GameObject* faceTarget(const Admin& admin, int X, int Y, int Z, int x, int y, int z) {
   if (X < 0 || X >= Admin::GX || Y < 0 || Y >= Admin::GY || Z < 0 || Z >= Admin::GZ)
     return nullptr;
   GameObject* piece = admin.cubes(X, Y, Z).get();
   if (!piece) return nullptr;
-  if (piece->getComponent<Ornament>()) return piece;
   std::vector<GameObject*> stack{piece};
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
-    for (auto& c : o->components()) {
-      const Component* comp = c.get();
-      if (dynamic_cast<const Floor0*>(comp) && x == 0 && y == 1 && z == 0) return o;
-      if (auto* w = dynamic_cast<const Wall0*>(comp); w && w->x == x && w->z == z && y == 0) return o;
-      if (matches<Wall>(comp, x, y, z) || matches<WallR>(comp, x, y, z) ||
-          matches<WallRA>(comp, x, y, z) || matches<WallRB>(comp, x, y, z) ||
-          matches<WallRC>(comp, x, y, z))
-        return o;
-    }
+    for (auto& c : o->components())
+      if (auto* t = dynamic_cast<const FaceTarget*>(c.get()); t && t->answers(x, y, z)) return o;
     for (GameObject* ch : o->children()) stack.push_back(ch);
   }
   return nullptr;
@@ -43,7 +23,7 @@ GameObject* faceTarget(const Admin& admin, int X, int Y, int Z, int x, int y, in
 GameObject* seaTarget(const Engine& engine, float x, float z) {
   const int X = roundToInt(x), Z = roundToInt(z);
   for (GameObject* o : engine.allObjects()) {
-    if (!o->getComponent<Base0>()) continue;
+    if (!o->getComponent<SeaTarget>()) continue;
     const vec3 p = o->position();
     if (roundToInt(p.x) == X && roundToInt(p.z) == Z) return o;
   }

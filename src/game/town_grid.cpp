@@ -1,14 +1,8 @@
 // Rebuilding the saved town at start, platforms first so every piece finds the
 // neighbours it adapts to already standing.
-#include "pieces/cube.hpp"
-#include "pieces/cube0.hpp"
-#include "pieces/ornament.hpp"
-#include "pieces/railing.hpp"
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
-#include "roofs/roof_a.hpp"
-#include "roofs/roof_b.hpp"
-#include "roofs/roof_c.hpp"
+#include "game/piece_kinds.hpp"
 
 using namespace qh;
 
@@ -39,34 +33,22 @@ void Admin::buildInit() {
 
 namespace {
 
-template <class C>
-void rebuildPiece(Admin& a, const PrefabRef& prefab, int X, int Y, int Z) {
+// The piece its cell code names, copied from its kind's template and made as saved.
+void rebuildPiece(Admin& a, int X, int Y, int Z) {
+  const game::PieceKind* kind = game::pieceKindForCell(a.cubesByt(X, Y, Z), Y);
+  if (!kind || !kind->prefab) return;  // no piece has this code
+  const PrefabRef& prefab = a.*(kind->prefab);
   if (!prefab) return;
   GameObject& obj = a.engine().instantiate(prefab, vec3(X, Y, Z), quat(1, 0, 0, 0), a.Town.get());
   a.cubes(X, Y, Z) = obj.handle();
-  if (auto* piece = obj.getComponent<C>()) piece->buildInit();
+  if (kind->buildInit) kind->buildInit(obj);
   a.calculateCrowns(1);
 }
 
 }  // namespace
 
-void Admin::newCube0Init(int X, int Z) { rebuildPiece<cube0>(*this, seaPaltaform, X, 0, Z); }
-
-void Admin::newCubeInit(int X, int Y, int Z) { rebuildPiece<cube>(*this, cubePref, X, Y, Z); }
-
-void Admin::newRailingInit(int X, int Y, int Z) {
-  rebuildPiece<Railing>(*this, railingPref, X, Y, Z);
-}
-
-void Admin::newOrnamentInit(int X, int Y, int Z) {
-  rebuildPiece<Ornament>(*this, ornamentPref, X, Y, Z);
-}
-
-void Admin::newRoofInit(int X, int Y, int Z) {
-  switch (cubesByt(X, Y, Z)) {
-    case 102: rebuildPiece<RoofA>(*this, roofPrefA, X, Y, Z); break;
-    case 101: rebuildPiece<RoofB>(*this, roofPrefB, X, Y, Z); break;
-    case 100: rebuildPiece<RoofC>(*this, roofPrefC, X, Y, Z); break;
-    default: break;  // no roof has a higher code
-  }
-}
+void Admin::newCube0Init(int X, int Z) { rebuildPiece(*this, X, 0, Z); }
+void Admin::newCubeInit(int X, int Y, int Z) { rebuildPiece(*this, X, Y, Z); }
+void Admin::newRailingInit(int X, int Y, int Z) { rebuildPiece(*this, X, Y, Z); }
+void Admin::newOrnamentInit(int X, int Y, int Z) { rebuildPiece(*this, X, Y, Z); }
+void Admin::newRoofInit(int X, int Y, int Z) { rebuildPiece(*this, X, Y, Z); }

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/handle.hpp"
 #include "engine/object.hpp"
+#include "game/taps.hpp"
 
 class cube0;
 class cube;
@@ -14,58 +15,65 @@ class RoofC;
 // (y = 0 marks a side face).
 
 // The open sea: a tap lays a sea platform in the cell under the target.
-class Base0 : public qh::Component {
+class Base0 : public qh::game::SeaTarget {
  public:
   void clicked() override;
 };
 
 // The deck of a sea platform.
-class Floor0 : public qh::Component {
+class Floor0 : public qh::game::FaceTarget {
  public:
   qh::Handle<cube0> cube;
+  bool answers(int x, int y, int z) const override { return x == 0 && y == 1 && z == 0; }
   void clicked() override;
 };
 
 // A side of a sea platform.
-class Wall0 : public qh::Component {
+class Wall0 : public qh::game::FaceTarget {
  public:
   int x = 0, z = 0;
   qh::Handle<cube0> cube;
+  bool answers(int ax, int ay, int az) const override { return x == ax && ay == 0 && z == az; }
   void clicked() override;
 };
 
 // A face of a block.
-class Wall : public qh::Component {
+class Wall : public qh::game::FaceTarget {
  public:
   int x = 0, y = 0, z = 0;
   qh::Handle<::cube> Cube;
+  bool answers(int ax, int ay, int az) const override { return x == ax && y == ay && z == az; }
   void clicked() override;
 };
 
-class WallR : public qh::Component {
+class WallR : public qh::game::FaceTarget {
  public:
   int x = 0, y = 0, z = 0;
   qh::Handle<Railing> railing;
+  bool answers(int ax, int ay, int az) const override { return x == ax && y == ay && z == az; }
   void clicked() override;
 };
 
-class WallRA : public qh::Component {
+class WallRA : public qh::game::FaceTarget {
  public:
   int x = 0, y = 0, z = 0;
   qh::Handle<RoofA> roofA;
+  bool answers(int ax, int ay, int az) const override { return x == ax && y == ay && z == az; }
   void clicked() override;
 };
 
-class WallRB : public qh::Component {
+class WallRB : public qh::game::FaceTarget {
  public:
   int x = 0, y = 0, z = 0;
   qh::Handle<RoofB> roofB;
+  bool answers(int ax, int ay, int az) const override { return x == ax && y == ay && z == az; }
   void clicked() override;
 };
 
-class WallRC : public qh::Component {
+class WallRC : public qh::game::FaceTarget {
  public:
   int x = 0, y = 0, z = 0;
   qh::Handle<RoofC> roofC;
+  bool answers(int ax, int ay, int az) const override { return x == ax && y == ay && z == az; }
   void clicked() override;
 };

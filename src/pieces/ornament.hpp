@@ -5,9 +5,11 @@
 #include "engine/handle.hpp"
 #include "engine/object.hpp"
 #include "engine/sequence.hpp"
+#include "game/taps.hpp"
 
-// A small decoration at level 1. It has no neighbour rules.
-class Ornament : public qh::Component {
+// A small decoration at level 1. It has no neighbour rules, and the whole piece is
+// its own tap target, whatever face the finger is on.
+class Ornament : public qh::game::FaceTarget {
  public:
   uint8_t X = 0;
   uint8_t Y = 0;
@@ -21,6 +23,7 @@ class Ornament : public qh::Component {
   void destroy(bool save);
   // The delete tool removes it on a tap, even while a panel is open or a build runs.
   void clicked() override;
+  bool answers(int, int, int) const override { return true; }
 };
 
 // On the root of each ornament model: the parts that take the ornament's colour.

@@ -58,6 +58,18 @@ void Music::PlayMusic() {
   if (const double len = song ? song->length() : 0.0; len > 0.0) invoke(len, [this] { PlayMusic(); });
 }
 
+// A device short of memory gets the simple water, moved by hand.
+void Admin::startWater() {
+  if (Quality::water) return;
+  if (water1) water1->setActive(false);
+  if (water2) water2->setActive(true);
+  startSequence(moveWater());
+}
+
+void Admin::startMusic() {
+  if (music) music->startMusic();
+}
+
 Sequence Admin::moveWater() {
   for (;;) {
     const float rad = static_cast<float>(angle) * std::numbers::pi_v<float> / 180.0f;

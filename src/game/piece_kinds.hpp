@@ -1,0 +1,48 @@
+#pragma once
+#include "engine/object.hpp"
+#include "game/json.hpp"
+
+class Admin;
+
+// The kinds of piece the town grid holds, filled in by the piece and roof folders
+// at start: the rebuild finds by cell code which template to copy, and the state
+// dump finds by component what a piece shows, without the grid knowing any kind.
+namespace qh::game {
+
+struct PieceKind {
+  const char* name = "unknown";            // the dump's "kind"
+  PrefabRef Admin::*prefab = nullptr;      // the template the scene gives the controller
+  // The piece's own component on an object; null when the object is another kind.
+  const Component* (*on)(const GameObject&) = nullptr;
+  void (*buildInit)(GameObject&) = nullptr;  // as saved, without the build's wait
+  void (*dump)(Json&, const GameObject&) = nullptr;
+};
+
+// Cell codes `first` to `last` are pieces of `kind` at sea level (level 0) or
+// above it. A kind registered again under the same name replaces the old entry
+// and keeps its place in the order `pieceKindOf` tries them.
+void registerPieceKind(const PieceKind& kind, int first, int last, bool seaLevel);
+// What the dump lists as effects (smoke, debris) rather than pieces.
+void registerEffects(bool (*isEffect)(const GameObject&));
+
+const PieceKind* pieceKindForCell(int code, int Y);  // null for a code nothing builds
+const PieceKind* pieceKindOf(const GameObject& piece);
+bool isEffect(const GameObject& o);
+
+// The entry of a piece component class C with its buildInit(), and its dump.
+template <class C, auto Dump>
+PieceKind pieceKind(const char* name, PrefabRef Admin::*prefab) {
+  PieceKind k;
+  k.name = name;
+  k.prefab = prefab;
+  k.on = [](const GameObject& o) -> const Component* { return o.getComponent<C>(); };
+  k.buildInit = [](GameObject& o) {
+    if (auto* p = o.getComponent<C>()) p->buildInit();
+  };
+  k.dump = [](Json& j, const GameObject& o) {
+    if (const auto* p = o.getComponent<C>()) Dump(j, *p);
+  };
+  return k;
+}
+
+}  // namespace qh::game

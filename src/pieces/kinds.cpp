@@ -1,0 +1,101 @@
+#include "pieces/kinds.hpp"
+
+#include "engine/engine.hpp"
+#include "game/admin.hpp"
+#include "game/piece_kinds.hpp"
+#include "game/state_dump.hpp"
+#include "pieces/cube.hpp"
+#include "pieces/cube0.hpp"
+#include "pieces/ornament.hpp"
+#include "pieces/particles.hpp"
+#include "pieces/railing.hpp"
+
+using namespace qh;
+using namespace qh::game;
+
+namespace pieces {
+
+namespace {
+
+bool alive(const Handle<GameObject>& o) { return o && !o->destroyRequested(); }
+
+void dumpPlatform(Json& j, const cube0& p) {
+  j.value("floor", isShown(p.floor));
+  shownList(j, "faces", p.walls);
+  shownList(j, "pillars", p.pillars);
+}
+
+void dumpBlock(Json& j, const cube& p) {
+  j.value("type", static_cast<int>(p.type));
+  j.value("color", static_cast<int>(p.color));
+  j.value("special", static_cast<int>(p.special));
+  j.value("rotation", static_cast<int>(p.rotation));
+  j.value("floor", isShown(p.Floor));
+  // Per face: the wall model with its colour, or null where a block stands beside.
+  j.beginArray("walls");
+  for (size_t i = 0; i < p.walls.size(); ++i) {
+    const auto& w = p.walls[i];
+    if (!alive(w)) {
+      j.null({});
+      continue;
+    }
+    const auto* r = w->getComponentInChildren<MeshRenderer>();
+    j.beginObject();
+    j.value("model", w->name());
+    j.value("color", colourIndex(r ? r->material : MaterialRef{}));
+    j.value("special", p.special != 0 && static_cast<size_t>(p.rotation) == i);
+    j.endObject();
+  }
+  j.endArray();
+  shownList(j, "beams", p.pillarsH);
+  shownList(j, "posts", p.PillarsV);
+  j.beginArray("supports");
+  for (const auto& s : p.plataforms) {
+    if (!alive(s)) continue;
+    j.beginObject();
+    j.value("model", s->name());
+    j.value("Y", roundToInt(s->position().y));
+    j.endObject();
+  }
+  j.endArray();
+}
+
+void dumpRailing(Json& j, const Railing& p) {
+  shownList(j, "sides", p.walls);
+  shownList(j, "posts", p.Pillars);
+}
+
+void dumpOrnament(Json& j, const Ornament& p) {
+  j.value("type", static_cast<int>(p.type));
+  // The model, once the build has made it, and the colour its parts wear.
+  const OrnamentParts* parts = nullptr;
+  for (const GameObject* ch : p.gameObject().children())
+    if (!ch->destroyRequested())
+      if ((parts = ch->getComponent<OrnamentParts>())) break;
+  if (!parts) {
+    j.null("model");
+    j.null("color");
+    return;
+  }
+  j.value("model", parts->gameObject().name());
+  int colour = -1;
+  for (const auto& part : parts->allParts)
+    if (part)
+      if (const auto* r = part->getComponent<MeshRenderer>()) {
+        colour = colourIndex(r->material);
+        break;
+      }
+  j.value("color", colour);
+}
+
+}  // namespace
+
+void registerKinds() {
+  registerPieceKind(pieceKind<cube0, dumpPlatform>("platform", &Admin::seaPaltaform), 50, 50, true);
+  registerPieceKind(pieceKind<cube, dumpBlock>("block", &Admin::cubePref), 50, 99, false);
+  registerPieceKind(pieceKind<Railing, dumpRailing>("railing", &Admin::railingPref), 49, 49, false);
+  registerPieceKind(pieceKind<Ornament, dumpOrnament>("ornament", &Admin::ornamentPref), 1, 48, false);
+  registerEffects([](const GameObject& o) { return o.getComponent<Particles>() != nullptr; });
+}
+
+}  // namespace pieces
