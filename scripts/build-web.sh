@@ -22,6 +22,6 @@ rm -rf "$dist"
 mkdir -p "$dist"
 cp "$build"/src/app/quayholm.js "$build"/src/app/quayholm.wasm "$build"/src/app/quayholm.data "$dist"/
 cp web/shell.html "$dist"/index.html
-cp web/manifest.webmanifest web/icon.svg "$dist"/
+cp web/manifest.webmanifest web/icon.svg web/sw.js "$dist"/
 python3 web/make_icon.py "$dist"
 echo "web build in $dist"

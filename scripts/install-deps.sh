@@ -7,7 +7,8 @@ want_test=0
 
 pkgs=(build-essential cmake ninja-build pkg-config
       libsdl2-dev libgles-dev libegl-dev libglm-dev libstb-dev libopenal-dev
-      fonts-dejavu-core fonts-wqy-microhei)
+      fonts-dejavu-core fonts-wqy-microhei
+      libnotify-bin)  # notify-send: reminders shown by the user's service manager
 if (( want_test )); then
   pkgs+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang
          mono-devel emscripten python3 chromium xvfb xauth)

@@ -41,7 +41,7 @@ struct WebGame {
   qh::web::WebRandom random;
   qh::web::WebStorage storage;
   qh::TableLocalization localization;
-  qh::web::WebNotifications notifications;
+  qh::web::WebNotifications notifications{clock};
   std::unique_ptr<qh::Engine> engine;
   std::unique_ptr<qh::web::WebCanvas> canvas;
   std::unique_ptr<qh::desktop::OpenAlAudio> audio;

@@ -22,6 +22,7 @@
 #include "content/strings.hpp"
 #include "engine/engine.hpp"
 #include "game/script.hpp"
+#include "platform/sdl/desktop_notifications.hpp"
 #include "platform/sdl/desktop_services.hpp"
 #include "platform/sdl/gl_window.hpp"
 #include "platform/sdl/input_mapper.hpp"
@@ -171,7 +172,7 @@ class Session : public game::ScriptHost {
   desktop::DesktopRandom random_;
   desktop::DesktopStorage storage_;
   TableLocalization localization_;
-  desktop::MemoryNotifications notifications_;
+  desktop::SystemdNotifications notifications_;
   float renderScale_;
   AudioBackend* audio_;
   std::function<void(Engine&)> onStart_;

@@ -24,6 +24,7 @@
 #include "roofs/roof_parts.hpp"
 #include "ui/ambience.hpp"
 #include "ui/camera.hpp"
+#include "ui/reminders.hpp"
 
 using namespace qh;
 
@@ -364,9 +365,20 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig) {
   a.taxesText1 = ui.text(gold, "taxesText1", {-300, 120}, {250, 80}, "0");
   a.taxesText2 = ui.text(gold, "taxesText2", {0, 120}, {250, 80}, "0");
   a.taxesText4 = ui.text(collect, "taxesText4", {300, 200}, {250, 80}, "0");
-  ui.button(gold, "Collect1", {-300, -80}, {220, 110}, "buttonColectGold:1", s.gold);
-  ui.button(gold, "Collect2", {0, -80}, {220, 110}, "buttonColectGold:2", s.gold);
-  ui.button(collect, "Collect4", {300, 0}, {220, 110}, "buttonColectGold:4", s.gold);
+  // A collection by the player's own tap is when the reminders may ask to be shown.
+  auto collectButton = [&](GameObject& parent, const char* name, vec2 pos, int n) {
+    auto& b = *ui.button(parent, name, pos, {220, 124}, "buttonColectGold:" + std::to_string(n), s.gold)
+                   .getComponent<UIButton>();
+    Engine* engine = &e;
+    b.onClick = [collectOp = std::move(b.onClick), engine] {
+      const int before = Admin::admin ? Admin::admin->goldTotal : 0;
+      if (collectOp) collectOp();
+      if (Admin::admin && Admin::admin->goldTotal > before) ::Notifications::taxesCollected(*engine);
+    };
+  };
+  collectButton(gold, "Collect1", {-300, -80}, 1);
+  collectButton(gold, "Collect2", {0, -80}, 2);
+  collectButton(collect, "Collect4", {300, 0}, 4);
   ui.button(gold, "Close", {470, 280}, {70, 70}, "buttonHideGold", s.close);
   a.colectUi = makePrefab("colectUi", [](GameObject& root) {
     auto& r = root.addComponent<UIRect>();
@@ -626,6 +638,9 @@ void buildMain(Engine& e) {
   fireworks.setPosition(vec3(19.5f, 3, 19.5f));
   fireworks.setActive(false);
   a.Fireworks = fireworks.handle();
+
+  // After the controller, so its start has picked the language the reminders speak.
+  e.createObject("Notifications").addComponent<::Notifications>();
 
   buildInterface(e, a, rig);
 }

@@ -140,6 +140,7 @@ class Engine {
 
   // Services.
   Services& services() { return services_; }
+  const Services& services() const { return services_; }
   Clock& clock() { return *services_.clock; }
   Device& device() { return *services_.device; }
   Random& random() { return *services_.random; }

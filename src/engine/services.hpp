@@ -72,17 +72,25 @@ class TableLocalization : public Localization {
 
 struct Notification {
   double delaySeconds = 0;
+  int64_t due = 0;  // Unix seconds when it shows: the clock at scheduling plus the delay
   std::string title;
   std::string message;
   Color iconColor{1, 1, 1, 1};
   std::string iconKind;  // small icon name, e.g. "icon_0"
 };
 
+// The device's local notification scheduler. A backend that cannot deliver
+// reminders keeps nothing pending, so the game never claims one it cannot show.
 class Notifications {
  public:
   virtual ~Notifications() = default;
   virtual void cancelAll() = 0;
   virtual void schedule(const Notification& n) = 0;
+  // What is still to show, in the order it was scheduled.
+  virtual std::vector<Notification> pending() const = 0;
+  // The player has just done what reminders are about (collected taxes), by their
+  // own tap: the moment to ask for permission where the platform needs one.
+  virtual void askPermission() {}
 };
 
 // The set of device services a backend provides. All pointers are set by the

@@ -185,6 +185,19 @@ std::string stateJson(const Engine& engine, const Admin& a) {
   }
   j.endObject();
 
+  // What the device will show the player while the game is closed.
+  j.beginArray("reminders");
+  if (const Notifications* n = engine.services().notifications)
+    for (const Notification& r : n->pending()) {
+      j.beginObject();
+      j.value("title", r.title);
+      j.value("message", r.message);
+      j.value("delay", r.delaySeconds);
+      j.value("due", static_cast<double>(r.due));
+      j.endObject();
+    }
+  j.endArray();
+
   j.value("time", engine.time());
   j.value("frames", static_cast<double>(engine.frameCount()));
   j.endObject();

@@ -119,10 +119,10 @@ TEST(Headless, DeviceRandomStorageNotifications) {
   n.title = "Gold!";
   n.delaySeconds = 3600;
   h.engine.notifications().schedule(n);
-  ASSERT_EQ(h.platform.notifications.pending.size(), 1u);
-  EXPECT_EQ(h.platform.notifications.pending[0].title, "Gold!");
+  ASSERT_EQ(h.platform.notifications.scheduled.size(), 1u);
+  EXPECT_EQ(h.platform.notifications.scheduled[0].title, "Gold!");
   h.engine.notifications().cancelAll();
-  EXPECT_TRUE(h.platform.notifications.pending.empty());
+  EXPECT_TRUE(h.platform.notifications.scheduled.empty());
   EXPECT_EQ(h.platform.notifications.cancelCount, 1);
 }
 

@@ -75,13 +75,16 @@ class HeadlessStorage : public Storage {
 
 class HeadlessNotifications : public Notifications {
  public:
-  std::vector<Notification> pending;  // scheduled and not cancelled
+  std::vector<Notification> scheduled;  // scheduled and not cancelled
   int cancelCount = 0;
+  int permissionAsked = 0;
   void cancelAll() override {
-    pending.clear();
+    scheduled.clear();
     ++cancelCount;
   }
-  void schedule(const Notification& n) override { pending.push_back(n); }
+  void schedule(const Notification& n) override { scheduled.push_back(n); }
+  std::vector<Notification> pending() const override { return scheduled; }
+  void askPermission() override { ++permissionAsked; }
 };
 
 // Records every event the engine sends to the sound device.

@@ -48,15 +48,5 @@ class DesktopStorage : public Storage {
   std::filesystem::path folder_;
 };
 
-// Desktops have no reminder tray here: pending reminders are only kept.
-class MemoryNotifications : public Notifications {
- public:
-  void cancelAll() override { pending_.clear(); }
-  void schedule(const Notification& n) override { pending_.push_back(n); }
-  const std::vector<Notification>& pending() const { return pending_; }
-
- private:
-  std::vector<Notification> pending_;
-};
 
 }  // namespace qh::desktop

@@ -102,3 +102,48 @@ Module.preRun.push(function () {
   });
   Module.qhResumeAudio = resume;
 })();
+
+// Reminders to collect taxes. A closed page cannot show any without a push
+// server, so they wait in timers of the open page (a background tab too) and
+// are shown by the service worker, only when the player has allowed them.
+(function () {
+  var timers = [];
+  var asked = 'quayholm-notify-asked';
+  function show(title, body) {
+    if (!('Notification' in window) || Notification.permission !== 'granted') return;
+    if (!navigator.serviceWorker) return;
+    navigator.serviceWorker.ready.then(function (reg) {
+      return reg.showNotification(title, { body: body, icon: 'icon-192.png', tag: 'quayholm-reminder-' + title + body });
+    }).catch(function (e) { console.warn('Quayholm: a reminder could not be shown', e); });
+  }
+  Module.qhReminders = {
+    cancelAll: function () {
+      timers.forEach(clearTimeout);
+      timers = [];
+    },
+    schedule: function (delayMs, title, body) {
+      timers.push(setTimeout(function () { show(title, body); }, Math.max(0, delayMs)));
+    },
+    // Called from the player's tap that collected taxes: asks once, never again
+    // once answered or dismissed.
+    askPermission: function () {
+      if (!('Notification' in window) || Notification.permission !== 'default') return;
+      try {
+        if (localStorage.getItem(asked)) return;
+        localStorage.setItem(asked, '1');
+      } catch (e) { return; }
+      var p = Notification.requestPermission();
+      if (p && p.catch) p.catch(function () { /* the player said no */ });
+    },
+    count: function () { return timers.length; }
+  };
+  if (navigator.serviceWorker && window.isSecureContext) {
+    var register = function () {
+      navigator.serviceWorker.register('sw.js').catch(function (e) {
+        console.warn('Quayholm: no service worker, so no reminders', e);
+      });
+    };
+    if (document.readyState === 'complete') register();
+    else window.addEventListener('load', register);
+  }
+})();

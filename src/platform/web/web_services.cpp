@@ -36,6 +36,18 @@ EM_JS(void, qh_js_flush_saves, (), {
   if (Module.qhFlushSaves) Module.qhFlushSaves();
 });
 
+EM_JS(void, qh_js_reminders_cancel, (), {
+  if (Module.qhReminders) Module.qhReminders.cancelAll();
+});
+
+EM_JS(void, qh_js_reminder, (double delayMs, const char* title, const char* body), {
+  if (Module.qhReminders) Module.qhReminders.schedule(delayMs, UTF8ToString(title), UTF8ToString(body));
+});
+
+EM_JS(void, qh_js_ask_notify, (), {
+  if (Module.qhReminders) Module.qhReminders.askPermission();
+});
+
 EM_JS(int, qh_js_saves_persistent, (), {
   return Module.qhSavesLoaded ? 1 : 0;
 });
@@ -121,5 +133,25 @@ int WebRandom::range(int minInclusive, int maxExclusive) {
 void flushSaves() { qh_js_flush_saves(); }
 
 bool savesPersistent() { return qh_js_saves_persistent() != 0; }
+
+void WebNotifications::cancelAll() {
+  pending_.clear();
+  qh_js_reminders_cancel();
+}
+
+void WebNotifications::schedule(const Notification& n) {
+  pending_.push_back(n);
+  qh_js_reminder(n.delaySeconds * 1000.0, n.title.c_str(), n.message.c_str());
+}
+
+std::vector<Notification> WebNotifications::pending() const {
+  const int64_t now = clock_.unixTime();
+  std::vector<Notification> out;
+  for (const auto& n : pending_)
+    if (n.due > now) out.push_back(n);
+  return out;
+}
+
+void WebNotifications::askPermission() { qh_js_ask_notify(); }
 
 }  // namespace qh::web

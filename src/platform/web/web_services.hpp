@@ -46,15 +46,21 @@ class WebStorage : public Storage {
   std::filesystem::path saveFolder() override { return kSaveFolder; }
 };
 
-// Browsers give no local notifications without a permission prompt, and a town
-// builder has no business asking; reminders are kept so they can be inspected.
+// A closed page cannot notify without a push server, so the browser shows the
+// reminders only while the page is open (a background tab included), through its
+// service worker, and only once the player has allowed it. Permission is asked
+// from the player's own tap after a tax collection, once.
 class WebNotifications : public Notifications {
  public:
-  void cancelAll() override { pending_.clear(); }
-  void schedule(const Notification& n) override { pending_.push_back(n); }
-  const std::vector<Notification>& pending() const { return pending_; }
+  explicit WebNotifications(Clock& clock) : clock_(clock) {}
+  void cancelAll() override;
+  void schedule(const Notification& n) override;
+  // The ones not yet due.
+  std::vector<Notification> pending() const override;
+  void askPermission() override;
 
  private:
+  Clock& clock_;
   std::vector<Notification> pending_;
 };
 

@@ -1,0 +1,82 @@
+#pragma once
+// Reminders on a Linux desktop: each one is a transient timer of the user's
+// service manager that runs notify-send when it fires, so it reaches the player
+// while the game is closed. Commands are argument vectors, never a shell line,
+// and run in order on a worker thread so the start never waits for them.
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/services.hpp"
+
+namespace qh::desktop {
+
+using Argv = std::vector<std::string>;
+// Runs a program (argv[0] is its full path) and returns its exit status, -1 when
+// it could not be started.
+using RunCommand = std::function<int(const Argv&)>;
+int runCommand(const Argv& argv);
+
+// The full path of a program found on PATH, empty when there is none.
+std::filesystem::path findProgram(const std::string& name, const char* path);
+
+struct ReminderTools {
+  std::filesystem::path systemdRun, systemctl, notifySend;
+  std::string icon;  // a file path or an icon theme name
+  // Why reminders are off, or empty when the tools are there.
+  std::string missing;
+};
+// What this session offers: a reachable user service manager (its private socket
+// under XDG_RUNTIME_DIR), systemd-run, systemctl and notify-send on PATH.
+ReminderTools findReminderTools();
+
+class SystemdNotifications : public Notifications {
+ public:
+  // Unit names are "<prefix>-1", "<prefix>-2", ... in the order of scheduling.
+  static constexpr const char* kUnitPrefix = "quayholm-reminder";
+  static constexpr int kMaxReminders = 8;
+
+  explicit SystemdNotifications(ReminderTools tools = findReminderTools(),
+                                RunCommand run = runCommand);
+  ~SystemdNotifications() override;  // runs what is still queued
+  SystemdNotifications(const SystemdNotifications&) = delete;
+  SystemdNotifications& operator=(const SystemdNotifications&) = delete;
+
+  void cancelAll() override;
+  void schedule(const Notification& n) override;
+  std::vector<Notification> pending() const override;
+
+  bool enabled() const { return tools_.missing.empty(); }
+  // Until every command asked for so far has run.
+  void wait();
+
+  Argv cancelCommand() const;
+  Argv scheduleCommand(int index, const Notification& n) const;
+
+ private:
+  void post(Argv argv, int index);
+  void work();
+
+  ReminderTools tools_;
+  RunCommand run_;
+  bool toldOff_ = false;
+  int next_ = 1;
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_, idle_;
+  struct Job {
+    Argv argv;
+    int index;  // the reminder it schedules, 0 for the cancel
+  };
+  std::deque<Job> jobs_;
+  bool busy_ = false, quit_ = false;
+  std::vector<std::pair<int, Notification>> pending_;
+  std::thread worker_;
+};
+
+}  // namespace qh::desktop
