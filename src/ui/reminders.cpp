@@ -25,7 +25,8 @@ auto ::Notifications::replaceReminders() -> qh::Sequence {
   Localization* loc = e.services().localization;
   const double giveUp = e.time() + kLanguageWait;
   co_await until([&e, loc, giveUp] {
-    return !loc || (loc->initialized() && loc->selectedLocale() >= 0) || e.time() >= giveUp;
+    return !loc || (loc->initialized() && (loc->selectedLocale() >= 0 || loc->locales().empty())) ||
+           e.time() >= giveUp;
   });
   if (!e.services().notifications) co_return;
   qh::Notifications& scheduler = e.notifications();
