@@ -87,5 +87,8 @@ void waterVisual(GameObject& root, bool full);
 // A child object with a renderer, for scene code that needs a plain shape.
 GameObject& addBox(GameObject& parent, const char* name, vec3 center, vec3 size,
                    const MaterialRef& material);
+// The celebration over the town when it is traded: bursts that start shrunk to
+// nothing, in the order they go off.
+std::vector<GameObject*> fireworksVisual(GameObject& root);
 
 }  // namespace qh::content

@@ -14,6 +14,8 @@
 #include "content/music.hpp"
 #include "content/sounds.hpp"
 #include "content/sprites.hpp"
+#include "economy/coin.hpp"
+#include "economy/fireworks.hpp"
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
 #include "game/bindings.hpp"
@@ -192,6 +194,13 @@ struct Ui {
     t.fontSize = fontSize;
     return t;
   }
+  // A text of the interface, shown in the player's language.
+  UIText& caption(GameObject& parent, const std::string& name, vec2 pos, vec2 size,
+                  const std::string& key, float fontSize = 36.0f) {
+    UIText& t = text(parent, name, pos, size, {}, fontSize);
+    t.key = key;
+    return t;
+  }
   // A button bound to a controller operation by name.
   GameObject& button(GameObject& parent, const std::string& name, vec2 pos, vec2 size,
                      const std::string& binding, SpriteRef sprite, vec2 anchor = {0.5f, 0.5f}) {
@@ -357,18 +366,22 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig) {
     ui.button(p, "Close", {470, 230}, {70, 70}, "buttonColor", s.close);
   }
 
-  // Gold panel.
+  // Gold panel: the pool as it is, doubled and quadrupled, each with its button.
   GameObject& gold = ui.panel(canvasObj, "PanelGold", {1000, 620});
   a.PanelGold = gold.handle();
+  ui.caption(gold, "goldTitle", {0, 250}, {800, 80}, "panel.gold", 48);
+  ui.caption(gold, "goldPoolText", {0, 190}, {800, 60}, "gold.pool", 30);
   GameObject& collect = ui.rect(gold, "taxesCollect", {0, -80}, {900, 300});
   a.taxesCollect = collect.handle();
   a.taxesText1 = ui.text(gold, "taxesText1", {-300, 120}, {250, 80}, "0");
   a.taxesText2 = ui.text(gold, "taxesText2", {0, 120}, {250, 80}, "0");
   a.taxesText4 = ui.text(collect, "taxesText4", {300, 200}, {250, 80}, "0");
   // A collection by the player's own tap is when the reminders may ask to be shown.
-  auto collectButton = [&](GameObject& parent, const char* name, vec2 pos, int n) {
-    auto& b = *ui.button(parent, name, pos, {220, 124}, "buttonColectGold:" + std::to_string(n), s.gold)
-                   .getComponent<UIButton>();
+  auto collectButton = [&](GameObject& parent, const char* name, vec2 pos, int n, const char* key) {
+    GameObject& obj = ui.button(parent, name, pos, {260, 124}, "buttonColectGold:" + std::to_string(n), s.panel);
+    ui.image(obj, "coin", {-95, 0}, {60, 60}, s.gold);
+    ui.caption(obj, std::string(name) + "Text", {30, 0}, {190, 90}, key, 28);
+    auto& b = *obj.getComponent<UIButton>();
     Engine* engine = &e;
     b.onClick = [collectOp = std::move(b.onClick), engine] {
       const int before = Admin::admin ? Admin::admin->goldTotal : 0;
@@ -376,41 +389,57 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig) {
       if (Admin::admin && Admin::admin->goldTotal > before) ::Notifications::taxesCollected(*engine);
     };
   };
-  collectButton(gold, "Collect1", {-300, -80}, 1);
-  collectButton(gold, "Collect2", {0, -80}, 2);
-  collectButton(collect, "Collect4", {300, 0}, 4);
+  collectButton(gold, "Collect1", {-300, -80}, 1, "gold.collect");
+  collectButton(gold, "Collect2", {0, -80}, 2, "gold.collectDouble");
+  collectButton(collect, "Collect4", {300, 0}, 4, "gold.collectQuad");
   ui.button(gold, "Close", {470, 280}, {70, 70}, "buttonHideGold", s.close);
   a.colectUi = makePrefab("colectUi", [](GameObject& root) {
-    auto& r = root.addComponent<UIRect>();
-    r.size = {160, 60};
-    root.addComponent<UIImage>().sprite = sprites().coin;
-    root.addComponent<UIText>().text = "0";
+    root.addComponent<UIRect>().size = {160, 60};
+    auto& coin = root.addComponent<Coin>();
+    Ui cui{root.engine()};
+    coin.imageCoin = cui.image(root, "imageCoin", {-45, 0}, {56, 56}, sprites().coin);
+    coin.textCoin = cui.text(root, "textCoin", {30, 0}, {100, 60}, "0", 40);
   });
 
-  // Diamonds panel.
+  // Diamonds panel: the offers for the town, or how far it is from one.
   GameObject& dia = ui.panel(canvasObj, "PanelDiamonds", {1000, 620});
   a.PanelDiamonds = dia.handle();
+  ui.caption(dia, "diamondsTitle", {0, 250}, {800, 80}, "panel.diamonds", 48);
   GameObject& ready = ui.rect(dia, "diamondsReady", {0, 0}, {900, 500});
   a.diamondsReady = ready.handle();
-  a.diamondsNotReady = ui.rect(dia, "diamondsNotReady", {0, 0}, {900, 500}).handle();
+  GameObject& notReady = ui.rect(dia, "diamondsNotReady", {0, 0}, {900, 500});
+  a.diamondsNotReady = notReady.handle();
+  ui.caption(ready, "diamondsWarningText", {0, 170}, {850, 60}, "diamonds.warning", 30);
   GameObject& diaCollect = ui.rect(ready, "diamondsCollect", {0, -100}, {800, 200});
   a.diamondsCollect = diaCollect.handle();
-  a.colectDiamondsText = ui.text(ready, "colectDiamondsText", {-200, 80}, {250, 80}, "0");
-  a.colectDiamonds2Text = ui.text(ready, "colectDiamonds2Text", {200, 80}, {250, 80}, "0");
-  a.dimondsCrownsText = ui.text(*a.diamondsNotReady, "dimondsCrownsText", {0, 0}, {400, 80}, "0/40");
-  ui.button(diaCollect, "Trade1", {-200, 0}, {220, 110}, "buttonColectDiamonds:1", s.diamond);
-  ui.button(diaCollect, "Trade2", {200, 0}, {220, 110}, "buttonColectDiamonds:2", s.diamond);
+  ui.image(ready, "diamondIcon1", {-300, 80}, {70, 70}, s.diamond);
+  ui.image(ready, "diamondIcon2", {100, 80}, {70, 70}, s.diamond);
+  a.colectDiamondsText = ui.text(ready, "colectDiamondsText", {-170, 80}, {200, 80}, "0");
+  a.colectDiamonds2Text = ui.text(ready, "colectDiamonds2Text", {230, 80}, {200, 80}, "0");
+  ui.caption(notReady, "diamondsNotReadyText", {0, 90}, {850, 120}, "diamonds.notReady", 34);
+  ui.image(notReady, "crownIcon", {-130, -40}, {80, 80}, s.crown);
+  a.dimondsCrownsText = ui.text(notReady, "dimondsCrownsText", {40, -40}, {260, 80}, "0/40");
+  auto trade = [&](const char* name, float x, int n, const char* key) {
+    GameObject& b = ui.button(diaCollect, name, {x, 0}, {300, 110},
+                              "buttonColectDiamonds:" + std::to_string(n), s.panel);
+    ui.image(b, "diamond", {-110, 0}, {60, 60}, s.diamond);
+    ui.caption(b, std::string(name) + "Text", {35, 0}, {220, 90}, key, 28);
+  };
+  trade("Trade1", -200, 1, "diamonds.trade");
+  trade("Trade2", 200, 2, "diamonds.tradeDouble");
   ui.button(dia, "Close", {470, 280}, {70, 70}, "buttonHideDiamonds", s.close);
 
   // Shop.
   GameObject& shop = ui.panel(canvasObj, "PanelShop", {1500, 900});
   a.PanelShop = shop.handle();
-  auto tab = [&](const char* name, float x, const char* op, Admin::Image& img) {
-    img = ui.button(shop, name, {x, 380}, {300, 90}, op, s.shopOff).getComponent<UIImage>();
+  auto tab = [&](const char* name, float x, const char* op, Admin::Image& img, const char* key) {
+    GameObject& b = ui.button(shop, name, {x, 380}, {300, 90}, op, s.shopOff);
+    img = b.getComponent<UIImage>();
+    ui.caption(b, std::string(name) + "Text", {0, 0}, {280, 80}, key, 30);
   };
-  tab("TabRewards", -400, "buttonShopUnlocks", a.shopRewards);
-  tab("TabBuildings", 0, "buttonShopBuildings", a.shopBuildings);
-  tab("TabColors", 400, "buttonShopColors", a.shopColors);
+  tab("TabRewards", -300, "buttonShopUnlocks", a.shopRewards, "shop.rewards");
+  tab("TabBuildings", 50, "buttonShopBuildings", a.shopBuildings, "shop.buildings");
+  tab("TabColors", 400, "buttonShopColors", a.shopColors, "shop.colors");
   a.shopRewards->sprite = s.shopOn;
   a.shopAux = a.shopRewards;
   ui.button(shop, "Close", {700, 400}, {70, 70}, "buttonHideShop", s.close);
@@ -423,16 +452,27 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig) {
   a.PartShopBuildings = buildings.handle();
   a.PartShopColors = colours.handle();
   a.PartShopAux = a.PartShopRewards;
-  a.buttonBuyMat = ui.button(rewards, "buttonBuyMat", {-300, -150}, {300, 110}, "buttonUnlockMat", s.chest).handle();
-  a.buttonBuyCrowns = ui.button(rewards, "buttonBuyCrowns", {300, -150}, {300, 110}, "buttonUnlockCrw", s.crown).handle();
-  a.chestShop = ui.image(rewards, "chestShop", {-300, 100}, {250, 250}, s.chest).gameObject().handle();
-  GameObject& newItem = ui.button(rewards, "newItemShop", {-300, 100}, {250, 250}, "buttonNewItem", s.locked);
+  // The first tab: a random item from the chest, and the next level.
+  ui.caption(rewards, "randomItemText", {-300, 280}, {500, 60}, "shop.randomItem", 36);
+  ui.caption(rewards, "levelUpTitle", {300, 280}, {500, 60}, "shop.levelUp", 36);
+  GameObject& buyMat = ui.button(rewards, "buttonBuyMat", {-300, -200}, {300, 110}, "buttonUnlockMat", s.panel);
+  a.buttonBuyMat = buyMat.handle();
+  ui.image(buyMat, "diamond", {-60, 0}, {60, 60}, s.diamond);
+  ui.text(buyMat, "unlockPriceText", {40, 0}, {120, 80}, "40");
+  GameObject& buyCrowns = ui.button(rewards, "buttonBuyCrowns", {300, -200}, {300, 110}, "buttonUnlockCrw", s.panel);
+  a.buttonBuyCrowns = buyCrowns.handle();
+  ui.image(buyCrowns, "diamond", {-80, 0}, {60, 60}, s.diamond);
+  a.costLevelUpText = ui.text(buyCrowns, "costLevelUpText", {40, 0}, {180, 80}, "80");
+  a.chestShop = ui.image(rewards, "chestShop", {-300, 60}, {250, 250}, s.chest).gameObject().handle();
+  GameObject& newItem = ui.button(rewards, "newItemShop", {-300, 60}, {250, 250}, "buttonNewItem", s.locked);
+  ui.caption(newItem, "newItemText", {0, 150}, {400, 60}, "shop.newItem", 34);
   newItem.setActive(false);
   a.newItemShop = newItem.handle();
   a.newItemShopImg = newItem.getComponent<UIImage>();
-  a.diamondsShopText = ui.text(shop, "diamondsShopText", {-600, 380}, {150, 70}, "0");
-  a.crownsShopText = ui.text(rewards, "crownsShopText", {300, 100}, {300, 80}, "80");
-  a.costLevelUpText = ui.text(rewards, "costLevelUpText", {300, -40}, {300, 80}, "80");
+  ui.image(shop, "diamondIcon", {-690, 380}, {60, 60}, s.diamond);
+  a.diamondsShopText = ui.text(shop, "diamondsShopText", {-590, 380}, {140, 70}, "0");
+  ui.image(rewards, "crownIcon", {200, 60}, {80, 80}, s.crown);
+  a.crownsShopText = ui.text(rewards, "crownsShopText", {340, 60}, {200, 80}, "80");
   auto shopGrid = [&](GameObject& part, const char* name, float y, int n,
                       std::vector<Admin::Image>& out, const std::vector<SpriteRef>& look) {
     out.clear();
@@ -636,6 +676,7 @@ void buildMain(Engine& e) {
 
   GameObject& fireworks = e.createObject("Fireworks");
   fireworks.setPosition(vec3(19.5f, 3, 19.5f));
+  fireworks.addComponent<FireworksShow>().bursts = handles(content::fireworksVisual(fireworks));
   fireworks.setActive(false);
   a.Fireworks = fireworks.handle();
 

@@ -37,6 +37,7 @@ const Row kRows[] = {
     {"gold.pool", {"待收税金", "Tax pool", "Impôts à récolter", "Steuerkasse", "たまった税金", "모인 세금", "Impostos a coletar", "Собранные налоги", "Impuestos por cobrar", "Toplanacak vergi"}},
     {"gold.collect", {"收取", "Collect", "Récolter", "Einsammeln", "受け取る", "받기", "Coletar", "Забрать", "Cobrar", "Topla"}},
     {"gold.collectDouble", {"收取 ×2", "Collect ×2", "Récolter ×2", "Einsammeln ×2", "受け取る ×2", "받기 ×2", "Coletar ×2", "Забрать ×2", "Cobrar ×2", "Topla ×2"}},
+    {"gold.collectQuad", {"收取 ×4", "Collect ×4", "Récolter ×4", "Einsammeln ×4", "受け取る ×4", "받기 ×4", "Coletar ×4", "Забрать ×4", "Cobrar ×4", "Topla ×4"}},
     {"gold.notEnough", {"金币不足", "Not enough gold", "Pas assez d'or", "Nicht genug Gold", "ゴールドが足りません", "골드가 부족합니다", "Ouro insuficiente", "Не хватает золота", "No hay suficiente oro", "Yeterli altın yok"}},
     // Crowns, levels and the diamond trade.
     {"crowns.cap", {"升级以建造更多", "Level up to build more", "Montez de niveau pour construire plus", "Steige auf, um mehr zu bauen", "レベルを上げるともっと建てられます", "레벨을 올리면 더 지을 수 있어요", "Suba de nível para construir mais", "Повысьте уровень, чтобы строить больше", "Sube de nivel para construir más", "Daha fazla inşa etmek için seviye atla"}},

@@ -1,12 +1,126 @@
-// Crowns, levels and the diamond trade: not open yet.
+// Crowns, levels and the diamond trade: a town of more than 40 crowns is traded
+// away for diamonds, and diamonds buy room for 40 more crowns a level.
+#include <string>
+
+#include "engine/engine.hpp"
 #include "game/admin.hpp"
+#include "game/figures.hpp"
+#include "save/player_data.hpp"
+#include "ui/camera.hpp"
 
 using namespace qh;
 
-void Admin::buttonShowDiamonds() {}
-void Admin::buttonHideDiamonds() {}
-void Admin::buttonColectDiamonds(int) {}
-Sequence Admin::end() { co_return; }
-void Admin::buttonUnlockCrw() {}
-void Admin::resetLevel() {}
-void Admin::AddDiamonds(int) {}
+namespace {
+
+void setText(const Admin::Text& t, int64_t v) {
+  if (t) t->text = std::to_string(v);
+}
+
+void show(const Admin::GO& o, bool s) {
+  if (o) o->setActive(s);
+}
+
+constexpr int kLastLevel = 29;
+const Color kShortOfDiamonds(0.9f, 0.5f, 0.2f, 1.0f);
+
+}  // namespace
+
+void Admin::buttonShowDiamonds() {
+  makeSoundClic();
+  show(pointerDiamonds, false);
+  openObject(PanelDiamonds, 0.2);
+  if (crowns > 40) {
+    show(diamondsReady, true);
+    show(diamondsNotReady, false);
+    setText(colectDiamondsText, crowns - 40);
+    setText(colectDiamonds2Text, static_cast<int64_t>(crowns) * 2 - 80);
+    show(diamondsCollect, true);
+  } else {
+    show(diamondsReady, false);
+    show(diamondsNotReady, true);
+    if (dimondsCrownsText)
+      dimondsCrownsText->text = std::to_string(crowns) + "/" + std::to_string(maxCrowns);
+  }
+  startSequence(hideMainGui());
+}
+
+void Admin::buttonHideDiamonds() {
+  makeSoundClic();
+  startSequence(disableObject(PanelDiamonds, 0.2));
+  showMainGui();
+}
+
+// The town goes for diamonds. Everything the next start needs is saved now; the
+// old town stays on screen under the fireworks until the scene starts again.
+void Admin::buttonColectDiamonds(int n) {
+  if (colecting) return;
+  makeSoundClic();
+  colecting = true;
+  show(Fireworks, true);
+  if (mvCamera) mvCamera->resetPoition();
+  diamonds = sumInt(diamonds, static_cast<int64_t>(n) * (static_cast<int64_t>(crowns) - 40));
+  cubesByt = ByteGrid3(GX, GY, GZ);
+  colors = ByteGrid3(GX, GY, GZ);
+  specials = ByteGrid3(GX, GY, GZ);
+  rotations = ByteGrid3(GX, GY, GZ);
+  PlayerData::SaveCubes();
+  PlayerData::SetInt("diamonds", diamonds);
+  PlayerData::SetInt("taxes", 20000);
+  timeTaxes = static_cast<double>(engine().clock().unixTime());
+  PlayerData::SetDouble("timeTaxes", timeTaxes);
+  PlayerData::SetInt("goldTotal", 40000);
+  playOneShot(audioGems, 15.0f);
+  startSequence(disableObject(PanelDiamonds, 0.2));
+  startSequence(end());
+}
+
+Sequence Admin::end() {
+  co_await wait(2.5);
+  playOneShot(audioFirework, 2.0f);
+  co_await wait(2.0);
+  playOneShot(audioFirework, 2.4f);
+  co_await wait(0.8);
+  playOneShot(audioFirework, 3.0f);
+  co_await wait(1.2);
+  playOneShot(audioFirework, 2.4f);
+  co_await wait(2.0);
+  show(PanelLoad, true);
+  engine().requestLoadScene("Main");
+}
+
+void Admin::buttonUnlockCrw() {
+  makeSoundClic();
+  resetNewItem();
+  resetLevel();
+  if (diamonds < costLevel) {
+    if (diamondsShopText) diamondsShopText->color = kShortOfDiamonds;
+    return;
+  }
+  diamonds -= costLevel;
+  maxCrowns = sumInt(maxCrowns, 40);
+  level = sumInt(level, 1);
+  setText(diamondsShopText, diamonds);
+  setText(textDiamonds, diamonds);
+  setText(crownsShopText, maxCrowns);
+  maxTaxes = taxCap();
+  if (level >= kLastLevel) show(buttonBuyCrowns, false);
+  resetLevel();
+  calculateCrowns(0);
+  PlayerData::SetInt("diamonds", diamonds);
+  PlayerData::SetInt("maxCrowns", maxCrowns);
+  PlayerData::SetInt("level", level);
+  makeSoundGems();
+  playOneShot(audioCrowns, 1.5f);
+}
+
+void Admin::resetLevel() {
+  costLevel = sumInt(static_cast<int64_t>(level) * 40, 40);
+  setText(costLevelUpText, costLevel);
+  if (level >= kLastLevel) show(buttonBuyCrowns, false);
+}
+
+void Admin::AddDiamonds(int n) {
+  diamonds = sumInt(diamonds, n);
+  PlayerData::SetInt("diamonds", diamonds);
+  setText(textDiamonds, diamonds);
+}

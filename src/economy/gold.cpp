@@ -1,11 +1,114 @@
-// Gold and taxes. The tax tick and the gold panel come with the economy; until then
-// these keep the town's gold as it is.
+// Gold and taxes: the tax tick, the select tool's extra tick, the gold panel and
+// the credit for the time the game was closed.
+#include <cmath>
+#include <string>
+
+#include "economy/coin.hpp"
+#include "engine/engine.hpp"
 #include "game/admin.hpp"
+#include "game/figures.hpp"
+#include "save/player_data.hpp"
 
 using namespace qh;
 
-Sequence Admin::goldTask() { co_return; }
-void Admin::colectGold() {}
-void Admin::buttonShowGold() {}
-void Admin::buttonHideGold() {}
-void Admin::buttonColectGold(int) {}
+namespace {
+
+void setText(const Admin::Text& t, int64_t v) {
+  if (t) t->text = std::to_string(v);
+}
+
+double nowSeconds(Engine& e) { return static_cast<double>(e.clock().unixTime()); }
+
+}  // namespace
+
+int Admin::availableGold() const { return sumInt(goldTotal, -static_cast<int64_t>(goldCost)); }
+
+int Admin::taxCap() const { return sumInt(static_cast<int64_t>(maxCrowns) * 1000, -40000); }
+
+int Admin::addToPool(int64_t amount) const {
+  const int64_t pool = static_cast<int64_t>(taxes) + amount;
+  return clampToInt(pool < maxTaxes ? pool : maxTaxes);
+}
+
+void Admin::showTaxFigures() {
+  setText(taxesText1, taxes);
+  setText(taxesText2, static_cast<int64_t>(taxes) * 2);
+  setText(taxesText4, static_cast<int64_t>(taxes) * 4);
+}
+
+// A coin rises from the gold figure with the amount of one tick.
+void Admin::flyCoin() {
+  if (!colectUi || !point1Colect) return;
+  GameObject& obj = engine().instantiate(colectUi, point1Colect->position(),
+                                         point1Colect->rotation(), point1Colect.get());
+  Coin* coin = obj.getComponent<Coin>();
+  if (!coin) return;
+  if (coin->textCoin) coin->textCoin->text = std::to_string(crowns);
+  coin->p2 = point2Colect;
+  coin->create();
+}
+
+Sequence Admin::goldTask() {
+  for (;;) {
+    co_await wait(20.0);
+    if (crowns <= 0 || colecting) continue;
+    playOneShot(audioCoins, 1.0f);
+    taxes = addToPool(crowns);
+    if (PanelGold && PanelGold->activeSelf()) showTaxFigures();
+    PlayerData::SetInt("taxes", taxes);
+    timeTaxes = nowSeconds(engine());
+    PlayerData::SetDouble("timeTaxes", timeTaxes);
+    flyCoin();
+  }
+}
+
+void Admin::colectGold() {
+  playOneShot(audioCoins, 1.0f);
+  taxes = addToPool(crowns);
+  PlayerData::SetInt("taxes", taxes);
+  flyCoin();
+}
+
+// Taxes for the time the game was closed: a fraction of a period counts, and the
+// pool may go past its cap until the next tick. Time that ran backwards (a clock
+// set back, or corrected after running ahead) earns nothing, and a saved time
+// that is no time at all counts as now; either way the new time is the base.
+void Admin::creditClosedTime() {
+  const double now = nowSeconds(engine());
+  if (!std::isfinite(timeTaxes)) timeTaxes = now;
+  const double periods = now > timeTaxes ? (now - timeTaxes) / 20.0 : 0.0;
+  const double credit = std::trunc(periods * crowns);
+  taxes = credit >= static_cast<double>(INT_MAX) ? INT_MAX
+                                                 : sumInt(taxes, static_cast<int64_t>(credit));
+  PlayerData::SetInt("taxes", taxes);
+  timeTaxes = now;
+  PlayerData::SetDouble("timeTaxes", timeTaxes);
+}
+
+void Admin::buttonShowGold() {
+  makeSoundClic();
+  if (pointerGold) pointerGold->setActive(false);
+  openObject(PanelGold, 0.2);
+  showTaxFigures();
+  if (taxesCollect) taxesCollect->setActive(true);
+  startSequence(hideMainGui());
+}
+
+void Admin::buttonHideGold() {
+  makeSoundClic();
+  startSequence(disableObject(PanelGold, 0.2));
+  showMainGui();
+}
+
+void Admin::buttonColectGold(int n) {
+  makeSoundClic();
+  goldTotal = sumInt(goldTotal, static_cast<int64_t>(n) * taxes);
+  taxes = 0;
+  setText(textGold, availableGold());
+  playOneShot(audioGold, 1.0f);
+  makeSoundClic();
+  startSequence(disableObject(PanelGold, 0.2));
+  showMainGui();
+  PlayerData::SetInt("goldTotal", goldTotal);
+  PlayerData::SetInt("taxes", taxes);
+}

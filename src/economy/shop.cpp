@@ -1,22 +1,190 @@
-// The shop. A locked palette item opens it; buying comes with the shop's own work.
+// The shop: level-ups and random unlocks on the first tab, the won and locked
+// items on the other two; a locked palette item opens it.
+#include <array>
+#include <string>
+
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
+#include "save/player_data.hpp"
 
 using namespace qh;
 
-void Admin::showShop() {
+namespace {
+
+// One kind of lockable item: its flags, palette images, shop images and sprites.
+// Item i of the family is flag i + offset and lock code letter + (i + offset);
+// items before `first` are never locked.
+struct Family {
+  char letter;
+  size_t first;
+  int offset;
+  BoolArray& flags;
+  std::vector<Admin::Image>& images;
+  std::vector<Admin::Image>& shop;
+  const std::vector<SpriteRef>& sprites;
+};
+
+// In the order the locked list is built. The railing is the last entry of the
+// roof palette, behind the three roofs that are never locked.
+std::array<Family, 7> families(Admin& a) {
+  return {{{'U', 0, 50, a.unlocks, a.imageWalls, a.imageWallsShop, a.spriteWalls},
+           {'U', 1, 56, a.unlocks, a.imageWindows, a.imageWindowsShop, a.spriteWindows},
+           {'U', 3, 46, a.unlocks, a.imageRoofs, a.imageRoofsShop, a.spriteRoofs},
+           {'U', 1, 1, a.unlocks, a.imageOrnaments, a.imageOrnamentsShop, a.spriteOrnaments},
+           {'S', 1, 0, a.unlocksSpecials, a.imageSpecials1, a.imageSpecials1Shop, a.spriteSpecials1},
+           {'S', 0, 20, a.unlocksSpecials, a.imageSpecials2, a.imageSpecials2Shop, a.spriteSpecials2},
+           {'C', 1, 0, a.unlocksColors, a.imageColors, a.imageColorsShop, a.spriteColors}}};
+}
+
+template <class V>
+auto entry(const V& v, size_t i) -> typename V::value_type {
+  return i < v.size() ? v[i] : typename V::value_type{};
+}
+
+bool flagSet(const BoolArray& flags, int idx) {
+  return idx >= 0 && static_cast<size_t>(idx) < flags.size() && flags[static_cast<size_t>(idx)];
+}
+
+void setSprite(const Admin::Image& img, const SpriteRef& s) {
+  if (img) img->sprite = s;
+}
+
+void show(const Admin::GO& o, bool s) {
+  if (o) o->setActive(s);
+}
+
+const Color kShortOfDiamonds(0.9f, 0.5f, 0.2f, 1.0f);
+constexpr int kUnlockPrice = 40;
+
+// A won item shows itself in its palette and in the shop. A colour's palette
+// entry wears the roof variant while the palette shows roof colours.
+void showWon(const Admin& a, const Family& f, size_t i) {
+  const bool roofColour = &f.images == &a.imageColors && a.colorRoof;
+  setSprite(f.images[i], entry(roofColour ? a.spriteColorsR : f.sprites, i));
+  setSprite(entry(f.shop, i), entry(f.sprites, i));
+}
+
+void walkUnlocks(Admin& a, bool listLocked) {
+  for (const Family& f : families(a))
+    for (size_t i = f.first; i < f.images.size(); ++i) {
+      const int idx = static_cast<int>(i) + f.offset;
+      if (flagSet(f.flags, idx))
+        showWon(a, f, i);
+      else if (listLocked)
+        a.locks.push_back(std::string(1, f.letter) + std::to_string(idx));
+    }
+}
+
+}  // namespace
+
+void Admin::listLocks() {
+  locks.clear();
+  walkUnlocks(*this, true);
+}
+
+void Admin::calculateSpritesUnlocks() { walkUnlocks(*this, false); }
+
+// Opens the shop where the player left it.
+void Admin::buttonShowShop() {
   makeSoundClic();
-  if (!PanelShop) return;
+  resetNewItem();
+  resetLevel();
+  if (diamondsShopText) diamondsShopText->text = std::to_string(diamonds);
+  // The capacity as it is now, not as the scene was drawn for a new player.
+  if (crownsShopText) crownsShopText->text = std::to_string(maxCrowns);
   openObject(PanelShop, 0.2);
   startSequence(hideMainGui());
 }
 
-void Admin::buttonShowShop() {}
-void Admin::buttonHideShop() {}
-void Admin::buttonUnlockMat() {}
-void Admin::buttonNewItem() {}
-void Admin::resetNewItem() {}
-void Admin::buttonShopUnlocks() {}
-void Admin::buttonShopBuildings() {}
-void Admin::buttonShopColors() {}
-void Admin::calculateSpritesUnlocks() {}
+// A locked item picked in a palette: the shop opens on the unlocks.
+void Admin::showShop() {
+  buttonShowShop();
+  switchShopTab(shopRewards, PartShopRewards);
+}
+
+void Admin::buttonHideShop() {
+  makeSoundClic();
+  startSequence(disableObject(PanelShop, 0.2));
+  showMainGui();
+}
+
+void Admin::switchShopTab(const Image& tab, const GO& part) {
+  setSprite(shopAux, buttonShopOff);
+  setSprite(tab, buttonShopOn);
+  shopAux = tab;
+  show(PartShopAux, false);
+  show(part, true);
+  PartShopAux = part;
+}
+
+void Admin::buttonShopUnlocks() {
+  makeSoundClic();
+  resetNewItem();
+  resetLevel();
+  switchShopTab(shopRewards, PartShopRewards);
+}
+
+void Admin::buttonShopBuildings() {
+  makeSoundClic();
+  switchShopTab(shopBuildings, PartShopBuildings);
+}
+
+void Admin::buttonShopColors() {
+  makeSoundClic();
+  switchShopTab(shopColors, PartShopColors);
+}
+
+// One locked item, drawn at random, for 40 diamonds; the chest opens on it.
+void Admin::buttonUnlockMat() {
+  makeSoundClic();
+  resetNewItem();
+  if (diamonds < kUnlockPrice) {
+    if (diamondsShopText) diamondsShopText->color = kShortOfDiamonds;
+    return;
+  }
+  if (locks.empty()) return;
+  diamonds -= kUnlockPrice;
+  const int pick = engine().random().range(0, static_cast<int>(locks.size()));
+  const std::string code = locks[static_cast<size_t>(pick)];
+  locks.erase(locks.begin() + pick);
+
+  const char letter = code[0];
+  const int b = std::stoi(code.substr(1));
+  for (const Family& f : families(*this)) {
+    const int i = b - f.offset;
+    if (f.letter != letter || i < static_cast<int>(f.first) ||
+        static_cast<size_t>(i) >= f.images.size() || static_cast<size_t>(b) >= f.flags.size())
+      continue;
+    const size_t k = static_cast<size_t>(i);
+    f.flags[static_cast<size_t>(b)] = 1;
+    showWon(*this, f, k);
+    setSprite(newItemShopImg, entry(f.sprites, k));
+    break;
+  }
+
+  openObject(newItemShop, 0.1);
+  show(chestShop, false);
+  if (diamondsShopText) diamondsShopText->text = std::to_string(diamonds);
+  if (textDiamonds) textDiamonds->text = std::to_string(diamonds);
+  if (locks.empty()) show(buttonBuyMat, false);
+  PlayerData::SaveUnlocks();
+  PlayerData::SetInt("diamonds", diamonds);
+  makeSoundGems();
+  playOneShot(audioChest, 1.5f);
+}
+
+void Admin::buttonNewItem() {
+  makeSoundClic();
+  show(chestShop, true);
+  startSequence(disableObject(newItemShop, 0.1));
+}
+
+void Admin::resetNewItem() {
+  if (locks.empty()) show(buttonBuyMat, false);
+  if (diamondsShopText) diamondsShopText->color = Color(1, 1, 1, 1);
+  show(chestShop, true);
+  if (newItemShop) {
+    newItemShop->setLocalScale(vec3(0.0f));
+    newItemShop->setActive(false);
+  }
+}

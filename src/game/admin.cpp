@@ -72,11 +72,6 @@ void setSprite(const Admin::Image& img, const SpriteRef& s) {
   if (img) img->sprite = s;
 }
 
-template <class V>
-auto at(const V& v, size_t i) -> typename V::value_type {
-  return i < v.size() ? v[i] : typename V::value_type{};
-}
-
 }  // namespace
 
 void Admin::start() {
@@ -134,7 +129,7 @@ void Admin::start() {
   goldCost = 0;
   selectedB = 1;
   select = true;
-  maxTaxes = maxCrowns * 1000 - 40000;
+  maxTaxes = taxCap();
   pointWaterX = 1;
   pointWaterZ = 1;
   ButtonAux = ButtonSelect;
@@ -152,33 +147,7 @@ void Admin::start() {
 
   // Unlocked palette entries show their item; locked ones keep the scene's look and
   // wait in `locks` for the shop.
-  auto pass = [&](std::vector<Image>& images, std::vector<Image>& shop,
-                  const std::vector<SpriteRef>& sprites, size_t from, const BoolArray& flags,
-                  int flagOffset, char letter) {
-    for (size_t i = from; i < images.size(); ++i) {
-      const int idx = static_cast<int>(i) + flagOffset;
-      if (idx >= 0 && static_cast<size_t>(idx) < flags.size() && flags[static_cast<size_t>(idx)]) {
-        setSprite(images[i], at(sprites, i));
-        setSprite(at(shop, i), at(sprites, i));
-      } else {
-        locks.push_back(std::string(1, letter) + std::to_string(idx));
-      }
-    }
-  };
-  pass(imageWalls, imageWallsShop, spriteWalls, 0, unlocks, 50, 'U');
-  pass(imageWindows, imageWindowsShop, spriteWindows, 1, unlocks, 56, 'U');
-  if (imageRoofs.size() > 3) {
-    if (unlocks[49]) {
-      setSprite(imageRoofs[3], at(spriteRoofs, 3));
-      setSprite(at(imageRoofsShop, 3), at(spriteRoofs, 3));
-    } else {
-      locks.push_back("U49");
-    }
-  }
-  pass(imageOrnaments, imageOrnamentsShop, spriteOrnaments, 1, unlocks, 1, 'U');
-  pass(imageSpecials1, imageSpecials1Shop, spriteSpecials1, 1, unlocksSpecials, 0, 'S');
-  pass(imageSpecials2, imageSpecials2Shop, spriteSpecials2, 0, unlocksSpecials, 20, 'S');
-  pass(imageColors, imageColorsShop, spriteColors, 1, unlocksColors, 0, 'C');
+  listLocks();
 
   PlayerData::GetCubes();
   buildInit();
@@ -196,18 +165,9 @@ void Admin::start() {
 Sequence Admin::startLevel() {
   co_await wait(1.0);
 
-  double now = static_cast<double>(engine().clock().unixTime());
-  // A fraction of a period counts; a clock set back takes taxes away. Kept inside
-  // the range of an int so a damaged time cannot wrap the pool.
-  const double accrued = (now - timeTaxes) / 20.0 * crowns;
-  const double sum = std::trunc(accrued) + static_cast<double>(taxes);
-  taxes = static_cast<int>(std::clamp(sum, static_cast<double>(INT_MIN),
-                                      static_cast<double>(INT_MAX)));
-  PlayerData::SetInt("taxes", taxes);
-  timeTaxes = now;
-  PlayerData::SetDouble("timeTaxes", timeTaxes);
+  creditClosedTime();
 
-  now = static_cast<double>(engine().clock().unixTime());
+  const double now = static_cast<double>(engine().clock().unixTime());
   if (game == 0) {
     if (tutorial) tutorial->setActive(true);
   } else if (game == 1 && now - timeRate > 86400.0) {

@@ -207,6 +207,12 @@ class Admin : public qh::Component {
   void buttonShowGold();
   void buttonHideGold();
   void buttonColectGold(int n);
+  // Taxes for the time the game was closed, counted by startLevel.
+  void creditClosedTime();
+  // goldTotal - goldCost, the gold free for building.
+  int availableGold() const;
+  // maxCrowns * 1000 - 40000, the cap of the tax pool.
+  int taxCap() const;
 
   // ---- crowns, levels, diamond trade ----
   void buttonShowDiamonds();
@@ -228,6 +234,8 @@ class Admin : public qh::Component {
   void buttonShopBuildings();
   void buttonShopColors();
   void calculateSpritesUnlocks();
+  // The start's palette pass: won items show themselves, the rest fill `locks`.
+  void listLocks();
 
   // ---- tools and palettes ----
   void buttonSelect();
@@ -303,6 +311,10 @@ class Admin : public qh::Component {
   void hideSpecialsButtons();
   void openPanel(const GO& panel, int index);
   void playOneShot(const qh::AudioClipRef& clip, float scale);
+  int addToPool(int64_t amount) const;
+  void showTaxFigures();
+  void flyCoin();
+  void switchShopTab(const Image& tab, const GO& part);
   bool inGrid(int X, int Z) const { return X >= 1 && X <= 38 && Z >= 1 && Z <= 38; }
   // Bumped by showMainGui so a slide-out still under way does not hide it again.
   int guiShownCount_ = 0;

@@ -36,6 +36,45 @@ int colourIndex(const MaterialRef& m) {
   return -1;
 }
 
+static void colour(Json& j, std::string_view key, const Color& c) {
+  j.beginArray(key);
+  j.item(static_cast<double>(c.r)).item(static_cast<double>(c.g));
+  j.item(static_cast<double>(c.b)).item(static_cast<double>(c.a));
+  j.endArray();
+}
+
+// Every text a panel shows, by the label's name, as the player reads it.
+static void dumpPanelLabels(Json& j, std::initializer_list<const Handle<GameObject>*> panels) {
+  std::vector<const GameObject*> todo;
+  for (const auto* p : panels)
+    if (*p) todo.push_back(p->get());
+  while (!todo.empty()) {
+    const GameObject* o = todo.back();
+    todo.pop_back();
+    if (const auto* t = o->getComponent<UIText>()) j.value(o->name(), t->displayed());
+    const auto& ch = o->children();
+    for (auto it = ch.rbegin(); it != ch.rend(); ++it) todo.push_back(*it);
+  }
+}
+
+// Tax coins still flying off the gold figure: they rise from point1Colect, under
+// which they live until they have faded.
+static void dumpCoins(Json& j, const Admin& a) {
+  j.beginArray("coins");
+  if (a.point1Colect)
+    for (const GameObject* o : a.point1Colect->children()) {
+      const GameObject* label = o->find("textCoin");
+      const UIText* t = label ? label->getComponent<UIText>() : nullptr;
+      if (o->destroyRequested() || !t) continue;
+      j.beginObject();
+      j.value("text", t->text);
+      j.value("opacity", static_cast<double>(t->color.a));
+      vec(j, "position", o->position());
+      j.endObject();
+    }
+  j.endArray();
+}
+
 // Smoke and debris still showing; each removes itself a few seconds after it appeared.
 static void dumpEffects(Json& j, const Engine& engine) {
   j.beginArray("effects");
@@ -56,7 +95,7 @@ std::string stateJson(const Engine& engine, const Admin& a) {
   j.beginObject("economy");
   j.value("goldTotal", a.goldTotal);
   j.value("goldCost", a.goldCost);
-  j.value("gold", a.goldTotal - a.goldCost);
+  j.value("gold", a.availableGold());
   j.value("taxes", a.taxes);
   j.value("maxTaxes", a.maxTaxes);
   j.value("crowns", a.crowns);
@@ -97,7 +136,10 @@ std::string stateJson(const Engine& engine, const Admin& a) {
   j.value("textGold", a.textGold ? a.textGold->text : std::string());
   j.value("textCrowns", a.textCrowns ? a.textCrowns->text : std::string());
   j.value("textDiamonds", a.textDiamonds ? a.textDiamonds->text : std::string());
+  dumpPanelLabels(j, {&a.PanelGold, &a.PanelDiamonds, &a.PanelShop});
   j.endObject();
+  colour(j, "diamondsShopTextColor", a.diamondsShopText ? a.diamondsShopText->color : Color());
+  dumpCoins(j, a);
 
   j.beginArray("cells");
   for (int Y = 0; Y < Admin::GY; ++Y)
@@ -152,7 +194,13 @@ std::string stateJson(const Engine& engine, const Admin& a) {
       {"panelRate", &a.panelRate},       {"ratePart1", &a.ratePart1},
       {"ratePart2", &a.ratePart2},       {"tutorial", &a.tutorial},
       {"ButtonSpecials", &a.ButtonSpecials}, {"ButtonSpecialsMore", &a.ButtonSpecialsMore},
-      {"water1", &a.water1},             {"water2", &a.water2}};
+      {"water1", &a.water1},             {"water2", &a.water2},
+      {"taxesCollect", &a.taxesCollect}, {"diamondsReady", &a.diamondsReady},
+      {"diamondsNotReady", &a.diamondsNotReady}, {"diamondsCollect", &a.diamondsCollect},
+      {"Fireworks", &a.Fireworks},       {"PartShopRewards", &a.PartShopRewards},
+      {"PartShopBuildings", &a.PartShopBuildings}, {"PartShopColors", &a.PartShopColors},
+      {"buttonBuyMat", &a.buttonBuyMat}, {"buttonBuyCrowns", &a.buttonBuyCrowns},
+      {"chestShop", &a.chestShop},       {"newItemShop", &a.newItemShop}};
   for (auto [name, obj] : panels) j.value(name, isShown(*obj));
   j.beginArray("materials");
   for (const auto& m : a.materials) j.item(isShown(m));

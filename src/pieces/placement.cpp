@@ -109,11 +109,11 @@ void Admin::newOrnament(int X, int Y, int Z, int x, int y, int z) {
 void Admin::calculateCrowns(int n) {
   crowns += n;
   goldCost += n * 1000;
-  if (textGold) textGold->text = std::to_string(goldTotal - goldCost);
+  if (textGold) textGold->text = std::to_string(availableGold());
   if (textCrowns) textCrowns->text = std::to_string(crowns) + "/" + std::to_string(maxCrowns);
 }
 
-bool Admin::checkGold() const { return goldTotal - goldCost < 1000; }
+bool Admin::checkGold() const { return availableGold() < 1000; }
 
 bool Admin::checkCrowns() const { return crowns >= maxCrowns; }
 

@@ -98,7 +98,7 @@ TEST_P(StartAccrual, CountsTheClosedTimeIncludingFractions) {
 INSTANTIATE_TEST_SUITE_P(Periods, StartAccrual,
                          ::testing::Values(Accrual{100, 30, 150},    // 1.5 periods
                                            Accrual{7, 10, 3},        // 3.5 truncated
-                                           Accrual{7, -10, -3},      // a clock set back
+                                           Accrual{7, -10, 0},       // a clock set back earns nothing
                                            Accrual{0, 600, 0},       // no town, no taxes
                                            Accrual{100, 60000, 300000}));  // above the cap
 

@@ -1,0 +1,588 @@
+// The economy as a player meets it: taxes ticking in, the gold panel, the select
+// tool's taps, the diamond trade, level-ups, random unlocks and the shop, and
+// what survives a restart, a clock gone wrong or an edited save.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
+
+#include "economy/coin.hpp"
+#include "town_helpers.hpp"
+#include "ui/camera.hpp"
+
+namespace qh::test {
+namespace {
+
+using Kind = headless::RecordingAudio::Kind;
+
+class Economy : public TownFixture {
+ protected:
+  std::vector<Coin*> coins() {
+    std::vector<Coin*> out;
+    for (GameObject* o : h().engine.allObjects())
+      if (!o->destroyRequested())
+        if (auto* c = o->getComponent<Coin>()) out.push_back(c);
+    return out;
+  }
+  size_t sounds(const AudioClipRef& clip) {
+    return h().platform.audio.countClip(Kind::OneShot, clip->name);
+  }
+  // The interface is slid out and the town takes no taps; or back in and live.
+  void expectMainGui(bool in) {
+    EXPECT_EQ(shown("PanelGame"), in);
+    EXPECT_EQ(shown("PanelResourses"), in);
+    EXPECT_EQ(admin().immobile, in);
+    EXPECT_EQ(admin().mvCamera->enabled, in);
+  }
+  // Opens a panel, lets its slide finish.
+  void open(const char* binding) {
+    ASSERT_TRUE(pressButton(binding));
+    advance(0.25);
+  }
+  std::string label(const Admin::Text& t) { return t ? t->text : std::string("<none>"); }
+};
+
+// ---------------- gold and taxes ----------------
+
+struct TickCase {
+  double seconds;  // after the tick started
+  int ticks;
+};
+
+class TaxTick : public Economy, public ::testing::WithParamInterface<TickCase> {};
+
+TEST_P(TaxTick, EveryTwentySecondsEachCrownPaysOne) {
+  const TickCase c = GetParam();
+  startWith({}, [] {
+    savePlatforms(3);
+    PlayerData::SetInt("taxes", 100);
+  });
+  const double before = admin().timeTaxes;
+  h().platform.audio.clear();
+  advance(c.seconds);
+  EXPECT_EQ(admin().taxes, 100 + 3 * c.ticks);
+  EXPECT_EQ(PlayerData::GetInt("taxes"), 100 + 3 * c.ticks);
+  EXPECT_EQ(sounds(admin().audioCoins), static_cast<size_t>(c.ticks));
+  if (c.ticks > 0) {
+    EXPECT_GT(admin().timeTaxes, before);
+    EXPECT_EQ(PlayerData::GetDouble("timeTaxes"), admin().timeTaxes);
+  } else {
+    EXPECT_EQ(admin().timeTaxes, before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, TaxTick,
+                         ::testing::Values(TickCase{19.9, 0}, TickCase{20.1, 1}, TickCase{21, 1},
+                                           TickCase{41, 2}));
+
+struct CapCase {
+  int pool;
+  int after;
+};
+
+class TaxCap : public Economy, public ::testing::WithParamInterface<CapCase> {};
+
+TEST_P(TaxCap, TheTickHoldsThePoolAtTheCap) {
+  const CapCase c = GetParam();
+  startWith({}, [&] {
+    savePlatforms(3);
+    PlayerData::SetInt("taxes", c.pool);
+  });
+  ASSERT_EQ(admin().maxTaxes, 40000);
+  h().platform.audio.clear();
+  advance(20.1);
+  EXPECT_EQ(admin().taxes, c.after);
+  // The coin and its sound come whatever the cap left of the tick.
+  EXPECT_EQ(sounds(admin().audioCoins), 1u);
+  ASSERT_EQ(coins().size(), 1u);
+  EXPECT_EQ(coins()[0]->textCoin->text, "3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pools, TaxCap,
+                         ::testing::Values(CapCase{100, 103}, CapCase{39999, 40000},
+                                           CapCase{40000, 40000},
+                                           CapCase{50000, 40000}));  // over the cap after an absence
+
+TEST_F(Economy, AnEmptyTownPaysNothingAndShowsNoCoin) {
+  startWith({});
+  const double before = admin().timeTaxes;
+  h().platform.audio.clear();
+  advance(41);
+  EXPECT_EQ(admin().taxes, 40000);
+  EXPECT_EQ(sounds(admin().audioCoins), 0u);
+  EXPECT_TRUE(coins().empty());
+  EXPECT_EQ(admin().timeTaxes, before);
+}
+
+TEST_F(Economy, CoinFliesWithTheTickAndFadesAway) {
+  startWith({}, [] { savePlatforms(7); });
+  advance(20.05);
+  ASSERT_EQ(coins().size(), 1u);
+  Coin& c = *coins()[0];
+  GameObject& coin = c.gameObject();
+  EXPECT_EQ(coin.parent(), admin().point1Colect.get());
+  EXPECT_EQ(c.textCoin->text, "7");
+  const float startDistance = glm::distance(coin.position(), admin().point2Colect->position());
+  advance(0.5);
+  EXPECT_LT(glm::distance(coin.position(), admin().point2Colect->position()), startDistance);
+  EXPECT_LT(c.textCoin->color.a, 0.6f);
+  EXPECT_EQ(c.textCoin->color.r, 1.0f);
+  EXPECT_EQ(c.imageCoin->color.a, c.textCoin->color.a);
+  // Gone once faded out, before its flight would have ended.
+  advance(0.9);
+  EXPECT_TRUE(coins().empty());
+}
+
+TEST_F(Economy, GoldPanelShowsThePoolTimesOneTwoAndFour) {
+  startWith({}, [] {
+    savePlatforms(5);
+    PlayerData::SetInt("taxes", 1234);
+  });
+  admin().pointerGold->setActive(true);
+  open("buttonShowGold");
+  EXPECT_TRUE(shown("PanelGold"));
+  EXPECT_FALSE(shown("pointerGold"));
+  EXPECT_TRUE(admin().taxesCollect->activeSelf());
+  EXPECT_EQ(label(admin().taxesText1), "1234");
+  EXPECT_EQ(label(admin().taxesText2), "2468");
+  EXPECT_EQ(label(admin().taxesText4), "4936");
+  expectMainGui(false);
+  // A tick while the panel is open refreshes all three.
+  advance(20);
+  EXPECT_EQ(label(admin().taxesText1), "1239");
+  EXPECT_EQ(label(admin().taxesText4), "4956");
+  // Closing without collecting keeps the pool.
+  ASSERT_TRUE(pressButton("buttonHideGold"));
+  advance(0.25);
+  EXPECT_FALSE(shown("PanelGold"));
+  EXPECT_EQ(admin().taxes, 1239);
+  expectMainGui(true);
+}
+
+struct CollectCase {
+  int n;
+  int pool;
+};
+
+class Collect : public Economy, public ::testing::WithParamInterface<CollectCase> {};
+
+TEST_P(Collect, MovesThePoolTimesNIntoTheGold) {
+  const CollectCase c = GetParam();
+  startWith({}, [&] {
+    savePlatforms(2);
+    PlayerData::SetInt("taxes", c.pool);
+    PlayerData::SetInt("goldTotal", 10000);
+  });
+  open("buttonShowGold");
+  h().platform.audio.clear();
+  ASSERT_TRUE(pressButton("buttonColectGold:" + std::to_string(c.n)));
+  EXPECT_EQ(admin().goldTotal, 10000 + c.n * c.pool);
+  EXPECT_EQ(admin().taxes, 0);
+  EXPECT_EQ(label(admin().textGold), std::to_string(10000 + c.n * c.pool - 2000));
+  EXPECT_EQ(sounds(admin().audioGold), 1u);
+  advance(0.25);
+  EXPECT_FALSE(shown("PanelGold"));
+  expectMainGui(true);
+  restart();
+  EXPECT_EQ(admin().goldTotal, 10000 + c.n * c.pool);
+  EXPECT_EQ(admin().taxes, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Multipliers, Collect,
+                         ::testing::Values(CollectCase{1, 500}, CollectCase{2, 500},
+                                           CollectCase{4, 500}, CollectCase{4, 0}));
+
+TEST_F(Economy, SelectTapsCollectATickEachUpToTheCap) {
+  startWith({{5, 0, 5, 50}}, [] {
+    savePlatforms(2);
+    PlayerData::SetInt("taxes", 39993);
+  });
+  ASSERT_TRUE(admin().select);
+  const int expected[] = {39996, 39999, 40000, 40000};
+  for (int pool : expected) {
+    tapFace(5, 0, 5, 0, 1, 0);
+    EXPECT_EQ(admin().taxes, pool);
+    EXPECT_EQ(PlayerData::GetInt("taxes"), pool);
+  }
+  EXPECT_EQ(coins().size(), 4u);
+  EXPECT_EQ(coins()[0]->textCoin->text, "3");
+  EXPECT_EQ(code(5, 1, 5), 0);  // collecting builds nothing
+}
+
+// ---------------- crowns, levels and the trade ----------------
+
+TEST_F(Economy, DiamondPanelOffersATradeAboveFortyCrowns) {
+  for (int crowns : {40, 41}) {
+    startWith({}, [&] { savePlatforms(crowns); });
+    admin().pointerDiamonds->setActive(true);
+    open("buttonShowDiamonds");
+    EXPECT_FALSE(shown("pointerDiamonds"));
+    EXPECT_EQ(admin().diamondsReady->activeSelf(), crowns > 40) << crowns;
+    EXPECT_EQ(admin().diamondsNotReady->activeSelf(), crowns <= 40) << crowns;
+    if (crowns > 40) {
+      EXPECT_EQ(label(admin().colectDiamondsText), "1");
+      EXPECT_EQ(label(admin().colectDiamonds2Text), "2");
+      EXPECT_TRUE(admin().diamondsCollect->activeSelf());
+    } else {
+      EXPECT_EQ(label(admin().dimondsCrownsText), "40/80");
+      EXPECT_EQ(h().findButton("buttonColectDiamonds:1"), nullptr);
+    }
+    expectMainGui(false);
+    ASSERT_TRUE(pressButton("buttonHideDiamonds"));
+    advance(0.25);
+    EXPECT_FALSE(shown("PanelDiamonds"));
+    expectMainGui(true);
+  }
+}
+
+struct TradeCase {
+  int crowns;
+  int n;
+  int diamonds;
+};
+
+class Trade : public Economy, public ::testing::WithParamInterface<TradeCase> {};
+
+TEST_P(Trade, ClearsTheTownForDiamondsAndStartsAgain) {
+  const TradeCase c = GetParam();
+  startWith({}, [&] {
+    savePlatforms(c.crowns);
+    PlayerData::SetInt("maxCrowns", 120);
+    PlayerData::SetInt("level", 2);
+    PlayerData::SetInt("diamonds", 5);
+    PlayerData::SetInt("goldTotal", 500000);
+  });
+  admin().unlocks[53] = 1;
+  PlayerData::SaveUnlocks();
+  advance(15);  // the next tick falls inside the closing
+  const int taxes = admin().taxes;
+  open("buttonShowDiamonds");
+  h().platform.audio.clear();
+  ASSERT_TRUE(pressButton("buttonColectDiamonds:" + std::to_string(c.n)));
+  EXPECT_TRUE(admin().colecting);
+  EXPECT_TRUE(shown("Fireworks"));
+  EXPECT_EQ(admin().diamonds, 5 + c.diamonds);
+  EXPECT_EQ(PlayerData::GetInt("diamonds"), 5 + c.diamonds);
+  EXPECT_EQ(PlayerData::GetInt("goldTotal"), 40000);
+  EXPECT_EQ(PlayerData::GetInt("taxes"), 20000);
+  EXPECT_FLOAT_EQ(h().platform.audio.last(Kind::OneShot)->volume, 15.0f);
+  // The old town stays on screen, and a second press changes nothing.
+  EXPECT_TRUE(admin().cubes(1, 0, 38));
+  admin().buttonColectDiamonds(c.n);
+  EXPECT_EQ(admin().diamonds, 5 + c.diamonds);
+
+  advance(8.0);
+  EXPECT_EQ(admin().crowns, c.crowns);  // still the old scene
+  EXPECT_EQ(admin().taxes, taxes);      // the tick kept quiet
+  EXPECT_EQ(sounds(admin().audioCoins), 0u);
+  std::vector<float> bangs;
+  for (const auto& e : h().platform.audio.events)
+    if (e.kind == Kind::OneShot && e.clip == admin().audioFirework->name) bangs.push_back(e.volume);
+  EXPECT_EQ(bangs, (std::vector<float>{2.0f, 2.4f, 3.0f, 2.4f}));
+
+  advance(0.6);  // 8.5 s after the trade the scene starts again
+  EXPECT_EQ(admin().crowns, 0);
+  EXPECT_TRUE(shown("PanelLoad"));
+  advance(1.1);
+  Admin& a = admin();
+  EXPECT_EQ(a.crowns, 0);
+  EXPECT_EQ(a.goldTotal, 40000);
+  EXPECT_EQ(a.taxes, 20000);
+  EXPECT_EQ(a.diamonds, 5 + c.diamonds);
+  EXPECT_EQ(a.level, 2);
+  EXPECT_EQ(a.maxCrowns, 120);
+  EXPECT_TRUE(a.unlocks[53]);
+  EXPECT_FALSE(a.colecting);
+  EXPECT_FALSE(shown("Fireworks"));
+  EXPECT_EQ(label(a.textDiamonds), std::to_string(5 + c.diamonds));
+  EXPECT_EQ(label(a.textGold), "40000");
+  expectMainGui(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offers, Trade,
+                         ::testing::Values(TradeCase{41, 1, 1}, TradeCase{41, 2, 2},
+                                           TradeCase{100, 2, 120}));
+
+struct LevelCase {
+  int level;
+  int diamonds;
+  bool up;
+  int diamondsAfter;
+  int maxCrownsAfter;
+  const char* nextPrice;
+  bool buttonShown;
+};
+
+class LevelUp : public Economy, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(LevelUp, DiamondsBuyFortyCrownsMore) {
+  const LevelCase c = GetParam();
+  startWith({}, [&] {
+    savePlatforms(3);
+    PlayerData::SetInt("level", c.level);
+    PlayerData::SetInt("maxCrowns", 40 + 40 * c.level);
+    PlayerData::SetInt("diamonds", c.diamonds);
+  });
+  open("buttonShowShop");
+  EXPECT_EQ(label(admin().costLevelUpText), std::to_string(40 + 40 * c.level));
+  h().platform.audio.clear();
+  ASSERT_TRUE(pressButton("buttonUnlockCrw"));
+  const int level = c.up ? c.level + 1 : c.level;
+  EXPECT_EQ(admin().level, level);
+  EXPECT_EQ(admin().diamonds, c.diamondsAfter);
+  EXPECT_EQ(admin().maxCrowns, c.maxCrownsAfter);
+  EXPECT_EQ(admin().maxTaxes, c.maxCrownsAfter * 1000 - 40000);
+  EXPECT_EQ(label(admin().costLevelUpText), c.nextPrice);
+  EXPECT_EQ(admin().buttonBuyCrowns->activeSelf(), c.buttonShown);
+  const Color white(1, 1, 1, 1), orange(0.9f, 0.5f, 0.2f, 1);
+  const Color tint = admin().diamondsShopText->color;
+  EXPECT_EQ(tint.g, c.up ? white.g : orange.g);
+  if (c.up) {
+    EXPECT_EQ(label(admin().diamondsShopText), std::to_string(c.diamondsAfter));
+    EXPECT_EQ(label(admin().textDiamonds), std::to_string(c.diamondsAfter));
+    EXPECT_EQ(label(admin().crownsShopText), std::to_string(c.maxCrownsAfter));
+    EXPECT_EQ(label(admin().textCrowns), "3/" + std::to_string(c.maxCrownsAfter));
+    EXPECT_EQ(sounds(admin().audioGems), 1u);
+    EXPECT_EQ(sounds(admin().audioCrowns), 1u);
+  } else {
+    EXPECT_EQ(sounds(admin().audioGems), 0u);
+    // The next shop action turns the figure white again.
+    ASSERT_TRUE(pressButton("buttonShopBuildings"));
+    ASSERT_TRUE(pressButton("buttonShopUnlocks"));
+    EXPECT_EQ(admin().diamondsShopText->color.g, white.g);
+  }
+  // The same after a restart, on every opening of the shop.
+  restart();
+  advance(1.1);
+  EXPECT_EQ(admin().level, level);
+  EXPECT_EQ(admin().maxCrowns, c.maxCrownsAfter);
+  EXPECT_EQ(admin().maxTaxes, c.maxCrownsAfter * 1000 - 40000);
+  open("buttonShowShop");
+  EXPECT_EQ(admin().buttonBuyCrowns->activeSelf(), c.buttonShown);
+  EXPECT_EQ(label(admin().costLevelUpText), c.nextPrice);
+  EXPECT_EQ(label(admin().crownsShopText), std::to_string(c.maxCrownsAfter));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, LevelUp,
+    ::testing::Values(LevelCase{1, 80, true, 0, 120, "120", true},
+                      LevelCase{28, 1200, true, 40, 1200, "1200", false},
+                      LevelCase{1, 79, false, 79, 80, "80", true}));
+
+// ---------------- unlocks and the shop ----------------
+
+TEST_F(Economy, UnlockNeedsFortyDiamondsAndRevealsTheItem) {
+  startWith({}, [] { PlayerData::SetInt("diamonds", 39); });
+  open("buttonShowShop");
+  ASSERT_TRUE(pressButton("buttonUnlockMat"));
+  EXPECT_EQ(admin().diamonds, 39);
+  EXPECT_EQ(admin().locks.size(), 33u);
+  EXPECT_EQ(admin().diamondsShopText->color.g, 0.5f);
+
+  admin().diamonds = 40;
+  h().platform.random.force(10);  // the eleventh locked item: the railing
+  ASSERT_TRUE(pressButton("buttonUnlockMat"));
+  EXPECT_EQ(admin().diamonds, 0);
+  EXPECT_EQ(admin().locks.size(), 32u);
+  EXPECT_EQ(std::count(admin().locks.begin(), admin().locks.end(), "U49"), 0);
+  EXPECT_TRUE(admin().unlocks[49]);
+  EXPECT_EQ(admin().imageRoofs[3]->sprite, admin().spriteRoofs[3]);
+  EXPECT_EQ(admin().imageRoofsShop[3]->sprite, admin().spriteRoofs[3]);
+  EXPECT_EQ(admin().newItemShopImg->sprite, admin().spriteRoofs[3]);
+  EXPECT_TRUE(shown("newItemShop"));
+  EXPECT_FALSE(shown("chestShop"));
+  EXPECT_EQ(label(admin().textDiamonds), "0");
+  EXPECT_EQ(label(admin().diamondsShopText), "0");
+  EXPECT_EQ(admin().diamondsShopText->color.g, 1.0f);
+  EXPECT_EQ(PlayerData::GetInt("diamonds"), 0);
+  // Tapping the reveal puts the chest back.
+  advance(0.15);
+  ASSERT_TRUE(pressButton("buttonNewItem"));
+  advance(0.15);
+  EXPECT_FALSE(shown("newItemShop"));
+  EXPECT_TRUE(shown("chestShop"));
+
+  // Won for good: the railing can be chosen, and a restart lists it no more.
+  ASSERT_TRUE(pressButton("buttonHideShop"));
+  advance(0.25);
+  ASSERT_TRUE(pressButton("chooseMat:2"));
+  advance(0.25);
+  ASSERT_TRUE(pressButton("buttonsRoofs:3"));
+  EXPECT_EQ(admin().ButtonRoofValue, 49);
+  EXPECT_FALSE(shown("PanelShop"));
+  restart();
+  advance(1.1);
+  EXPECT_TRUE(admin().unlocks[49]);
+  EXPECT_EQ(admin().locks.size(), 32u);
+  EXPECT_EQ(admin().imageRoofs[3]->sprite, admin().spriteRoofs[3]);
+}
+
+TEST_F(Economy, TheLastItemHidesTheUnlockButtonForGood) {
+  startWith({}, [] {
+    Admin& a = *Admin::admin;
+    for (int code : {49, 2, 3, 4, 50, 51, 52, 53, 54, 55, 57, 58, 59, 60, 61}) a.unlocks[static_cast<size_t>(code)] = 1;
+    for (int i = 1; i < 12; ++i) a.unlocksColors[static_cast<size_t>(i)] = 1;
+    for (int i : {1, 2, 3, 4, 20, 21, 22}) a.unlocksSpecials[static_cast<size_t>(i)] = 1;
+    PlayerData::SaveUnlocks();
+    PlayerData::SetInt("diamonds", 100);
+  });
+  ASSERT_EQ(admin().locks, std::vector<std::string>{"S23"});
+  open("buttonShowShop");
+  ASSERT_TRUE(pressButton("buttonUnlockMat"));
+  EXPECT_TRUE(admin().locks.empty());
+  EXPECT_TRUE(admin().unlocksSpecials[23]);
+  EXPECT_EQ(admin().imageSpecials2[3]->sprite, admin().spriteSpecials2[3]);
+  EXPECT_FALSE(admin().buttonBuyMat->activeSelf());
+  // A press that still arrives charges nothing.
+  admin().buttonUnlockMat();
+  EXPECT_EQ(admin().diamonds, 60);
+  restart();
+  advance(1.1);
+  open("buttonShowShop");
+  EXPECT_FALSE(admin().buttonBuyMat->activeSelf());
+  EXPECT_EQ(h().findButton("buttonUnlockMat"), nullptr);
+}
+
+TEST_F(Economy, LockedItemOpensTheShopOnItsFirstTab) {
+  startWith({});
+  open("buttonShowShop");
+  ASSERT_TRUE(pressButton("buttonShopColors"));
+  EXPECT_TRUE(shown("PartShopColors"));
+  EXPECT_FALSE(shown("PartShopRewards"));
+  EXPECT_EQ(admin().shopColors->sprite, admin().buttonShopOn);
+  EXPECT_EQ(admin().shopRewards->sprite, admin().buttonShopOff);
+  ASSERT_TRUE(pressButton("buttonHideShop"));
+  advance(0.25);
+  EXPECT_FALSE(shown("PanelShop"));
+  expectMainGui(true);
+
+  // The shop button reopens it where it was left.
+  open("buttonShowShop");
+  EXPECT_TRUE(shown("PartShopColors"));
+  ASSERT_TRUE(pressButton("buttonHideShop"));
+  advance(0.25);
+
+  // A locked wall in the palette: the shop on its first tab.
+  ASSERT_TRUE(pressButton("chooseMat:0"));
+  advance(0.25);
+  ASSERT_TRUE(pressButton("buttonsWalls:2"));
+  advance(0.25);
+  EXPECT_TRUE(shown("PanelShop"));
+  EXPECT_TRUE(shown("PartShopRewards"));
+  EXPECT_FALSE(shown("PartShopColors"));
+  EXPECT_FALSE(shown("PartShopBuildings"));
+  EXPECT_EQ(admin().shopRewards->sprite, admin().buttonShopOn);
+  EXPECT_EQ(admin().shopColors->sprite, admin().buttonShopOff);
+  expectMainGui(false);
+  ASSERT_TRUE(pressButton("buttonHideShop"));
+  advance(0.25);
+  expectMainGui(true);
+  EXPECT_EQ(admin().ButtonWallValue, 50);
+}
+
+// ---------------- the clock and the limits of a save ----------------
+
+struct ClockCase {
+  const char* name;
+  double timeTaxes;  // saved; relative to now unless not finite
+  bool relative;
+  int crowns;
+  int taxes;  // saved pool
+  int after;  // pool once the start has counted the closed time
+};
+
+class ClosedTime : public Economy, public ::testing::WithParamInterface<ClockCase> {};
+
+TEST_P(ClosedTime, CountsOnlyTimeThatWentForward) {
+  const ClockCase c = GetParam();
+  const int64_t now = kStartClock + 100000;
+  startWith({}, [&] {
+    savePlatforms(c.crowns);
+    PlayerData::SetInt("maxCrowns", 200);
+  });
+  PlayerData::SetInt("taxes", c.taxes);
+  PlayerData::SetDouble("timeTaxes", c.relative ? static_cast<double>(now) + c.timeTaxes : c.timeTaxes);
+  // The first second of the start runs before the closed time is counted.
+  restart([&](HeadlessPlatform& p) { p.clock.set(now - 1); });
+  advance(1.05);
+  EXPECT_EQ(admin().taxes, c.after);
+  EXPECT_EQ(PlayerData::GetInt("taxes"), c.after);
+  // The new time is the base from now on.
+  EXPECT_EQ(admin().timeTaxes, static_cast<double>(now));
+  EXPECT_EQ(PlayerData::GetDouble("timeTaxes"), static_cast<double>(now));
+  // Taking the pool stays inside the int range.
+  open("buttonShowGold");
+  ASSERT_TRUE(pressButton("buttonColectGold:4"));
+  EXPECT_EQ(admin().goldTotal,
+            static_cast<int>(std::min<int64_t>(INT_MAX, 40000 + 4 * static_cast<int64_t>(c.after))));
+}
+
+constexpr double kYear = 365.0 * 86400.0;
+
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, ClosedTime,
+    ::testing::Values(
+        ClockCase{"BackADay", 86400, true, 100, 100, 100},
+        ClockCase{"BackTenSeconds", 10, true, 7, 1000, 1000},
+        ClockCase{"ForwardTenYears", -10 * kYear, true, 100, 0, 1576800000},
+        ClockCase{"ForwardFortyYears", -40 * kYear, true, 200, 1000, INT_MAX},
+        ClockCase{"NotANumber", std::numeric_limits<double>::quiet_NaN(), false, 100, 500, 500},
+        ClockCase{"Infinity", std::numeric_limits<double>::infinity(), false, 100, 500, 500},
+        ClockCase{"MinusInfinity", -std::numeric_limits<double>::infinity(), false, 100, 500, 500},
+        ClockCase{"PoolAtTheTop", -20, true, 10, INT_MAX, INT_MAX}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Economy, ARestartBetweenTicksCountsTheTimeSinceTheLast) {
+  startWith({}, [] {
+    savePlatforms(4);
+    PlayerData::SetInt("taxes", 0);
+  });
+  advance(20.05);
+  ASSERT_EQ(admin().taxes, 4);
+  advance(10);  // halfway to the next tick
+  restart();
+  advance(1.05);
+  EXPECT_EQ(admin().taxes, 4 + 2 + 0);  // ten seconds and the second of the start: 11/20 x 4
+}
+
+TEST_F(Economy, EditedSavesNeverWrapTheFigures) {
+  // Gold far below zero stays far below zero: no piece is placed.
+  startWith({}, [] {
+    savePlatforms(3);
+    PlayerData::SetInt("goldTotal", INT_MIN + 1000);
+  });
+  EXPECT_EQ(admin().availableGold(), INT_MIN);
+  EXPECT_EQ(label(admin().textGold), std::to_string(INT_MIN));
+  pressButton("buttonWall");
+  tapSea(10, 10);
+  EXPECT_EQ(code(10, 0, 10), 0);
+  EXPECT_EQ(admin().crowns, 3);
+
+  // A huge capacity holds the tax cap at the top of the range.
+  startWith({}, [] {
+    savePlatforms(3);
+    PlayerData::SetInt("maxCrowns", INT_MAX);
+    PlayerData::SetInt("taxes", INT_MAX - 1);
+    PlayerData::SetInt("diamonds", INT_MAX - 1);
+  });
+  EXPECT_EQ(admin().maxTaxes, INT_MAX);
+  advance(20.1);
+  EXPECT_EQ(admin().taxes, INT_MAX);
+  tapFace(1, 0, 38, 0, 1, 0);
+  EXPECT_EQ(admin().taxes, INT_MAX);
+  open("buttonShowGold");
+  ASSERT_TRUE(pressButton("buttonColectGold:2"));
+  EXPECT_EQ(admin().goldTotal, INT_MAX);
+  EXPECT_EQ(PlayerData::GetInt("goldTotal"), INT_MAX);
+  advance(0.25);
+  // The shop's level-up keeps the capacity at the top too.
+  open("buttonShowShop");
+  ASSERT_TRUE(pressButton("buttonUnlockCrw"));
+  EXPECT_EQ(admin().maxCrowns, INT_MAX);
+  EXPECT_EQ(admin().maxTaxes, INT_MAX);
+}
+
+}  // namespace
+}  // namespace qh::test
