@@ -194,10 +194,19 @@ struct Ui {
     t.fontSize = fontSize;
     return t;
   }
-  // A text of the interface, shown in the player's language.
+  // Dark ink for texts on the light panels and buttons.
+  static constexpr Color kInk{0.2f, 0.25f, 0.35f, 1.0f};
+  // A figure printed on a panel.
+  UIText& figure(GameObject& parent, const std::string& name, vec2 pos, vec2 size,
+                 const std::string& literal, float fontSize = 40.0f) {
+    UIText& t = text(parent, name, pos, size, literal, fontSize);
+    t.color = kInk;
+    return t;
+  }
+  // A text of the interface on a panel, shown in the player's language.
   UIText& caption(GameObject& parent, const std::string& name, vec2 pos, vec2 size,
                   const std::string& key, float fontSize = 36.0f) {
-    UIText& t = text(parent, name, pos, size, {}, fontSize);
+    UIText& t = figure(parent, name, pos, size, {}, fontSize);
     t.key = key;
     return t;
   }
@@ -373,9 +382,9 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig) {
   ui.caption(gold, "goldPoolText", {0, 190}, {800, 60}, "gold.pool", 30);
   GameObject& collect = ui.rect(gold, "taxesCollect", {0, -80}, {900, 300});
   a.taxesCollect = collect.handle();
-  a.taxesText1 = ui.text(gold, "taxesText1", {-300, 120}, {250, 80}, "0");
-  a.taxesText2 = ui.text(gold, "taxesText2", {0, 120}, {250, 80}, "0");
-  a.taxesText4 = ui.text(collect, "taxesText4", {300, 200}, {250, 80}, "0");
+  a.taxesText1 = ui.figure(gold, "taxesText1", {-300, 120}, {250, 80}, "0");
+  a.taxesText2 = ui.figure(gold, "taxesText2", {0, 120}, {250, 80}, "0");
+  a.taxesText4 = ui.figure(collect, "taxesText4", {300, 200}, {250, 80}, "0");
   // A collection by the player's own tap is when the reminders may ask to be shown.
   auto collectButton = [&](GameObject& parent, const char* name, vec2 pos, int n, const char* key) {
     GameObject& obj = ui.button(parent, name, pos, {260, 124}, "buttonColectGold:" + std::to_string(n), s.panel);
@@ -414,11 +423,11 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig) {
   a.diamondsCollect = diaCollect.handle();
   ui.image(ready, "diamondIcon1", {-300, 80}, {70, 70}, s.diamond);
   ui.image(ready, "diamondIcon2", {100, 80}, {70, 70}, s.diamond);
-  a.colectDiamondsText = ui.text(ready, "colectDiamondsText", {-170, 80}, {200, 80}, "0");
-  a.colectDiamonds2Text = ui.text(ready, "colectDiamonds2Text", {230, 80}, {200, 80}, "0");
+  a.colectDiamondsText = ui.figure(ready, "colectDiamondsText", {-170, 80}, {200, 80}, "0");
+  a.colectDiamonds2Text = ui.figure(ready, "colectDiamonds2Text", {230, 80}, {200, 80}, "0");
   ui.caption(notReady, "diamondsNotReadyText", {0, 90}, {850, 120}, "diamonds.notReady", 34);
   ui.image(notReady, "crownIcon", {-130, -40}, {80, 80}, s.crown);
-  a.dimondsCrownsText = ui.text(notReady, "dimondsCrownsText", {40, -40}, {260, 80}, "0/40");
+  a.dimondsCrownsText = ui.figure(notReady, "dimondsCrownsText", {40, -40}, {260, 80}, "0/40");
   auto trade = [&](const char* name, float x, int n, const char* key) {
     GameObject& b = ui.button(diaCollect, name, {x, 0}, {300, 110},
                               "buttonColectDiamonds:" + std::to_string(n), s.panel);
@@ -458,21 +467,23 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig) {
   GameObject& buyMat = ui.button(rewards, "buttonBuyMat", {-300, -200}, {300, 110}, "buttonUnlockMat", s.panel);
   a.buttonBuyMat = buyMat.handle();
   ui.image(buyMat, "diamond", {-60, 0}, {60, 60}, s.diamond);
-  ui.text(buyMat, "unlockPriceText", {40, 0}, {120, 80}, "40");
+  ui.figure(buyMat, "unlockPriceText", {40, 0}, {120, 80}, "40");
   GameObject& buyCrowns = ui.button(rewards, "buttonBuyCrowns", {300, -200}, {300, 110}, "buttonUnlockCrw", s.panel);
   a.buttonBuyCrowns = buyCrowns.handle();
   ui.image(buyCrowns, "diamond", {-80, 0}, {60, 60}, s.diamond);
-  a.costLevelUpText = ui.text(buyCrowns, "costLevelUpText", {40, 0}, {180, 80}, "80");
+  a.costLevelUpText = ui.figure(buyCrowns, "costLevelUpText", {40, 0}, {180, 80}, "80");
   a.chestShop = ui.image(rewards, "chestShop", {-300, 60}, {250, 250}, s.chest).gameObject().handle();
   GameObject& newItem = ui.button(rewards, "newItemShop", {-300, 60}, {250, 250}, "buttonNewItem", s.locked);
   ui.caption(newItem, "newItemText", {0, 150}, {400, 60}, "shop.newItem", 34);
   newItem.setActive(false);
   a.newItemShop = newItem.handle();
   a.newItemShopImg = newItem.getComponent<UIImage>();
+  // The diamonds owned sit on a dark badge: the figure turns orange when short.
+  ui.image(shop, "diamondsBadge", {-620, 380}, {230, 80}, s.panel).color = Color(0.25f, 0.3f, 0.42f, 1);
   ui.image(shop, "diamondIcon", {-690, 380}, {60, 60}, s.diamond);
   a.diamondsShopText = ui.text(shop, "diamondsShopText", {-590, 380}, {140, 70}, "0");
   ui.image(rewards, "crownIcon", {200, 60}, {80, 80}, s.crown);
-  a.crownsShopText = ui.text(rewards, "crownsShopText", {340, 60}, {200, 80}, "80");
+  a.crownsShopText = ui.figure(rewards, "crownsShopText", {340, 60}, {200, 80}, "80");
   auto shopGrid = [&](GameObject& part, const char* name, float y, int n,
                       std::vector<Admin::Image>& out, const std::vector<SpriteRef>& look) {
     out.clear();
