@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "economy/coin.hpp"
-#include "town_helpers.hpp"
+#include "game/town_helpers.hpp"
 #include "ui/camera.hpp"
 
 namespace qh::test {

@@ -25,7 +25,7 @@ class EconomyLoop : public GameFixture, public game::ScriptHost {
   void setSystemLanguage(const std::string&) override {}
 
   void play(const char* session) {
-    std::ifstream in(std::string(QH_SOURCE_DIR) + "/tests/game/sessions/" + session);
+    std::ifstream in(std::string(QH_SOURCE_DIR) + "/tests/economy/sessions/" + session);
     ASSERT_TRUE(in) << session;
     const auto r = game::runScript(in, *this, saveDir());
     ASSERT_TRUE(r.ok) << session << ":" << r.line << ": " << r.error;
