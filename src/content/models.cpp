@@ -1102,7 +1102,7 @@ std::vector<GameObject*> fireworksVisual(GameObject& root) {
   // Four bursts over the middle of the town, one per bang of the closing.
   const vec4 tints[4] = {{1.0f, 0.85f, 0.3f, 1}, {0.95f, 0.35f, 0.4f, 1}, {0.4f, 0.8f, 1.0f, 1},
                          {0.6f, 1.0f, 0.5f, 1}};
-  const vec3 at[4] = {{-2.5f, 3.0f, 1.0f}, {2.5f, 4.0f, -1.0f}, {0.0f, 5.0f, 2.0f}, {1.0f, 3.5f, -2.5f}};
+  const vec3 at[4] = {{-2.5f, 0.5f, 1.0f}, {2.5f, 1.5f, -1.0f}, {0.0f, 2.0f, 1.5f}, {1.0f, 1.0f, -2.0f}};
   std::vector<GameObject*> bursts;
   for (int k = 0; k < 4; ++k) {
     const vec4 tint = tints[k];
@@ -1113,10 +1113,10 @@ std::vector<GameObject*> fireworksVisual(GameObject& root) {
         const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / 14.0f;
         const float tilt = i % 2 ? 0.6f : -0.4f;
         const vec3 d(std::cos(a), std::sin(a) * std::cos(tilt), std::sin(a) * std::sin(tilt));
-        b.ball(d * 1.2f, vec3(0.09f));
-        b.ball(d * 0.7f, vec3(0.06f));
+        b.ball(d * 1.2f, vec3(0.13f));
+        b.ball(d * 0.7f, vec3(0.09f));
       }
-      b.ball(vec3(0.0f), vec3(0.15f));
+      b.ball(vec3(0.0f), vec3(0.2f));
     });
     GameObject& burst = part(root, ("burst" + std::to_string(k)).c_str(), mesh,
                              materials().vertexColored, at[k]);

@@ -686,7 +686,7 @@ void buildMain(Engine& e) {
   a.spriteSpecials2 = s.specials2;
 
   GameObject& fireworks = e.createObject("Fireworks");
-  fireworks.setPosition(vec3(19.5f, 3, 19.5f));
+  fireworks.setPosition(vec3(19.5f, 2, 19.5f));
   fireworks.addComponent<FireworksShow>().bursts = handles(content::fireworksVisual(fireworks));
   fireworks.setActive(false);
   a.Fireworks = fireworks.handle();

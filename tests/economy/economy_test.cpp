@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "economy/coin.hpp"
+#include "game/state_dump.hpp"
 #include "game/town_helpers.hpp"
 #include "ui/camera.hpp"
 
@@ -272,8 +273,10 @@ TEST_P(Trade, ClearsTheTownForDiamondsAndStartsAgain) {
   EXPECT_TRUE(admin().cubes(1, 0, 38));
   admin().buttonColectDiamonds(c.n);
   EXPECT_EQ(admin().diamonds, 5 + c.diamonds);
+  advance(2.7);
+  EXPECT_GT(find("burst0")->localScale().x, 0.1f);  // the first bang's burst
 
-  advance(8.0);
+  advance(5.3);
   EXPECT_EQ(admin().crowns, c.crowns);  // still the old scene
   EXPECT_EQ(admin().taxes, taxes);      // the tick kept quiet
   EXPECT_EQ(sounds(admin().audioCoins), 0u);
@@ -281,6 +284,7 @@ TEST_P(Trade, ClearsTheTownForDiamondsAndStartsAgain) {
   for (const auto& e : h().platform.audio.events)
     if (e.kind == Kind::OneShot && e.clip == admin().audioFirework->name) bangs.push_back(e.volume);
   EXPECT_EQ(bangs, (std::vector<float>{2.0f, 2.4f, 3.0f, 2.4f}));
+  EXPECT_EQ(find("burst3")->localScale(), vec3(0.0f));  // every burst has gone off and faded
 
   advance(0.6);  // 8.5 s after the trade the scene starts again
   EXPECT_EQ(admin().crowns, 0);
@@ -480,6 +484,34 @@ TEST_F(Economy, LockedItemOpensTheShopOnItsFirstTab) {
   advance(0.25);
   expectMainGui(true);
   EXPECT_EQ(admin().ButtonWallValue, 50);
+}
+
+TEST_F(Economy, TheDumpReadsThePanelsTheCoinsAndThePriceColour) {
+  startWith({}, [] {
+    savePlatforms(3);
+    PlayerData::SetInt("taxes", 1234);
+    PlayerData::SetInt("diamonds", 39);
+  });
+  auto dump = [&] {
+    std::string s = game::stateJson(h().engine, admin());
+    s.erase(std::remove_if(s.begin(), s.end(), [](unsigned char ch) { return std::isspace(ch); }), s.end());
+    return s;
+  };
+  advance(20.05);
+  EXPECT_NE(dump().find(R"("coins":[{"text":"3","opacity":)"), std::string::npos);
+  open("buttonShowGold");
+  for (const char* want : {R"("taxesText1":"1237")", R"("taxesText2":"2474")", R"("taxesText4":"4948")",
+                           R"("taxesCollect":true)", R"("PanelGold":true)"})
+    EXPECT_NE(dump().find(want), std::string::npos) << want;
+  ASSERT_TRUE(pressButton("buttonHideGold"));
+  advance(1.5);
+  EXPECT_NE(dump().find(R"("coins":[])"), std::string::npos);
+  open("buttonShowShop");
+  EXPECT_NE(dump().find(R"("diamondsShopTextColor":[1,1,1,1])"), std::string::npos);
+  ASSERT_TRUE(pressButton("buttonUnlockMat"));
+  for (const char* want : {R"("diamondsShopTextColor":[0.9,0.5,0.2,1])", R"("diamondsShopText":"39")",
+                           R"("costLevelUpText":"80")", R"("crownsShopText":"80")"})
+    EXPECT_NE(dump().find(want), std::string::npos) << want;
 }
 
 // ---------------- the clock and the limits of a save ----------------
