@@ -21,6 +21,9 @@ struct Screen {
   int width = 1280;   // pixels
   int height = 720;
   float dpi = 96.0f;
+  // The edges a notch, rounded corners or the system's bars cover, in pixels:
+  // left, bottom, right, top. The interface stays inside; the scene does not.
+  vec4 safeInsets{0.0f};
 };
 
 enum class TweenProperty { Position, Scale };

@@ -49,15 +49,12 @@ void GameObject::setLocalScale(vec3 s) { localScale_ = s; }
 
 vec3 GameObject::anchorOffset() const {
   if (!uiRect_ || !parent_) return vec3(0.0f);
-  vec2 parentSize;
-  if (parent_->canvas_)
-    parentSize = parent_->canvas_->size();
-  else if (parent_->uiRect_)
-    parentSize = parent_->uiRect_->size;
-  else
-    return vec3(0.0f);
-  vec2 off = (uiRect_->anchor - vec2(0.5f)) * parentSize;
-  return vec3(off, 0.0f);
+  if (parent_->canvas_) {
+    const Canvas::Area safe = parent_->canvas_->safeArea();
+    return vec3(safe.centre + (uiRect_->anchor - vec2(0.5f)) * safe.size, 0.0f);
+  }
+  if (!parent_->uiRect_) return vec3(0.0f);
+  return vec3((uiRect_->anchor - vec2(0.5f)) * parent_->uiRect_->size, 0.0f);
 }
 
 mat4 GameObject::localMatrix() const {

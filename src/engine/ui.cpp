@@ -2,18 +2,38 @@
 
 #include "engine/engine.hpp"
 
+#include <algorithm>
+
 namespace qh {
 
+namespace {
+// Safe width and height in pixels.
+vec2 safePixels(const Screen& s) {
+  const vec4 i = glm::max(s.safeInsets, vec4(0.0f));
+  return glm::max(vec2(static_cast<float>(s.width) - i.x - i.z, static_cast<float>(s.height) - i.y - i.w),
+                  vec2(1.0f));
+}
+}  // namespace
+
 float Canvas::scaleFactor() const {
-  const Screen& s = engine().screen();
-  return referenceResolution.y > 0.0f ? static_cast<float>(s.height) / referenceResolution.y : 1.0f;
+  if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f) return 1.0f;
+  const vec2 safe = safePixels(engine().screen());
+  return std::min(safe.x / referenceResolution.x, safe.y / referenceResolution.y);
 }
 
 vec2 Canvas::size() const {
   const Screen& s = engine().screen();
   const float sf = scaleFactor();
   if (sf <= 0.0f) return referenceResolution;
-  return vec2(static_cast<float>(s.width) / sf, referenceResolution.y);
+  return vec2(static_cast<float>(s.width), static_cast<float>(s.height)) / sf;
+}
+
+Canvas::Area Canvas::safeArea() const {
+  const Screen& s = engine().screen();
+  const float sf = scaleFactor();
+  if (sf <= 0.0f) return {vec2(0.0f), referenceResolution};
+  const vec4 i = glm::max(s.safeInsets, vec4(0.0f));
+  return {vec2(i.x - i.z, i.y - i.w) * 0.5f / sf, safePixels(s) / sf};
 }
 
 Canvas* UIRect::canvas() const {

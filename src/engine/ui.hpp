@@ -27,14 +27,20 @@ struct Sprite {
 using SpriteRef = std::shared_ptr<Sprite>;
 
 // The root of a screen-space UI tree. Its children are laid out in a reference
-// resolution scaled to the screen by its height (so phones and desktops keep the
-// same layout height; the canvas width follows the aspect ratio).
+// resolution scaled to fit the screen's safe area: by its height on a wide screen,
+// by its width on a narrow one, so the whole layout shows on every window. The
+// edges of the safe area are what its children anchor to.
 class Canvas : public Component {
  public:
   vec2 referenceResolution{1920.0f, 1080.0f};
   // Canvas units to screen pixels for the engine's current screen.
   float scaleFactor() const;
-  vec2 size() const;  // canvas size in canvas units
+  vec2 size() const;  // the whole screen in canvas units
+  struct Area {
+    vec2 centre;  // from the screen's centre, canvas units
+    vec2 size;
+  };
+  Area safeArea() const;  // the part of the screen nothing covers
   int sortOrder = 0;  // higher draws on top
 };
 

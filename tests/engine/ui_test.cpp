@@ -41,13 +41,66 @@ vec2 toScreen(const Canvas& c, vec2 canvasPoint) {
 
 }  // namespace
 
-TEST(UI, ScaleFactorFollowsTheScreenHeight) {
-  EngineHarness h(1080, 1920);  // a portrait phone
+TEST(UI, TheWholeLayoutFitsTheScreenWideOrNarrow) {
+  const struct {
+    int w, h;
+    float scale;
+  } cases[] = {
+      {1920, 1080, 1.0f},            // the reference
+      {2400, 1080, 1.0f},            // wider: by the height, the canvas grows wide
+      {1280, 720, 720.0f / 1080.0f},
+      {1080, 1920, 1080.0f / 1920.0f},  // a portrait window: by the width
+      {390, 844, 390.0f / 1920.0f},
+      {1024, 768, 1024.0f / 1920.0f},   // 4:3: by the width too
+  };
+  for (const auto& c : cases) {
+    EngineHarness h(c.w, c.h);
+    auto ui = makeCanvas(h.engine);
+    ui.canvas->referenceResolution = {1920, 1080};
+    EXPECT_FLOAT_EQ(ui.canvas->scaleFactor(), c.scale) << c.w << "x" << c.h;
+    EXPECT_NEAR(ui.canvas->size().x * c.scale, c.w, 1e-2f);
+    EXPECT_NEAR(ui.canvas->size().y * c.scale, c.h, 1e-2f);
+    EXPECT_GE(ui.canvas->size().x, 1920.0f - 1e-2f);
+    EXPECT_GE(ui.canvas->size().y, 1080.0f - 1e-2f);
+  }
+}
+
+TEST(UI, EdgeAnchoredElementsStayInsideTheSafeArea) {
+  EngineHarness h(844, 390);
+  h.engine.screen().safeInsets = vec4(47, 21, 47, 0);  // a notched phone held sideways
   auto ui = makeCanvas(h.engine);
   ui.canvas->referenceResolution = {1920, 1080};
-  EXPECT_FLOAT_EQ(ui.canvas->scaleFactor(), 1920.0f / 1080.0f);
-  EXPECT_NEAR(ui.canvas->size().x, 1080 / (1920.0f / 1080.0f), 1e-3f);
-  EXPECT_FLOAT_EQ(ui.canvas->size().y, 1080.0f);
+  const float sf = ui.canvas->scaleFactor();
+  EXPECT_FLOAT_EQ(sf, std::min(750.0f / 1920.0f, 369.0f / 1080.0f));
+  struct Corner {
+    vec2 anchor;
+    vec2 pos;  // half the element inwards, so its edge touches the safe edge
+  };
+  for (const Corner& c : {Corner{{1, 0.5f}, {-50, 0}}, Corner{{0, 0.5f}, {50, 0}},
+                          Corner{{0.5f, 0}, {0, 50}}, Corner{{0.5f, 1}, {0, -50}}}) {
+    auto& o = makeImage(h.engine, *ui.canvasObj, "edge", c.pos, {100, 100});
+    o.getComponent<UIRect>()->anchor = c.anchor;
+    const vec4 r = o.getComponent<UIRect>()->screenRect();
+    EXPECT_GE(r.x, 47 - 0.01f);
+    EXPECT_LE(r.z, 844 - 47 + 0.01f);
+    EXPECT_GE(r.y, 21 - 0.01f);
+    EXPECT_LE(r.w, 390 + 0.01f);
+    // And on the safe edge it is anchored to.
+    if (c.anchor.x == 1) {
+      EXPECT_NEAR(r.z, 844 - 47, 0.01f);
+    }
+    if (c.anchor.x == 0) {
+      EXPECT_NEAR(r.x, 47, 0.01f);
+    }
+    if (c.anchor.y == 0) {
+      EXPECT_NEAR(r.y, 21, 0.01f);
+    }
+    if (c.anchor.y == 1) {
+      EXPECT_NEAR(r.w, 390, 0.01f);
+    }
+    EXPECT_EQ(h.engine.uiRaycast(vec2((r.x + r.z) / 2, (r.y + r.w) / 2)), &o);
+    o.setActive(false);
+  }
 }
 
 TEST(UI, RaycastThroughScaledRects) {
