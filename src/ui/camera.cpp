@@ -13,6 +13,9 @@ void moveCamera::update() {
   Input& in = engine().input();
   GameObject& rig = gameObject();
   const int count = in.touchCount();
+  // Finger movement in points of a 720-high screen: the town follows a finger
+  // alike at every size and pixel density.
+  const float toPoints = kReferenceHeight / static_cast<float>(std::max(1, engine().screen().height));
 
   if (count == 1) {
     const Touch& t = *in.touch(0);
@@ -24,7 +27,7 @@ void moveCamera::update() {
     if (a && a->immobile && rig.position() != positionInt) a->immobile = false;
     touched = true;
     if (t.phase == TouchPhase::Began) return;
-    touchDeltaPosition = t.deltaPosition;
+    touchDeltaPosition = t.deltaPosition * toPoints;
     rig.translateLocal(
         vec3(moveSpeed * touchDeltaPosition.x * 0.5f, 0.0f, moveSpeed * touchDeltaPosition.y * 0.5f));
     vec3 p = rig.position();
@@ -39,8 +42,9 @@ void moveCamera::update() {
     if (a) a->immobile = false;
     const Touch& t0 = *in.touch(0);
     const Touch& t1 = *in.touch(1);
-    const float prev = glm::length((t0.position - t0.deltaPosition) - (t1.position - t1.deltaPosition));
-    const float cur = glm::length(t0.position - t1.position);
+    const float prev =
+        glm::length((t0.position - t0.deltaPosition) - (t1.position - t1.deltaPosition)) * toPoints;
+    const float cur = glm::length(t0.position - t1.position) * toPoints;
     if (Camera* cam = engine().mainCamera()) {
       float size = cam->orthographicSize + (prev - cur) * orthoZoomSpeed;
       size = std::max(size, 2.0f);

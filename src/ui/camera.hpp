@@ -7,10 +7,13 @@
 // A touch that moved the rig is a drag, not a tap (the controller's `immobile`).
 class moveCamera : public qh::Component {
  public:
+  // Movements count in points of a screen this many pixels high.
+  static constexpr float kReferenceHeight = 720.0f;
+
   float xMin = 0, xMax = 40, zMin = 0, zMax = 40;
-  float moveSpeed = 0.03f;
+  float moveSpeed = 0.03f;  // per point
   float orthoZoomSpeed = 0.006f;
-  qh::vec2 touchDeltaPosition{0.0f};
+  qh::vec2 touchDeltaPosition{0.0f};  // this frame's movement, in points
   qh::vec3 positionInt{0.0f};
   bool touched = false;
 

@@ -38,6 +38,26 @@ TEST_F(CameraControl, DragPansByHalfTheSpeedPerPixelAndMarksADrag) {
   EXPECT_TRUE(admin().immobile);
 }
 
+// The same finger movement on a denser or larger screen covers more pixels; it
+// moves and zooms the town alike, the reference 720-high screen's figures.
+TEST_F(CameraControl, DragsAndPinchesCountInPointsOfTheReferenceHeight) {
+  startWith({});
+  const vec3 start = rig().position();
+  const vec3 right = rig().right();
+  const float startSize = camera().orthographicSize;
+  for (float density : {1.0f, 2.0f, 3.0f, 0.75f}) {
+    h().engine.screen().width = static_cast<int>(1280 * density);
+    h().engine.screen().height = static_cast<int>(720 * density);
+    rig().setPosition(start);
+    const vec2 mid = middle() * density;
+    drag(mid, mid + vec2(100, 0) * density, 10);
+    EXPECT_NEAR(glm::dot(rig().position() - start, right), 1.5f, 1e-3) << density;
+    camera().orthographicSize = startSize;
+    pinch(mid, 300 * density, 200 * density, 10);
+    EXPECT_NEAR(camera().orthographicSize, startSize + 100 * 0.006f, 1e-3) << density;
+  }
+}
+
 TEST_F(CameraControl, DragPastTheBoundsStopsOnThem) {
   startWith({});
   moveCamera& mover = *rig().getComponent<moveCamera>();
