@@ -49,18 +49,27 @@ inline constexpr Color kPillar{0.33f, 0.24f, 0.17f};
 inline constexpr Color kSea{0.14f, 0.42f, 0.58f};
 inline constexpr Color kFoam{0.86f, 0.94f, 0.97f};
 
-// The four skies the light presets switch between: day, sunset, night, rain.
+// The four sky and light presets: day, sunset, night, rain. Everything a preset
+// changes is here: the sky material's colours, the fog's colour and thickness, the
+// key light, the ambient light and how brightly lit windows glow (0 dark, 1 full).
 struct SkyPreset {
   const char* name;
   Color zenith, horizon;  // the sky material's colour and secondary
   Color fog;
   float lightIntensity;
+  Color ambient;
+  float fogDensity;
+  float windowGlow;
 };
 inline constexpr std::array<SkyPreset, 4> kSkies = {{
-    {"day", {0.36f, 0.62f, 0.92f}, {0.80f, 0.90f, 0.97f}, {0.70f, 0.82f, 0.90f}, 1.0f},
-    {"sunset", {0.35f, 0.33f, 0.62f}, {0.98f, 0.62f, 0.38f}, {0.93f, 0.68f, 0.55f}, 0.75f},
-    {"night", {0.03f, 0.05f, 0.14f}, {0.13f, 0.18f, 0.33f}, {0.10f, 0.13f, 0.22f}, 0.3f},
-    {"rain", {0.45f, 0.49f, 0.54f}, {0.66f, 0.69f, 0.72f}, {0.60f, 0.63f, 0.66f}, 0.6f},
+    {"day", {0.36f, 0.62f, 0.92f}, {0.80f, 0.90f, 0.97f}, {0.70f, 0.82f, 0.90f}, 0.7f,
+     {0.45f, 0.5f, 0.55f}, 0.008f, 0.0f},
+    {"sunset", {0.35f, 0.33f, 0.62f}, {0.98f, 0.62f, 0.38f}, {0.93f, 0.68f, 0.55f}, 0.55f,
+     {0.50f, 0.38f, 0.38f}, 0.009f, 0.35f},
+    {"night", {0.03f, 0.05f, 0.14f}, {0.13f, 0.18f, 0.33f}, {0.10f, 0.13f, 0.22f}, 0.2f,
+     {0.13f, 0.16f, 0.30f}, 0.010f, 1.0f},
+    {"rain", {0.45f, 0.49f, 0.54f}, {0.66f, 0.69f, 0.72f}, {0.60f, 0.63f, 0.66f}, 0.4f,
+     {0.38f, 0.40f, 0.43f}, 0.024f, 0.15f},
 }};
 
 }  // namespace qh::content::palette

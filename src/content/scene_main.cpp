@@ -27,6 +27,8 @@
 #include "ui/ambience.hpp"
 #include "ui/camera.hpp"
 #include "ui/reminders.hpp"
+#include "ui/sky.hpp"
+#include "content/palette.hpp"
 
 using namespace qh;
 
@@ -166,6 +168,10 @@ PrefabRef effect(const char* name, void (*visual)(GameObject&), bool selfRemovin
 
 // ---------------- interface ----------------
 
+// The least a button measures each way, in canvas units: 44 CSS pixels on a
+// phone held sideways, whose safe area is a little under 1080 units high.
+constexpr float kFingerSize = 130.0f;
+
 struct Ui {
   Engine& e;
 
@@ -210,12 +216,19 @@ struct Ui {
     t.key = key;
     return t;
   }
-  // A button bound to a controller operation by name.
+  // A button bound to a controller operation by name. One smaller than a finger
+  // keeps its look and gets a clear hit area of finger size around it.
   GameObject& button(GameObject& parent, const std::string& name, vec2 pos, vec2 size,
                      const std::string& binding, SpriteRef sprite, vec2 anchor = {0.5f, 0.5f}) {
-    GameObject& o = rect(parent, name, pos, size, anchor);
+    const vec2 hit = glm::max(size, vec2(kFingerSize));
+    GameObject& o = rect(parent, name, pos, hit, anchor);
     auto& img = o.addComponent<UIImage>();
-    img.sprite = std::move(sprite);
+    if (hit == size) {
+      img.sprite = std::move(sprite);
+    } else {
+      img.color = Color(1, 1, 1, 0);
+      image(o, "look", {0, 0}, size, std::move(sprite));
+    }
     auto& b = o.addComponent<UIButton>();
     b.binding = binding;
     b.onClick = game::operationFor(binding);
@@ -268,7 +281,7 @@ void hintPointer(Ui& ui, GameObject& parent, const std::string& name, vec2 start
   pointer = p.handle();
 }
 
-void buildInterface(Engine& e, Admin& a, GameObject& rig) {
+void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky) {
   Ui ui{e};
   const auto& s = sprites();
   GameObject& canvasObj = e.createObject("Canvas");
@@ -280,14 +293,14 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig) {
   a.PanelResourses = top.handle();
   a.point0Top = ui.rect(canvasObj, "point0Top", {0, -70}, {10, 10}, {0.5f, 1}).handle();
   a.pointFTop = ui.rect(canvasObj, "pointFTop", {0, 120}, {10, 10}, {0.5f, 1}).handle();
-  ui.button(top, "ButtonGold", {-560, 0}, {100, 100}, "buttonShowGold", s.gold);
+  ui.button(top, "ButtonGold", {-560, 0}, {kFingerSize, kFingerSize}, "buttonShowGold", s.gold);
   a.textGold = ui.text(top, "textGold", {-380, 0}, {240, 80}, "0");
   ui.image(top, "crownIcon", {-150, 0}, {80, 80}, s.crown);
   a.textCrowns = ui.text(top, "textCrowns", {20, 0}, {240, 80}, "0/0");
-  ui.button(top, "ButtonDiamonds", {200, 0}, {100, 100}, "buttonShowDiamonds", s.diamond);
+  ui.button(top, "ButtonDiamonds", {200, 0}, {kFingerSize, kFingerSize}, "buttonShowDiamonds", s.diamond);
   a.textDiamonds = ui.text(top, "textDiamonds", {340, 0}, {160, 80}, "0");
-  ui.button(top, "ButtonShop", {500, 0}, {100, 100}, "buttonShowShop", s.shop);
-  ui.button(top, "ButtonMenu", {600, 0}, {90, 90}, "buttonShowMenu", s.menu);
+  ui.button(top, "ButtonShop", {490, 0}, {kFingerSize, kFingerSize}, "buttonShowShop", s.shop);
+  ui.button(top, "ButtonMenu", {630, 0}, {kFingerSize, kFingerSize}, "buttonShowMenu", s.menu);
   a.point1Colect = ui.rect(top, "point1Colect", {-380, -90}, {10, 10}).handle();
   a.point2Colect = ui.rect(top, "point2Colect", {-380, 0}, {10, 10}).handle();
 
@@ -302,7 +315,7 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig) {
     field = b.handle();
     if (img) *img = ui.image(b, std::string("image") + (name + 6), {0, 0}, {100, 100}, look);
     if (palette >= 0)
-      ui.button(right, std::string("More") + (name + 6), {-115, y}, {60, 60},
+      ui.button(right, std::string("More") + (name + 6), {-150, y}, {70, 70},
                 "chooseMat:" + std::to_string(palette), s.more);
   };
   tool("ButtonSelect", 400, "buttonSelect", s.select, a.ButtonSelect, nullptr, -1);
@@ -314,13 +327,14 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig) {
        &a.imageOrnament, 3);
   a.ButtonSelect->setLocalScale(vec3(0.9f, 0.9f, 0));  // the select tool starts pressed
 
-  GameObject& turn = ui.rect(right, "ButtonRotate", {0, -420}, {110, 110});
+  // Hold to turn the town, and beside it the way it turns.
+  GameObject& turn = ui.rect(right, "ButtonRotate", {0, -440}, {kFingerSize, kFingerSize});
   turn.addComponent<UIImage>().sprite = s.rotate;
   auto& rotate = turn.addComponent<ButtonRotate>();
   rotate.Camera = rig.handle();
-  rotate.imgButton = ui.image(turn, "arrow", {0, 0}, {80, 80}, s.direction).gameObject().handle();
+  rotate.imgButton = ui.image(turn, "arrow", {0, 0}, {100, 100}, s.turnArrow).gameObject().handle();
   rotate.imgButton->setLocalScale(vec3(-1, 1, 1));
-  GameObject& dir = ui.rect(right, "ButtonDirection", {0, -500}, {70, 70});
+  GameObject& dir = ui.rect(right, "ButtonDirection", {-150, -440}, {kFingerSize, kFingerSize});
   dir.addComponent<UIImage>().sprite = s.direction;
   auto& dirButton = dir.addComponent<UIButton>();
   dirButton.binding = "changeDireccion";
@@ -339,7 +353,7 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig) {
   GameObject& specials = ui.button(left, "ButtonSpecials", {0, 60}, {130, 130}, "buttonSpecial", s.specials1[0]);
   a.ButtonSpecials = specials.handle();
   a.imageSpecial = ui.image(specials, "imageSpecial", {0, 0}, {100, 100}, s.specials1[0]);
-  GameObject& more = ui.button(left, "ButtonSpecialsMore", {0, -70}, {90, 90}, "chooseMatSp", s.more);
+  GameObject& more = ui.button(left, "ButtonSpecialsMore", {0, -90}, {90, 90}, "chooseMatSp", s.more);
   a.ButtonSpecialsMore = more.handle();
   for (GameObject* b : {&specials, &more}) {
     b->setLocalScale(vec3(0.0f));
@@ -387,7 +401,7 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig) {
   a.taxesText4 = ui.figure(collect, "taxesText4", {300, 200}, {250, 80}, "0");
   // A collection by the player's own tap is when the reminders may ask to be shown.
   auto collectButton = [&](GameObject& parent, const char* name, vec2 pos, int n, const char* key) {
-    GameObject& obj = ui.button(parent, name, pos, {260, 124}, "buttonColectGold:" + std::to_string(n), s.panel);
+    GameObject& obj = ui.button(parent, name, pos, {260, kFingerSize}, "buttonColectGold:" + std::to_string(n), s.panel);
     ui.image(obj, "coin", {-95, 0}, {60, 60}, s.gold);
     ui.caption(obj, std::string(name) + "Text", {30, 0}, {190, 90}, key, 28);
     auto& b = *obj.getComponent<UIButton>();
@@ -429,7 +443,7 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig) {
   ui.image(notReady, "crownIcon", {-130, -40}, {80, 80}, s.crown);
   a.dimondsCrownsText = ui.figure(notReady, "dimondsCrownsText", {40, -40}, {260, 80}, "0/40");
   auto trade = [&](const char* name, float x, int n, const char* key) {
-    GameObject& b = ui.button(diaCollect, name, {x, 0}, {300, 110},
+    GameObject& b = ui.button(diaCollect, name, {x, 0}, {300, kFingerSize},
                               "buttonColectDiamonds:" + std::to_string(n), s.panel);
     ui.image(b, "diamond", {-110, 0}, {60, 60}, s.diamond);
     ui.caption(b, std::string(name) + "Text", {35, 0}, {220, 90}, key, 28);
@@ -442,7 +456,7 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig) {
   GameObject& shop = ui.panel(canvasObj, "PanelShop", {1500, 900});
   a.PanelShop = shop.handle();
   auto tab = [&](const char* name, float x, const char* op, Admin::Image& img, const char* key) {
-    GameObject& b = ui.button(shop, name, {x, 380}, {300, 90}, op, s.shopOff);
+    GameObject& b = ui.button(shop, name, {x, 370}, {300, kFingerSize}, op, s.shopOff);
     img = b.getComponent<UIImage>();
     ui.caption(b, std::string(name) + "Text", {0, 0}, {280, 80}, key, 30);
   };
@@ -464,11 +478,11 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig) {
   // The first tab: a random item from the chest, and the next level.
   ui.caption(rewards, "randomItemText", {-300, 280}, {500, 60}, "shop.randomItem", 36);
   ui.caption(rewards, "levelUpTitle", {300, 280}, {500, 60}, "shop.levelUp", 36);
-  GameObject& buyMat = ui.button(rewards, "buttonBuyMat", {-300, -200}, {300, 110}, "buttonUnlockMat", s.panel);
+  GameObject& buyMat = ui.button(rewards, "buttonBuyMat", {-300, -200}, {300, kFingerSize}, "buttonUnlockMat", s.panel);
   a.buttonBuyMat = buyMat.handle();
   ui.image(buyMat, "diamond", {-60, 0}, {60, 60}, s.diamond);
   ui.figure(buyMat, "unlockPriceText", {40, 0}, {120, 80}, "40");
-  GameObject& buyCrowns = ui.button(rewards, "buttonBuyCrowns", {300, -200}, {300, 110}, "buttonUnlockCrw", s.panel);
+  GameObject& buyCrowns = ui.button(rewards, "buttonBuyCrowns", {300, -200}, {300, kFingerSize}, "buttonUnlockCrw", s.panel);
   a.buttonBuyCrowns = buyCrowns.handle();
   ui.image(buyCrowns, "diamond", {-80, 0}, {60, 60}, s.diamond);
   a.costLevelUpText = ui.figure(buyCrowns, "costLevelUpText", {40, 0}, {180, 80}, "80");
@@ -507,9 +521,21 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig) {
   a.PanelMenu = menu.handle();
   a.flag = ui.button(menu, "ButtonLanguages", {-200, 150}, {200, 130}, "buttonShowLanguages", s.flags[1]).getComponent<UIImage>();
   a.soundImg = ui.button(menu, "ButtonSound", {200, 150}, {130, 130}, "buttonSound", s.soundOn).getComponent<UIImage>();
-  ui.button(menu, "ButtonCredits", {-200, -100}, {250, 100}, "buttonShowCredits", s.star);
-  ui.button(menu, "ButtonTollmar", {200, -100}, {250, 100}, "buttonTollmar", s.shop);
+  ui.button(menu, "ButtonCredits", {-200, -100}, {250, kFingerSize}, "buttonShowCredits", s.star);
+  ui.button(menu, "ButtonTollmar", {200, -100}, {250, kFingerSize}, "buttonTollmar", s.shop);
   ui.button(menu, "Close", {420, 320}, {70, 70}, "buttonHideMenu", s.close);
+  // The sky presets: day, sunset, night, rain.
+  Handle<PromotionManager> promotion(sky);
+  const SpriteRef skyLooks[4] = {s.skyDay, s.skySunset, s.skyNight, s.skyRain};
+  for (int n = 1; n <= 4; ++n) {
+    auto& b = *ui.button(menu, "ButtonSky" + std::to_string(n), {(n - 2.5f) * 170.0f, -250}, {150, kFingerSize},
+                         "DayButton:" + std::to_string(n), skyLooks[n - 1])
+                   .getComponent<UIButton>();
+    b.onClick = [promotion, n] {
+      if (Admin::admin) Admin::admin->makeSoundClic();
+      if (promotion) promotion->DayButton(n);
+    };
+  }
   a.flags = s.flags;
   a.soundOn = s.soundOn;
   a.soundOff = s.soundOff;
@@ -523,7 +549,7 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig) {
   GameObject& credits = ui.panel(canvasObj, "PanelCredits", {1000, 700});
   a.PanelCredits = credits.handle();
   ui.text(credits, "creditsText", {0, 100}, {900, 300}, "Quayholm");
-  ui.button(credits, "ButtonRate", {0, -200}, {300, 100}, "buttonRate", s.star);
+  ui.button(credits, "ButtonRate", {0, -200}, {300, kFingerSize}, "buttonRate", s.star);
   ui.button(credits, "Close", {470, 320}, {70, 70}, "buttonHideCredits", s.close);
 
   // Rating prompt.
@@ -535,8 +561,8 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig) {
   part2.setActive(false);
   a.ratePart1 = part1.handle();
   a.ratePart2 = part2.handle();
-  ui.button(part1, "ButtonYes", {-200, -150}, {250, 110}, "buttonRateYes", s.star);
-  ui.button(part1, "ButtonNo", {200, -150}, {250, 110}, "buttonRateNo", s.close);
+  ui.button(part1, "ButtonYes", {-200, -150}, {250, kFingerSize}, "buttonRateYes", s.star);
+  ui.button(part1, "ButtonNo", {200, -150}, {250, kFingerSize}, "buttonRateNo", s.close);
   for (int i = 0; i < 5; ++i) {
     const std::string op = i < 3 ? "buttonRateBad:" : "buttonRateGood:";
     const vec2 pos((static_cast<float>(i) - 2) * 150.0f, 0);
@@ -574,13 +600,38 @@ void buildMain(Engine& e) {
 
   e.renderSettings.skybox = m.sky;
   // The camera stands 30 units off the town: thin fog, or the whole town hazes over.
-  e.renderSettings.fogDensity = 0.008f;
+  e.renderSettings.fogDensity = content::palette::kSkies[0].fogDensity;
 
   GameObject& light = e.createObject("Directional Light");
   // Sun over the camera's left shoulder: both faces the player sees are lit, one
   // brighter than the other, so corners read.
   light.setRotation(yawRotation(345.0f) * glm::angleAxis(glm::radians(50.0f), vec3(1, 0, 0)));
-  light.addComponent<Light>().intensity = 0.7f;
+  auto& keyLight = light.addComponent<Light>();
+  const auto& skies = content::palette::kSkies;
+  keyLight.intensity = skies[0].lightIntensity;
+  e.renderSettings.fogColor = skies[0].fog;
+  e.renderSettings.ambient = skies[0].ambient;
+
+  // The sky presets; the saved one shows from the start.
+  auto& promotion = e.createObject("PromotionManager").addComponent<PromotionManager>();
+  promotion.keyLight = keyLight;
+  promotion.sunnyMat = m.skies[0];
+  promotion.sunsetMat = m.skies[1];
+  promotion.nightMat = m.skies[2];
+  promotion.cloudyMat = m.skies[3];
+  promotion.dayIntensity = skies[0].lightIntensity;
+  promotion.sunsetIntensity = skies[1].lightIntensity;
+  promotion.nightIntensity = skies[2].lightIntensity;
+  promotion.cloudyIntensity = skies[3].lightIntensity;
+  promotion.dayFog = skies[0].fog;
+  promotion.sunsetFog = skies[1].fog;
+  promotion.nightFog = skies[2].fog;
+  promotion.cloudyFog = skies[3].fog;
+  for (size_t i = 0; i < 4; ++i) {
+    promotion.ambients[i] = skies[i].ambient;
+    promotion.fogDensities[i] = skies[i].fogDensity;
+    promotion.windowGlows[i] = skies[i].windowGlow;
+  }
 
   GameObject& water1 = e.createObject("water1");
   content::waterVisual(water1, true);
@@ -694,7 +745,7 @@ void buildMain(Engine& e) {
   // After the controller, so its start has picked the language the reminders speak.
   e.createObject("Notifications").addComponent<::Notifications>();
 
-  buildInterface(e, a, rig);
+  buildInterface(e, a, rig, promotion);
 }
 
 }  // namespace

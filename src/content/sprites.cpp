@@ -370,14 +370,62 @@ TextureRef drawIcon(const std::string& name) {
     for (int i = 0; i < 5; ++i) p.circle(24.0f + 20 * i, 70, 10, i % 2 ? kWhite : kRed);
   } else if (name == "menu") {
     for (int i = 0; i < 3; ++i) p.rect(24, 34.0f + 26 * i, 104, 48.0f + 26 * i, kWhite, 7);
-  } else if (name == "rotate") {
-    p.arc(C, C, 38, 12, 0.4f, 2 * kPi - 0.6f, kWhite);
-    vec2 tip = vec2(C, C) + 38.0f * vec2(std::cos(0.4f), std::sin(0.4f));
-    p.polygon({tip + vec2(-20, 4), tip + vec2(18, 10), tip + vec2(4, -22)}, kWhite);
-  } else if (name == "direction") {  // a compass needle
+  } else if (name == "rotate") {  // the plate of the hold-to-turn button
+    p.circle(C, C, 60, rgb(40, 60, 90, 0.9f));
+    p.circle(C, C, 54, rgb(47, 127, 184));
+  } else if (name == "turnArrow") {  // hold to rotate: an arrow curving round the town
+    p.arc(C, C, 36, 12, 0.5f, 2 * kPi - 0.9f, kWhite);
+    const float a = 0.5f;
+    const vec2 end = vec2(C, C) + 36.0f * vec2(std::cos(a), std::sin(a));
+    const vec2 out(std::cos(a), std::sin(a)), along(std::sin(a), -std::cos(a));
+    p.polygon({end + out * 20.0f, end - out * 20.0f, end + along * 24.0f}, kWhite);
+  } else if (name == "direction") {  // change direction: two arrows, one each way
+    p.circle(C, C, 56, rgb(40, 60, 90, 0.9f));
     p.circle(C, C, 50, kWhite);
-    p.polygon({{C, 108}, {C + 14, C}, {C - 14, C}}, kRed);
-    p.polygon({{C, 20}, {C + 14, C}, {C - 14, C}}, kInk);
+    const Color ink = rgb(47, 127, 184);
+    p.arc(C, C, 30, 9, 0.35f, kPi - 0.35f, ink);
+    p.arc(C, C, 30, 9, kPi + 0.35f, 2 * kPi - 0.35f, ink);
+    auto head = [&](float a, float turn) {
+      const vec2 end = vec2(C, C) + 30.0f * vec2(std::cos(a), std::sin(a));
+      const vec2 out(std::cos(a), std::sin(a)), along = turn * vec2(std::sin(a), -std::cos(a));
+      p.polygon({end + out * 15.0f, end - out * 15.0f, end + along * 18.0f}, ink);
+    };
+    head(0.35f, 1.0f);        // the upper arrow turns clockwise
+    head(kPi + 0.35f, 1.0f);  // and so does the lower one, pointing back
+  } else if (name == "skyDay" || name == "skySunset" || name == "skyNight" || name == "skyRain") {
+    const int k = name == "skyDay" ? 0 : name == "skySunset" ? 1 : name == "skyNight" ? 2 : 3;
+    const auto& sky = palette::kSkies[static_cast<size_t>(k)];
+    p.rect(4, 4, 124, 124, rgb(40, 60, 90, 0.9f), 20);
+    p.fill(8, 8, 120, 120, [](vec2 q) {
+      const vec2 d = glm::abs(q - vec2(64)) - vec2(56 - 16);
+      return glm::length(glm::max(d, vec2(0.0f))) + std::min(std::max(d.x, d.y), 0.0f) - 16;
+    }, [&](vec2 q) {
+      const float t = std::clamp((q.y - 8) / 112.0f, 0.0f, 1.0f);
+      return Color(sky.horizon.r + (sky.zenith.r - sky.horizon.r) * t,
+                   sky.horizon.g + (sky.zenith.g - sky.horizon.g) * t,
+                   sky.horizon.b + (sky.zenith.b - sky.horizon.b) * t, 1);
+    });
+    if (k == 0) {
+      for (int i = 0; i < 8; ++i) {
+        const float a = i * kPi / 4;
+        p.line(vec2(C, 70) + 30.0f * vec2(std::cos(a), std::sin(a)),
+               vec2(C, 70) + 44.0f * vec2(std::cos(a), std::sin(a)), 6, rgb(255, 220, 80));
+      }
+      p.circle(C, 70, 22, rgb(255, 214, 60));
+    } else if (k == 1) {
+      p.circle(C, 34, 30, rgb(255, 150, 60));
+      p.rect(8, 8, 120, 34, rgb(70, 60, 110), 6);
+    } else if (k == 2) {
+      p.circle(72, 72, 28, rgb(245, 240, 210));
+      p.circle(86, 82, 24, sky.zenith);
+      for (const vec2 st : {vec2(30, 96), vec2(44, 40), vec2(100, 34), vec2(26, 60)}) p.circle(st.x, st.y, 3, kWhite);
+    } else {
+      const Color cloud = rgb(235, 238, 242);
+      p.circle(48, 78, 20, cloud);
+      p.circle(74, 84, 24, cloud);
+      p.rect(30, 60, 98, 80, cloud, 10);
+      for (int i = 0; i < 4; ++i) p.line({36.0f + 18 * i, 50}, {28.0f + 18 * i, 26}, 5, rgb(70, 130, 210));
+    }
   } else if (name == "pointer") {  // the hint pointer: an arrow pointing down
     p.polygon({{C, 10}, {C + 44, 58}, {C + 18, 58}, {C + 18, 116}, {C - 18, 116}, {C - 18, 58}, {C - 44, 58}},
               [](vec2 q) { return shade(rgb(255, 200, 40), 0.85f + 0.3f * q.y / kIcon); });
@@ -560,6 +608,11 @@ const SpriteSet& sprites() {
     s.shop = icon("shop");
     s.menu = icon("menu");
     s.rotate = icon("rotate");
+    s.turnArrow = icon("turnArrow");
+    s.skyDay = icon("skyDay");
+    s.skySunset = icon("skySunset");
+    s.skyNight = icon("skyNight");
+    s.skyRain = icon("skyRain");
     s.direction = icon("direction");
     s.pointer = icon("pointer");
     s.coin = icon("coin");

@@ -24,6 +24,8 @@ struct SpriteSet {
   SpriteRef roof0, soundOn, soundOff, shopOn, shopOff, locked;
   SpriteRef select, erase, gold, crown, diamond, shop, menu, rotate, direction, pointer, coin,
       chest, star, panel, close, more;
+  SpriteRef turnArrow;                                 // the arrow on the hold-to-turn button
+  SpriteRef skyDay, skySunset, skyNight, skyRain;      // the sky presets' buttons
 };
 
 // Made on first use and shared afterwards.

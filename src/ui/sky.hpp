@@ -1,0 +1,55 @@
+#pragma once
+#include <array>
+
+#include "engine/handle.hpp"
+#include "engine/object.hpp"
+#include "engine/render_data.hpp"
+
+// The four sky and light presets (day, sunset, night, rain). A request eases the
+// key light toward the preset with its fog already applied, and switches the sky
+// once the light has arrived. The chosen preset is saved and shown from the start.
+class PromotionManager : public qh::Component {
+ public:
+  int dayState = 0;  // requested preset: 0 none, 1 day, 2 sunset, 3 night, 4 rain
+  float changeValue = 10;
+  qh::Handle<qh::Light> keyLight;
+  qh::Color currentfogColor;
+  qh::MaterialRef sunnyMat, sunsetMat, nightMat, cloudyMat;
+  float dayIntensity = 1, sunsetIntensity = 1, nightIntensity = 1, cloudyIntensity = 1;
+  qh::Color dayFog, sunsetFog, nightFog, cloudyFog;
+  // Eased alike with the key light, so a night is dark and rain hazy: the scene's
+  // ambient light, the fog's thickness and the glow of lit windows, by preset 1..4.
+  std::array<qh::Color, 4> ambients{};
+  std::array<float, 4> fogDensities{};
+  std::array<float, 4> windowGlows{};
+  // The glow lit windows show now: 0 by day, 1 at full night.
+  float windowGlow = 0;
+
+  void created() override;
+  void start() override;
+  void update() override;
+
+  // Bound to the menu's sky buttons.
+  void DayButton(int buttonState);
+  void GotoDay();
+  void GotoSunset();
+  void GotoNight();
+  void GotoRain();
+
+  // The preset the sky shows: 1..4, or 0 when it is none of them.
+  int shownPreset() const;
+  // Shows a preset at once, without easing: the saved one at start.
+  void showNow(int preset);
+
+  // The save key of the chosen preset.
+  static constexpr const char* kSaveKey = "dayState";
+
+ private:
+  struct Preset {
+    const qh::MaterialRef* mat;
+    float intensity;
+    qh::Color fog;
+  };
+  Preset preset(int n) const;
+  void gotoPreset(int n);
+};

@@ -1,0 +1,107 @@
+// The sky presets: the light eases toward the preset with its fog, the sky follows
+// once the light has arrived, and the choice is shown again from the next start.
+#include <gtest/gtest.h>
+
+#include "content/models.hpp"
+#include "content/palette.hpp"
+#include "save/player_data.hpp"
+#include "support/game_fixture.hpp"
+#include "ui/sky.hpp"
+
+namespace qh::test {
+namespace {
+
+class Sky : public GameFixture {
+ protected:
+  PromotionManager& sky() { return *find("PromotionManager")->getComponent<PromotionManager>(); }
+  Light& light() { return *find("Directional Light")->getComponent<Light>(); }
+  RenderSettings& settings() { return h().engine.renderSettings; }
+  void openMenu() {
+    GameObject& menu = *admin().PanelMenu;
+    menu.setActive(true);
+    menu.setLocalScale(vec3(1, 1, 0));
+  }
+};
+
+TEST_F(Sky, NightEasesTheLightWithItsFogThenSwitchesTheSkyAndComesBackAtTheNextStart) {
+  bootReady();
+  const auto& night = content::palette::kSkies[2];
+  EXPECT_EQ(sky().shownPreset(), 1);
+  openMenu();
+  ASSERT_TRUE(pressButton("DayButton:3"));
+  EXPECT_EQ(PlayerData::GetInt(PromotionManager::kSaveKey), 3);
+  // Under way: the fog is the night's already, the light between, the sky still day's.
+  EXPECT_EQ(settings().fogColor, night.fog);
+  EXPECT_GT(light().intensity, night.lightIntensity + 0.01f);
+  EXPECT_EQ(settings().skybox, content::materials().skies[0]);
+  int frames = 0;
+  while (sky().dayState != 0 && frames < 90) {
+    EXPECT_EQ(settings().skybox, content::materials().skies[0]);
+    h().runFrames(1);
+    ++frames;
+  }
+  EXPECT_GT(frames, 3) << "the light eases over several frames";
+  EXPECT_EQ(sky().dayState, 0);
+  EXPECT_EQ(settings().skybox, content::materials().skies[2]);
+  EXPECT_NEAR(light().intensity, night.lightIntensity, 0.011f);
+  EXPECT_EQ(settings().ambient, night.ambient);
+  EXPECT_FLOAT_EQ(sky().windowGlow, night.windowGlow);
+  EXPECT_EQ(sky().currentfogColor, night.fog);
+
+  restart();
+  h().runFrames(1);
+  EXPECT_EQ(sky().shownPreset(), 3);
+  EXPECT_FLOAT_EQ(light().intensity, night.lightIntensity);
+  EXPECT_EQ(settings().fogColor, night.fog);
+}
+
+TEST_F(Sky, WithTheLightAlreadyAtThePresetTheSkySwitchesInTheFirstFrame) {
+  bootReady();
+  sky().sunsetIntensity = light().intensity;
+  sky().DayButton(2);
+  h().runFrames(1);
+  EXPECT_EQ(sky().shownPreset(), 2);
+  EXPECT_EQ(sky().dayState, 0);
+  EXPECT_EQ(settings().fogColor, sky().sunsetFog);
+}
+
+TEST_F(Sky, ARequestForTheShownPresetStaysPendingAndChangesNothing) {
+  bootReady();
+  const float before = light().intensity;
+  sky().DayButton(1);
+  h().runFrames(10);
+  EXPECT_EQ(sky().dayState, 1);
+  EXPECT_EQ(sky().shownPreset(), 1);
+  EXPECT_FLOAT_EQ(light().intensity, before);
+}
+
+TEST_F(Sky, AChangeBrokenOffHalfWayEasesBackToTheShownSky) {
+  bootReady();
+  const float day = light().intensity;
+  sky().DayButton(4);
+  h().runFrames(2);
+  ASSERT_LT(light().intensity, day - 0.02f);
+  sky().DayButton(1);
+  h().runFrames(60);
+  EXPECT_EQ(sky().shownPreset(), 1);
+  EXPECT_NEAR(light().intensity, day, 0.011f);
+  EXPECT_EQ(settings().fogColor, sky().dayFog);
+  EXPECT_EQ(sky().dayState, 1);  // arrived: a request for the shown preset stays
+}
+
+TEST_F(Sky, UnknownOrMissingPresetsOnlySayWhatIsWrong) {
+  bootReady();
+  sky().nightMat = nullptr;
+  testing::internal::CaptureStderr();
+  sky().DayButton(3);
+  h().runFrames(2);
+  sky().DayButton(7);
+  h().runFrames(1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("nightMat missing\nnightMat missing\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("unknown state"), std::string::npos) << err;
+  EXPECT_EQ(sky().shownPreset(), 1);
+}
+
+}  // namespace
+}  // namespace qh::test
