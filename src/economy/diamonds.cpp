@@ -59,12 +59,14 @@ void Admin::buttonColectDiamonds(int n) {
   show(Fireworks, true);
   if (mvCamera) mvCamera->resetPoition();
   diamonds = sumInt(diamonds, static_cast<int64_t>(n) * (static_cast<int64_t>(crowns) - 40));
+  // The diamonds are saved before the town is cleared: a game killed in between
+  // keeps both rather than losing both.
+  PlayerData::SetInt("diamonds", diamonds);
   cubesByt = ByteGrid3(GX, GY, GZ);
   colors = ByteGrid3(GX, GY, GZ);
   specials = ByteGrid3(GX, GY, GZ);
   rotations = ByteGrid3(GX, GY, GZ);
   PlayerData::SaveCubes();
-  PlayerData::SetInt("diamonds", diamonds);
   PlayerData::SetInt("taxes", 20000);
   timeTaxes = static_cast<double>(engine().clock().unixTime());
   PlayerData::SetDouble("timeTaxes", timeTaxes);
@@ -106,9 +108,11 @@ void Admin::buttonUnlockCrw() {
   if (level >= kLastLevel) show(buttonBuyCrowns, false);
   resetLevel();
   calculateCrowns(0);
-  PlayerData::SetInt("diamonds", diamonds);
+  // The level before its price: a game killed in between never loses the diamonds
+  // without the level.
   PlayerData::SetInt("maxCrowns", maxCrowns);
   PlayerData::SetInt("level", level);
+  PlayerData::SetInt("diamonds", diamonds);
   makeSoundGems();
   playOneShot(audioCrowns, 1.5f);
 }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 #include "economy/coin.hpp"
@@ -374,6 +376,41 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LevelCase{1, 80, true, 0, 120, "120", true},
                       LevelCase{28, 1200, true, 40, 1200, "1200", false},
                       LevelCase{1, 79, false, 79, 80, "80", true}));
+
+// A game killed between two of the saves a trade or a level-up writes: the save
+// folder as it stands after each write never shows a price paid for nothing.
+TEST_F(Economy, SavesWriteTheGainBeforeItsPrice) {
+  startWith({}, [] {
+    savePlatforms(50);
+    PlayerData::SetInt("diamonds", 100);
+  });
+  const auto townFile = saveDir() / "cubesByt.ply";
+  auto bytes = [](const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string town = bytes(townFile);
+  int writes = 0;
+  PlayerData::setOnSaved([&] {
+    ++writes;
+    // Level 2 costs 80 of the 100 diamonds; the trade of 50 crowns brings 10.
+    if (PlayerData::GetInt("diamonds") == 20) {
+      EXPECT_EQ(PlayerData::GetInt("level"), 2) << "write " << writes;
+    }
+    if (bytes(townFile) != town) {
+      EXPECT_EQ(PlayerData::GetInt("diamonds"), 30) << "write " << writes;
+    }
+  });
+  open("buttonShowShop");
+  ASSERT_TRUE(pressButton("buttonUnlockCrw"));
+  ASSERT_TRUE(pressButton("buttonHideShop"));
+  advance(0.25);
+  open("buttonShowDiamonds");
+  ASSERT_TRUE(pressButton("buttonColectDiamonds:1"));
+  PlayerData::setOnSaved({});
+  EXPECT_GT(writes, 4);
+  EXPECT_EQ(PlayerData::GetInt("diamonds"), 30);
+}
 
 // ---------------- unlocks and the shop ----------------
 
