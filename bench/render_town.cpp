@@ -17,7 +17,6 @@
 #include "render/gl.hpp"
 #include "render/renderer.hpp"
 #include "full_town.hpp"
-#include "save/player_data.hpp"
 
 namespace fs = std::filesystem;
 using namespace qh;
@@ -52,7 +51,6 @@ struct Town {
     platform.screenHeight = kHeight;
     engine = std::make_unique<Engine>(platform.services());
     platform.attach(*engine);
-    PlayerData::setSaveFolder(folder);
     registerMainScene(*engine);
     engine->loadScene("Main");
     platform.run(*engine, 1.5);  // the rebuild and the loading cover

@@ -14,7 +14,6 @@
 #include "game/taps.hpp"
 #include "platform/headless/headless.hpp"
 #include "full_town.hpp"
-#include "save/player_data.hpp"
 
 namespace fs = std::filesystem;
 using namespace qh;
@@ -43,7 +42,6 @@ std::unique_ptr<Engine> loadGame(HeadlessPlatform& platform, const fs::path& dir
   platform.screenHeight = 720;
   auto engine = std::make_unique<Engine>(platform.services());
   platform.attach(*engine);
-  PlayerData::setSaveFolder(dir);
   registerMainScene(*engine);
   engine->loadScene("Main");
   return engine;

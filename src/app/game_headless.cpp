@@ -14,7 +14,6 @@
 #include "engine/engine.hpp"
 #include "game/script.hpp"
 #include "platform/headless/headless.hpp"
-#include "save/player_data.hpp"
 
 namespace qh::app {
 
@@ -50,7 +49,6 @@ class Session : public game::ScriptHost {
     engine_ = std::make_unique<Engine>(platform_->services());
     platform_->attach(*engine_);
     engine_->renderScale = renderScale_;
-    PlayerData::setSaveFolder(folder_);
     registerMainScene(*engine_);
     engine_->loadScene("Main");
     frames(1);

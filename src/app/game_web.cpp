@@ -18,6 +18,7 @@
 #include "platform/sdl/openal_audio.hpp"
 #include "platform/web/web_audio.hpp"
 #include "platform/web/web_canvas.hpp"
+#include "platform/common/random.hpp"
 #include "platform/web/web_services.hpp"
 #include "render/gl.hpp"
 #include "render/renderer.hpp"
@@ -38,7 +39,7 @@ EM_JS(void, qh_js_first_frame, (), {
 struct WebGame {
   qh::web::WebClock clock;
   qh::web::WebDevice device;
-  qh::web::WebRandom random;
+  qh::platform::SystemRandom random;
   qh::web::WebStorage storage;
   qh::TableLocalization localization;
   qh::web::WebNotifications notifications{clock};
@@ -228,7 +229,6 @@ int main() {
   services.localization = &g.localization;
   services.notifications = &g.notifications;
 
-  qh::PlayerData::setSaveFolder(qh::web::kSaveFolder);
   qh::PlayerData::setOnSaved([] { qh::web::flushSaves(); });
 
   g.engine = std::make_unique<qh::Engine>(services);

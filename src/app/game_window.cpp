@@ -22,6 +22,7 @@
 #include "content/strings.hpp"
 #include "engine/engine.hpp"
 #include "game/script.hpp"
+#include "platform/common/random.hpp"
 #include "platform/sdl/desktop_notifications.hpp"
 #include "platform/sdl/desktop_services.hpp"
 #include "platform/sdl/gl_window.hpp"
@@ -30,7 +31,6 @@
 #include "platform/sdl/openal_audio.hpp"
 #endif
 #include "render/renderer.hpp"
-#include "save/player_data.hpp"
 #include "ui/camera.hpp"
 
 namespace qh::app {
@@ -158,7 +158,6 @@ class Session : public game::ScriptHost {
     services.storage = &storage_;
     services.localization = &localization_;
     services.notifications = &notifications_;
-    PlayerData::setSaveFolder(storage_.saveFolder());
     engine_ = std::make_unique<Engine>(services);
     engine_->renderScale = renderScale_;
     if (audio_) engine_->setAudioBackend(audio_);
@@ -169,7 +168,7 @@ class Session : public game::ScriptHost {
 
   GameClock clock_;
   GameDevice device_;
-  desktop::DesktopRandom random_;
+  platform::SystemRandom random_;
   desktop::DesktopStorage storage_;
   TableLocalization localization_;
   desktop::SystemdNotifications notifications_;

@@ -62,6 +62,9 @@ Admin::~Admin() {
 void Admin::created() {
   admin = this;
   engine().setTargetFrameRate(30);
+  // The store writes where the platform keeps this player's saves: every way of
+  // starting the game (window, browser, headless, tests, benchmarks) gets it here.
+  PlayerData::setSaveFolder(engine().storage().saveFolder());
   PlayerData::attach(SaveArrays{&cubesByt, &colors, &specials, &rotations, &unlocks,
                                 &unlocksColors, &unlocksSpecials});
 }

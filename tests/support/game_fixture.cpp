@@ -27,7 +27,6 @@ void GameFixture::boot(const std::function<void(HeadlessPlatform&)>& configure) 
   harness_->platform.storage.folder = saveDir_;
   harness_->platform.clock.set(lastClock_);
   if (configure) configure(harness_->platform);
-  PlayerData::setSaveFolder(saveDir_);
   registerMainScene(harness_->engine);
   harness_->engine.loadScene("Main");
   harness_->runFrames(1);

@@ -9,6 +9,8 @@
 #include <ctime>
 #include <utility>
 
+#include "platform/common/locale.hpp"
+
 namespace {
 
 // Returns a malloc'd copy of navigator.language ("" when the browser gives none).
@@ -63,48 +65,13 @@ std::string lower(std::string_view s) {
 
 namespace qh::web {
 
-std::string languageNameFromTag(std::string_view tag) {
-  const std::string t = lower(tag);
-  const std::string primary = t.substr(0, t.find('-'));
-  if (primary == "zh") {
-    // Traditional script by name, or by the regions that write it.
-    const bool traditional = t.find("-hant") != std::string::npos ||
-                             t.find("-tw") != std::string::npos ||
-                             t.find("-hk") != std::string::npos ||
-                             t.find("-mo") != std::string::npos;
-    const bool simplified = t.find("-hans") != std::string::npos;
-    return traditional && !simplified ? "ChineseTraditional" : "ChineseSimplified";
-  }
-  static const std::pair<const char*, const char*> kNames[] = {
-      {"af", "Afrikaans"},  {"ar", "Arabic"},     {"eu", "Basque"},
-      {"be", "Belarusian"}, {"bg", "Bulgarian"},  {"ca", "Catalan"},
-      {"cs", "Czech"},      {"da", "Danish"},     {"nl", "Dutch"},
-      {"en", "English"},    {"et", "Estonian"},   {"fo", "Faroese"},
-      {"fi", "Finnish"},    {"fr", "French"},     {"de", "German"},
-      {"el", "Greek"},      {"he", "Hebrew"},     {"iw", "Hebrew"},
-      {"hu", "Hungarian"},  {"is", "Icelandic"},  {"id", "Indonesian"},
-      {"in", "Indonesian"}, {"it", "Italian"},    {"ja", "Japanese"},
-      {"ko", "Korean"},     {"lv", "Latvian"},    {"lt", "Lithuanian"},
-      {"no", "Norwegian"},  {"nb", "Norwegian"},  {"nn", "Norwegian"},
-      {"pl", "Polish"},     {"pt", "Portuguese"}, {"ro", "Romanian"},
-      {"ru", "Russian"},    {"sh", "SerboCroatian"}, {"sr", "SerboCroatian"},
-      {"hr", "SerboCroatian"}, {"bs", "SerboCroatian"}, {"sk", "Slovak"},
-      {"sl", "Slovenian"},  {"es", "Spanish"},    {"sv", "Swedish"},
-      {"th", "Thai"},       {"tr", "Turkish"},    {"uk", "Ukrainian"},
-      {"vi", "Vietnamese"}, {"hi", "Hindi"},
-  };
-  for (const auto& [code, name] : kNames)
-    if (primary == code) return name;
-  return "Unknown";
-}
-
 int64_t WebClock::unixTime() {
   return static_cast<int64_t>(std::time(nullptr));
 }
 
 std::string WebDevice::systemLanguage() {
   char* tag = qh_js_language();
-  std::string name = languageNameFromTag(tag ? tag : "");
+  std::string name = platform::languageFromLocale(tag ? tag : "");
   std::free(tag);
   return name;
 }
@@ -120,14 +87,6 @@ void WebDevice::openURL(const std::string& url) {
   const std::string l = lower(url.substr(0, 8));
   if (l.rfind("https://", 0) != 0 && l.rfind("http://", 0) != 0) return;
   qh_js_open_tab(url.c_str());
-}
-
-WebRandom::WebRandom() : rng_(std::random_device{}()) {}
-
-int WebRandom::range(int minInclusive, int maxExclusive) {
-  if (maxExclusive <= minInclusive) return minInclusive;
-  std::uniform_int_distribution<int> d(minInclusive, maxExclusive - 1);
-  return d(rng_);
 }
 
 void flushSaves() { qh_js_flush_saves(); }

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,11 +13,6 @@ namespace qh::web {
 // loaded by the page before main() runs.
 inline constexpr const char* kSaveFolder = "/quayholm";
 
-// Maps a BCP 47 tag from the browser ("de-DE", "zh-Hant-TW", "pt") to the
-// language name the game expects ("German", "ChineseTraditional", "Portuguese").
-// Unknown tags give "Unknown".
-std::string languageNameFromTag(std::string_view tag);
-
 class WebClock : public Clock {
  public:
   int64_t unixTime() override;
@@ -30,15 +24,6 @@ class WebDevice : public Device {
   int memoryMB() override;
   // Opens http(s) addresses in a new tab; anything else is refused.
   void openURL(const std::string& url) override;
-};
-
-class WebRandom : public Random {
- public:
-  WebRandom();
-  int range(int minInclusive, int maxExclusive) override;
-
- private:
-  std::mt19937 rng_;
 };
 
 class WebStorage : public Storage {
