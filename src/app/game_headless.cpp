@@ -9,6 +9,7 @@
 
 #include "app/game_folder_lock.hpp"
 #include "app/game_save_folder.hpp"
+#include "app/game_script.hpp"
 #include "app/options.hpp"
 #include "content/scene_main.hpp"
 #include "engine/engine.hpp"
@@ -25,12 +26,16 @@ class Session : public game::ScriptHost {
   explicit Session(std::filesystem::path folder, float renderScale)
       : folder_(std::move(folder)), renderScale_(renderScale) {
     start();
+    game::playFrames(*this, 1);
   }
   ~Session() override { stop(); }
 
   Engine& engine() override { return *engine_; }
   void setClock(int64_t unixSeconds) override { platform_->clock.set(unixSeconds); }
-  void frames(int n) override { platform_->step(*engine_, n, 30); }
+  void advanceClock(double seconds) override { platform_->clock.advance(seconds); }
+  void playFrame(double seconds) override {
+    platform_->step(*engine_, 1, static_cast<int>(std::lround(1.0 / seconds)));
+  }
   void restart() override {
     clock_ = platform_->clock.exact();
     stop();
@@ -42,6 +47,7 @@ class Session : public game::ScriptHost {
  private:
   void start() {
     platform_ = std::make_unique<HeadlessPlatform>();
+    platform_->clockFollowsFrames = false;  // the script's frames move it
     platform_->storage.folder = folder_;
     if (clock_) platform_->clock.setExact(*clock_);
     if (memory_) platform_->device.memory = *memory_;
@@ -51,7 +57,6 @@ class Session : public game::ScriptHost {
     engine_->renderScale = renderScale_;
     registerMainScene(*engine_);
     engine_->loadScene("Main");
-    frames(1);
   }
   void stop() {
     engine_.reset();
@@ -90,13 +95,9 @@ int runHeadless(const Options& options) {
 
   Session session(folder, options.renderScale);
   if (options.script) {
-    const game::ScriptResult r = game::runScript(script, session, std::filesystem::current_path());
-    if (!r.ok) {
-      std::fprintf(stderr, "quayholm: %s:%d: %s\n", options.script->c_str(), r.line, r.error.c_str());
-      return 1;
-    }
+    if (!runScriptFile(script, *options.script, session)) return 1;
   } else {
-    session.frames(static_cast<int>(std::lround(options.after.value_or(1.0) * 30.0)));
+    game::playFrames(session, static_cast<int>(std::lround(options.after.value_or(1.0) * 30.0)));
   }
   if (options.stats) {
     Engine& e = session.engine();

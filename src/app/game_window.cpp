@@ -16,6 +16,7 @@
 
 #include "app/game_folder_lock.hpp"
 #include "app/game_save_folder.hpp"
+#include "app/game_script.hpp"
 #include "app/options.hpp"
 #include "content/music.hpp"
 #include "content/scene_main.hpp"
@@ -114,7 +115,7 @@ class Session : public game::ScriptHost {
   // `steppedFrom`: the clock's start when only the frames move it; none for a live game.
   Session(std::filesystem::path folder, float renderScale, std::optional<int64_t> steppedFrom,
           AudioBackend* audio, std::function<void(Engine&)> onStart)
-      : random_(steppedFrom ? std::optional<uint32_t>(kScriptSeed) : std::nullopt),
+      : seed_(steppedFrom ? std::optional<uint32_t>(kScriptSeed) : std::nullopt),
         storage_(std::move(folder)),
         renderScale_(renderScale),
         audio_(audio),
@@ -128,13 +129,11 @@ class Session : public game::ScriptHost {
   Engine& engine() override { return *engine_; }
   GameClock& clock() { return clock_; }
   void setClock(int64_t unixSeconds) override { clock_.set(unixSeconds); }
-  void frames(int n) override {
-    for (int i = 0; i < n; ++i) {
-      double c0 = cpuMs();
-      engine_->frame(kStep);
-      clock_.advance(kStep);
-      logic.add(cpuMs() - c0);
-    }
+  void advanceClock(double seconds) override { clock_.advance(seconds); }
+  void playFrame(double seconds) override {
+    double c0 = cpuMs();
+    engine_->frame(seconds);
+    logic.add(cpuMs() - c0);
   }
   Running logic;  // game logic time of the stepped frames
   void restart() override {
@@ -144,13 +143,14 @@ class Session : public game::ScriptHost {
   void setMemoryMB(int mb) override { device_.memory = mb; }
   void setSystemLanguage(const std::string& language) override { device_.language = language; }
 
-  static constexpr double kStep = 1.0 / 30.0;
   // Scripted sessions: the clock of the headless runs, and a fixed draw of chance.
   static constexpr int64_t kScriptClock = 1767225600;  // 2026-01-01 00:00:00 UTC
   static constexpr uint32_t kScriptSeed = 12345;
 
  private:
   void start() {
+    // Every start draws from the seed again, as a headless start does.
+    random_ = platform::SystemRandom(seed_);
     Services services;
     services.clock = &clock_;
     services.device = &device_;
@@ -168,6 +168,7 @@ class Session : public game::ScriptHost {
 
   GameClock clock_;
   GameDevice device_;
+  std::optional<uint32_t> seed_;
   platform::SystemRandom random_;
   desktop::DesktopStorage storage_;
   TableLocalization localization_;
@@ -239,10 +240,8 @@ int runWindow(const Options& options) {
 #endif
   Session session(folder, options.renderScale, stepped, audio.get(), setScreen);
   if (options.script) {
-    session.frames(1);
-    const game::ScriptResult r =
-        game::runScript(script, session, std::filesystem::path(*options.script).parent_path());
-    if (!r.ok) return fail(*options.script + ":" + std::to_string(r.line) + ": " + r.error);
+    game::playFrames(session, 1);
+    if (!runScriptFile(script, *options.script, session)) return 1;
   }
 
   FrameStatistics stats;
@@ -251,7 +250,7 @@ int runWindow(const Options& options) {
     // plays on before the picture.
     const double after = options.after.value_or(options.script ? 0.0 : 2.0);
     const int frames = std::max(0, static_cast<int>(std::lround(after * 30.0)));
-    session.frames(frames);
+    game::playFrames(session, frames);
     stats.logic = session.logic;
     stats.frame = session.logic;
     Engine& engine = session.engine();

@@ -32,11 +32,11 @@ class Runner {
     } else if (command == "wait") {
       const double s = number(args, "seconds");
       if (s < 0) throw Failure{"wait needs a time of 0 or more"};
-      host_.frames(static_cast<int>(std::lround(s * 30.0)));
+      play(static_cast<int>(std::lround(s * 30.0)));
     } else if (command == "frames") {
       const int n = integer(args, "count");
       if (n < 0) throw Failure{"frames needs a count of 0 or more"};
-      host_.frames(n);
+      play(n);
     } else if (command == "press") {
       press(word(args, "binding"));
     } else if (command == "tap") {
@@ -61,7 +61,9 @@ class Runner {
     } else if (command == "turn") {
       turn(number(args, "seconds"));
     } else if (command == "restart") {
+      // The new game's start-up runs in its first frame, as at the first start.
       host_.restart();
+      play(1);
     } else if (command == "memory") {
       host_.setMemoryMB(integer(args, "megabytes"));
     } else if (command == "language") {
@@ -77,6 +79,7 @@ class Runner {
 
  private:
   Engine& engine() { return host_.engine(); }
+  void play(int n) { playFrames(host_, n); }
   Admin& admin() {
     if (!Admin::admin) throw Failure{"the game is not running"};
     return *Admin::admin;
@@ -126,9 +129,9 @@ class Runner {
 
   void tap(vec2 p) {
     engine().input().fingerDown(kFinger, p);
-    host_.frames(1);
+    play(1);
     engine().input().fingerUp(kFinger, p);
-    host_.frames(1);
+    play(1);
   }
 
   void press(const std::string& binding) {
@@ -155,34 +158,34 @@ class Runner {
   }
 
   void tapTarget(GameObject& target) {
-    game::tapTarget(engine(), target, [this](vec2 at) { tap(at); }, [this] { host_.frames(1); });
+    game::tapTarget(engine(), target, [this](vec2 at) { tap(at); }, [this] { play(1); });
   }
 
   void drag(vec2 from, vec2 to, int frames) {
     engine().input().fingerDown(kFinger, from);
-    host_.frames(1);
+    play(1);
     for (int i = 1; i <= frames; ++i) {
       engine().input().fingerMove(kFinger, glm::mix(from, to, static_cast<float>(i) / frames));
-      host_.frames(1);
+      play(1);
     }
     engine().input().fingerUp(kFinger, to);
-    host_.frames(1);
+    play(1);
   }
 
   void pinch(vec2 centre, float d0, float d1, int frames) {
     auto at = [&](float d, float side) { return centre + vec2(side * d * 0.5f, 0.0f); };
     engine().input().fingerDown(kFinger, at(d0, -1));
     engine().input().fingerDown(kSecondFinger, at(d0, 1));
-    host_.frames(1);
+    play(1);
     for (int i = 1; i <= frames; ++i) {
       const float d = glm::mix(d0, d1, static_cast<float>(i) / frames);
       engine().input().fingerMove(kFinger, at(d, -1));
       engine().input().fingerMove(kSecondFinger, at(d, 1));
-      host_.frames(1);
+      play(1);
     }
     engine().input().fingerUp(kFinger, at(d1, -1));
     engine().input().fingerUp(kSecondFinger, at(d1, 1));
-    host_.frames(1);
+    play(1);
   }
 
   void turn(double seconds) {
@@ -193,9 +196,9 @@ class Runner {
     const vec4 r = rect->screenRect();
     const vec2 centre((r.x + r.z) * 0.5f, (r.y + r.w) * 0.5f);
     engine().input().fingerDown(kFinger, centre);
-    host_.frames(static_cast<int>(std::lround(seconds * 30.0)));
+    play(static_cast<int>(std::lround(seconds * 30.0)));
     engine().input().fingerUp(kFinger, centre);
-    host_.frames(1);
+    play(1);
   }
 
   void dump(const std::string& file) {
@@ -220,6 +223,13 @@ class Runner {
 };
 
 }  // namespace
+
+void playFrames(ScriptHost& host, int n) {
+  for (int i = 0; i < n; ++i) {
+    host.advanceClock(kScriptFrame);
+    host.playFrame(kScriptFrame);
+  }
+}
 
 ScriptResult runScript(std::istream& script, ScriptHost& host,
                        const std::filesystem::path& baseDir) {
