@@ -6,12 +6,14 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/game_folder_lock.hpp"
 #include "app/game_save_folder.hpp"
 #include "app/game_script.hpp"
 #include "app/options.hpp"
 #include "content/scene_main.hpp"
+#include "content/strings.hpp"
 #include "engine/engine.hpp"
 #include "game/script.hpp"
 #include "platform/headless/headless.hpp"
@@ -38,6 +40,7 @@ class Session : public game::ScriptHost {
   }
   void restart() override {
     clock_ = platform_->clock.exact();
+    reminders_ = platform_->notifications.scheduled;
     stop();
     start();
   }
@@ -50,8 +53,12 @@ class Session : public game::ScriptHost {
     platform_->clockFollowsFrames = false;  // the script's frames move it
     platform_->storage.folder = folder_;
     if (clock_) platform_->clock.setExact(*clock_);
+    // The device keeps the reminders a game scheduled after it quits.
+    platform_->notifications.scheduled = reminders_;
     if (memory_) platform_->device.memory = *memory_;
     if (!language_.empty()) platform_->device.language = language_;
+    // The game's own texts, as in the window and the browser.
+    content::addStringTables(platform_->localization);
     engine_ = std::make_unique<Engine>(platform_->services());
     platform_->attach(*engine_);
     engine_->renderScale = renderScale_;
@@ -68,6 +75,7 @@ class Session : public game::ScriptHost {
   std::unique_ptr<HeadlessPlatform> platform_;
   std::unique_ptr<Engine> engine_;
   std::optional<double> clock_;
+  std::vector<Notification> reminders_;
   std::optional<int> memory_;
   std::string language_;
 };

@@ -24,6 +24,7 @@
 #include "engine/engine.hpp"
 #include "game/script.hpp"
 #include "platform/common/random.hpp"
+#include "platform/headless/headless.hpp"
 #include "platform/sdl/desktop_notifications.hpp"
 #include "platform/sdl/desktop_services.hpp"
 #include "platform/sdl/gl_window.hpp"
@@ -121,6 +122,12 @@ class Session : public game::ScriptHost {
         audio_(audio),
         onStart_(std::move(onStart)) {
     if (steppedFrom) clock_.set(*steppedFrom);
+    // Reminders of a session on a stepped clock would fall due at made-up times:
+    // they are only kept, as headless, and never reach the desktop.
+    if (steppedFrom)
+      notifications_ = std::make_unique<headless::HeadlessNotifications>();
+    else
+      notifications_ = std::make_unique<desktop::SystemdNotifications>();
     content::addStringTables(localization_);
     start();
   }
@@ -157,7 +164,7 @@ class Session : public game::ScriptHost {
     services.random = &random_;
     services.storage = &storage_;
     services.localization = &localization_;
-    services.notifications = &notifications_;
+    services.notifications = notifications_.get();
     engine_ = std::make_unique<Engine>(services);
     engine_->renderScale = renderScale_;
     if (audio_) engine_->setAudioBackend(audio_);
@@ -172,7 +179,7 @@ class Session : public game::ScriptHost {
   platform::SystemRandom random_;
   desktop::DesktopStorage storage_;
   TableLocalization localization_;
-  desktop::SystemdNotifications notifications_;
+  std::unique_ptr<Notifications> notifications_;
   float renderScale_;
   AudioBackend* audio_;
   std::function<void(Engine&)> onStart_;
