@@ -19,7 +19,11 @@ class EconomyLoop : public GameFixture, public game::ScriptHost {
  protected:
   Engine& engine() override { return h().engine; }
   void setClock(int64_t s) override { h().platform.clock.set(s); }
-  void frames(int n) override { h().runFrames(n); }
+  void advanceClock(double s) override { h().platform.clock.advance(s); }
+  void playFrame(double) override {
+    h().platform.clockFollowsFrames = false;  // advanceClock moves it
+    h().runFrames(1);
+  }
   void restart() override { GameFixture::restart(); }
   void setMemoryMB(int) override {}
   void setSystemLanguage(const std::string&) override {}
