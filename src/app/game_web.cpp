@@ -13,6 +13,7 @@
 #include "content/scene_main.hpp"
 #include "content/strings.hpp"
 #include "engine/engine.hpp"
+#include "game/bindings.hpp"
 #include "game/admin.hpp"
 #include "game/state_dump.hpp"
 #include "platform/sdl/openal_audio.hpp"
@@ -65,6 +66,12 @@ int turnOfKey(const EmscriptenKeyboardEvent& e) {
 }
 
 EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
+  const std::string code = e->code;
+  if ((e->ctrlKey || e->metaKey) && (code == "KeyZ" || code == "KeyY")) {
+    if (type == EMSCRIPTEN_EVENT_KEYDOWN && game && game->engine)
+      qh::game::pressShown(*game->engine, code == "KeyY" || e->shiftKey ? "buttonRedo" : "buttonUndo");
+    return EM_TRUE;
+  }
   const int sign = turnOfKey(*e);
   if (!sign || !game || !game->engine) return EM_FALSE;
   if (type == EMSCRIPTEN_EVENT_KEYDOWN) {

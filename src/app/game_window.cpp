@@ -22,6 +22,7 @@
 #include "content/scene_main.hpp"
 #include "content/strings.hpp"
 #include "engine/engine.hpp"
+#include "game/bindings.hpp"
 #include "game/script.hpp"
 #include "platform/common/random.hpp"
 #include "platform/headless/headless.hpp"
@@ -298,6 +299,8 @@ int runWindow(const Options& options) {
         case desktop::WindowAction::RotateLeftUp: rotate.release(engine, -1); break;
         case desktop::WindowAction::RotateRightDown: rotate.press(engine, 1); break;
         case desktop::WindowAction::RotateRightUp: rotate.release(engine, 1); break;
+        case desktop::WindowAction::Undo: game::pressShown(engine, "buttonUndo"); break;
+        case desktop::WindowAction::Redo: game::pressShown(engine, "buttonRedo"); break;
         case desktop::WindowAction::None: break;
       }
     }

@@ -360,6 +360,10 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
     b->setActive(false);
   }
   a.roof0 = s.roof0;
+  a.ButtonUndo = ui.button(left, "ButtonUndo", {0, -215}, {110, 110}, "buttonUndo", s.undo).handle();
+  a.ButtonRedo = ui.button(left, "ButtonRedo", {0, -330}, {110, 110}, "buttonRedo", s.redo).handle();
+  for (const Admin::GO& b : {a.ButtonUndo, a.ButtonRedo})
+    b->getComponent<UIImage>()->color.a = 0.4f;  // nothing to step over yet
 
   // Palettes.
   struct PaletteDef {

@@ -320,10 +320,24 @@ void speaker(Painter& p) {
   p.polygon({{40, 48}, {70, 26}, {70, 102}, {40, 80}}, c);
 }
 
+// Undo and redo: an arrow bending back over a white disc, mirrored for redo.
+void historyArrow(Painter& p, bool back) {
+  const float C = kIcon * 0.5f;
+  const float m = back ? 1.0f : -1.0f;
+  p.circle(C, C, 52, kWhite);
+  const Color ink = rgb(40, 110, 190);
+  const float r = 28, a0 = back ? 0.15f : kPi - 2.4f, a1 = back ? 2.4f : kPi - 0.15f;
+  p.arc(C, C - 8, r, 11, a0, a1, ink);
+  const vec2 tip = vec2(C, C - 8) + r * vec2(std::cos(a1), std::sin(a1));
+  p.polygon({tip + vec2(-18 * m, 4), tip + vec2(14 * m, 12), tip + vec2(6 * m, -20)}, ink);
+}
+
 TextureRef drawIcon(const std::string& name) {
   Painter p(kIcon, kIcon);
   const float C = kIcon * 0.5f;
-  if (name == "soundOn") {
+  if (name == "undo" || name == "redo") {
+    historyArrow(p, name == "undo");
+  } else if (name == "soundOn") {
     speaker(p);
     p.arc(70, 64, 18, 7, -0.9f, 0.9f, kWhite);
     p.arc(70, 64, 34, 7, -0.9f, 0.9f, kWhite);
@@ -624,6 +638,8 @@ const SpriteSet& sprites() {
     s.panel->borderUnits = 1.5f;
     s.close = icon("close");
     s.more = icon("more");
+    s.undo = icon("undo");
+    s.redo = icon("redo");
     return s;
   }();
   return set;

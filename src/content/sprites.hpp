@@ -26,6 +26,7 @@ struct SpriteSet {
       chest, star, panel, close, more;
   SpriteRef turnArrow;                                 // the arrow on the hold-to-turn button
   SpriteRef skyDay, skySunset, skyNight, skyRain;      // the sky presets' buttons
+  SpriteRef undo, redo;  // curved arrows back and forward
 };
 
 // Made on first use and shared afterwards.

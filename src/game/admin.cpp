@@ -154,6 +154,7 @@ void Admin::start() {
 
   PlayerData::GetCubes();
   buildInit();
+  history.start({&cubesByt, &colors, &specials, &rotations});
 
   calculateCrowns(0);
 

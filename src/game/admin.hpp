@@ -12,6 +12,7 @@
 #include "engine/sequence.hpp"
 #include "engine/ui.hpp"
 #include "save/arrays.hpp"
+#include "game/town_history.hpp"
 
 class moveCamera;
 class Music;
@@ -293,6 +294,15 @@ class Admin : public qh::Component {
   qh::Sequence movePointerSelectE();
   qh::Sequence movePointerDiamondsE();
 
+  // ---- undo and redo ----
+  // The last town changes of this session; empty at each start and after a trade.
+  qh::TownHistory history;
+  GO ButtonUndo, ButtonRedo;
+  void buttonUndo();
+  void buttonRedo();
+  // A piece came or went: once the town settles, that is one step to undo.
+  void townChanged();
+
   // ---- ambience ----
   void startWater();  // the water the device's memory allows
   void startMusic();
@@ -316,6 +326,10 @@ class Admin : public qh::Component {
   void flyCoin();
   void switchShopTab(const Image& tab, const GO& part);
   bool inGrid(int X, int Z) const { return X >= 1 && X <= 38 && Z >= 1 && Z <= 38; }
+  qh::Sequence settleTownChange();
+  void stepHistory(bool back);
+  void refreshHistoryButtons();
+  bool settlingChange_ = false;
   // Bumped by showMainGui so a slide-out still under way does not hide it again.
   int guiShownCount_ = 0;
   std::unordered_map<const qh::GameObject*, unsigned> openCount_;

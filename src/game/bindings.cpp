@@ -3,6 +3,7 @@
 #include <charconv>
 #include <map>
 
+#include "engine/engine.hpp"
 #include "game/admin.hpp"
 
 namespace qh::game {
@@ -46,6 +47,8 @@ const std::map<std::string, Plain>& plainOps() {
       {"buttonRateNo", &Admin::buttonRateNo},
       {"buttonRateYes", &Admin::buttonRateYes},
       {"buttonRate", &Admin::buttonRate},
+      {"buttonUndo", &Admin::buttonUndo},
+      {"buttonRedo", &Admin::buttonRedo},
   };
   return m;
 }
@@ -91,6 +94,13 @@ std::function<void()> operationFor(const std::string& binding) {
   return [op, n] {
     if (Admin::admin) (Admin::admin->*op)(n);
   };
+}
+
+bool pressShown(Engine& engine, std::string_view binding) {
+  UIButton* b = engine.shownButton(binding);
+  if (!b || !b->interactable || !b->onClick) return false;
+  b->onClick();
+  return true;
 }
 
 }  // namespace qh::game

@@ -107,6 +107,7 @@ void Admin::newOrnament(int X, int Y, int Z, int x, int y, int z) {
 }
 
 void Admin::calculateCrowns(int n) {
+  if (n != 0) townChanged();
   crowns += n;
   goldCost += n * 1000;
   if (textGold) textGold->text = std::to_string(availableGold());

@@ -43,10 +43,11 @@ SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
   return e;
 }
 
-SDL_Event key(Uint32 type, SDL_Keycode k, Uint8 repeat = 0) {
+SDL_Event key(Uint32 type, SDL_Keycode k, Uint8 repeat = 0, Uint16 mod = 0) {
   SDL_Event e{};
   e.type = type;
   e.key.keysym.sym = k;
+  e.key.keysym.mod = mod;
   e.key.repeat = repeat;
   return e;
 }
@@ -202,7 +203,7 @@ TEST(TouchScreen, FingersKeepTheirOwnIds) {
   }
 }
 
-TEST(Keys, TurnTheCameraAndSwitchFullscreen) {
+TEST(Keys, TurnTheCameraSwitchFullscreenAndStepTheHistory) {
   struct Case {
     SDL_Event event;
     WindowAction action;
@@ -217,6 +218,11 @@ TEST(Keys, TurnTheCameraAndSwitchFullscreen) {
       {key(SDL_KEYDOWN, SDLK_F11), WindowAction::ToggleFullscreen},
       {key(SDL_KEYUP, SDLK_F11), WindowAction::None},
       {key(SDL_KEYDOWN, SDLK_a), WindowAction::None},
+      {key(SDL_KEYDOWN, SDLK_z, 0, KMOD_LCTRL), WindowAction::Undo},
+      {key(SDL_KEYDOWN, SDLK_z, 0, KMOD_RCTRL | KMOD_LSHIFT), WindowAction::Redo},
+      {key(SDL_KEYDOWN, SDLK_y, 0, KMOD_LCTRL), WindowAction::Redo},
+      {key(SDL_KEYUP, SDLK_z, 0, KMOD_LCTRL), WindowAction::None},
+      {key(SDL_KEYDOWN, SDLK_z), WindowAction::None},
   };
   for (const auto& c : cases) {
     Rig r;

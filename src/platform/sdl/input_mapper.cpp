@@ -86,6 +86,12 @@ WindowAction InputMapper::handle(const SDL_Event& e, Input& input) {
     case SDL_KEYUP: {
       bool down = e.type == SDL_KEYDOWN;
       if (down && e.key.repeat) return WindowAction::None;
+      const bool ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+      const bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+      if (ctrl && (e.key.keysym.sym == SDLK_z || e.key.keysym.sym == SDLK_y)) {
+        if (!down) return WindowAction::None;
+        return e.key.keysym.sym == SDLK_y || shift ? WindowAction::Redo : WindowAction::Undo;
+      }
       switch (e.key.keysym.sym) {
         case SDLK_F11: return down ? WindowAction::ToggleFullscreen : WindowAction::None;
         case SDLK_q:

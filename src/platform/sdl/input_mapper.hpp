@@ -18,6 +18,8 @@ enum class WindowAction {
   RotateLeftUp,
   RotateRightDown,
   RotateRightUp,
+  Undo,  // Ctrl+Z
+  Redo,  // Ctrl+Shift+Z or Ctrl+Y
 };
 
 // Turns SDL events into the engine's fingers: touches as they are, the left

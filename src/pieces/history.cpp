@@ -1,0 +1,93 @@
+// Undo and redo of the player's town changes. A step writes the other side of the
+// change into the grid and rebuilds the town from it as a start does, so every
+// neighbour takes the shape it would have after a restart, and crowns and bound
+// gold follow from the pieces that stand.
+#include "engine/engine.hpp"
+#include "game/admin.hpp"
+#include "pieces/particles.hpp"
+#include "pieces/piece_cells.hpp"
+#include "save/player_data.hpp"
+
+using namespace qh;
+
+void Admin::townChanged() {
+  if (!history.started() || settlingChange_) return;
+  settlingChange_ = true;
+  startSequence(settleTownChange());
+}
+
+Sequence Admin::settleTownChange() {
+  // What a tap sets off ends with its build: roofs turn, railings hide sides.
+  co_await nextFrame();
+  co_await until([this] { return !building; });
+  history.record();
+  settlingChange_ = false;
+  refreshHistoryButtons();
+}
+
+void Admin::buttonUndo() { stepHistory(true); }
+void Admin::buttonRedo() { stepHistory(false); }
+
+void Admin::stepHistory(bool back) {
+  if (building || settlingChange_ || !history.started()) return;
+  const TownChange* change = history.next(back);
+  if (!change) return;
+  if (!history.matches(*change, back)) {
+    history.clear();
+    refreshHistoryButtons();
+    return;
+  }
+  // Bringing pieces back asks what a tap would: room under the crown cap and
+  // 1000 free gold for each.
+  const int added = change->piecesAdded(back);
+  if (added > 0) {
+    if (crowns + added > maxCrowns) {
+      movePointerDiamonds();
+      return;
+    }
+    if (static_cast<long long>(goldTotal) - goldCost < 1000LL * added) {
+      movePointerGold();
+      return;
+    }
+  }
+
+  // Pieces that go leave their debris where they stood.
+  std::vector<vec3> gone;
+  for (const auto& c : change->cells) {
+    const CellLook& to = back ? c.before : c.after;
+    if (to.code != 0) continue;
+    const uint32_t z = c.index % GZ, y = c.index / GZ % GY, x = c.index / (GZ * GY);
+    gone.push_back(pieces::cellPos(static_cast<int>(x), static_cast<int>(y), static_cast<int>(z)));
+  }
+
+  history.apply(back);
+  settlingChange_ = true;  // the rebuild's own crowns are not a change
+  for (auto& h : cubes.data) {
+    if (h) h->destroy();
+    h.reset();
+  }
+  for (auto& column : tops) column.fill(0);
+  crowns = 0;
+  goldCost = 0;
+  buildInit();
+  calculateCrowns(0);
+  settlingChange_ = false;
+  PlayerData::SaveCubes();
+
+  for (const vec3& at : gone) pieces::spawn(debrisPref, at);
+  if (added > 0)
+    makeSoundBuild();
+  else
+    makeSoundDestroy();
+  refreshHistoryButtons();
+}
+
+void Admin::refreshHistoryButtons() {
+  // A step that cannot be taken shows dimmed.
+  auto dim = [](const GO& b, bool can) {
+    if (!b) return;
+    if (auto* img = b->getComponent<UIImage>()) img->color.a = can ? 1.0f : 0.4f;
+  };
+  dim(ButtonUndo, history.next(true) != nullptr);
+  dim(ButtonRedo, history.next(false) != nullptr);
+}
