@@ -1,6 +1,6 @@
-// A frame of a full town (1200 pieces) at 1280 x 720, offscreen: CPU time of game
-// logic and of draw submission, with the draw calls it takes against the number
-// of distinct mesh and material pairs drawn.
+// Frames of towns of 0, 300, 600 and 1200 pieces at 1280 x 720, offscreen: CPU
+// time of game logic and of draw submission, with the draw calls it takes
+// against the number of distinct mesh and material pairs drawn.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -25,27 +25,48 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-struct Town {
-  fs::path folder = fs::temp_directory_path() / ("qh-bench-town-" + std::to_string(::getpid()));
+// The GL context and the picture's target, kept for the whole run: the
+// driver stays until exit.
+struct Gl {
   desktop::GlWindow window;
-  render::Renderer renderer;
   render::RenderTarget target;
-  HeadlessPlatform platform;
-  std::unique_ptr<Engine> engine;
   std::string error;
   bool ok = false;
-
-  Town() {
+  Gl() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    bench::writeFullTown(folder);
     desktop::WindowConfig cfg;
     cfg.width = 64;
     cfg.height = 64;
     cfg.hidden = true;
     cfg.vsync = false;
-    if (!window.open(cfg, &error) || !renderer.init(&error) || !target.create(kWidth, kHeight, &error)) return;
+    ok = window.open(cfg, &error) && target.create(kWidth, kHeight, &error);
+  }
+};
+
+Gl& gl() {
+  static Gl* g = new Gl();
+  return *g;
+}
+
+// One town of `pieces` pieces at a time: the game has one controller.
+struct Town {
+  int pieces;
+  fs::path folder = fs::temp_directory_path() / ("qh-bench-town-" + std::to_string(::getpid()));
+  render::Renderer renderer;
+  HeadlessPlatform platform;
+  std::unique_ptr<Engine> engine;
+  std::string error;
+  bool ok = false;
+
+  explicit Town(int n) : pieces(n) {
+    if (!gl().ok) {
+      error = gl().error;
+      return;
+    }
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    bench::writeTown(folder, pieces);
+    if (!renderer.init(&error)) return;
     platform.storage.folder = folder;
     platform.screenWidth = kWidth;
     platform.screenHeight = kHeight;
@@ -55,11 +76,11 @@ struct Town {
     engine->loadScene("Main");
     platform.run(*engine, 1.5);  // the rebuild and the loading cover
     // Once, so that palette images and first uploads are not in the timings.
-    renderer.render(*engine, target.framebuffer(), kWidth, kHeight);
+    renderer.render(*engine, gl().target.framebuffer(), kWidth, kHeight);
     glFinish();
     // A look at the town the timings are of.
-    if (const char* png = std::getenv("QH_TOWN_PICTURE"))
-      render::writePng(png, kWidth, kHeight, renderer.readPixels(target.framebuffer(), kWidth, kHeight), &error);
+    if (const char* png = std::getenv("QH_TOWN_PICTURE"); png && pieces == 1200)
+      render::writePng(png, kWidth, kHeight, renderer.readPixels(gl().target.framebuffer(), kWidth, kHeight), &error);
     ok = true;
   }
   ~Town() {
@@ -68,12 +89,17 @@ struct Town {
   }
 };
 
-Town& town() {
-  static Town* t = new Town();  // the GL driver stays until exit
+Town& town(int pieces) {
+  static std::unique_ptr<Town> t;
+  if (!t || t->pieces != pieces) {
+    t.reset();
+    t = std::make_unique<Town>(pieces);
+  }
   return *t;
 }
 
-void report(benchmark::State& state, const render::FrameStats& s) {
+void report(benchmark::State& state, Town& t) {
+  const render::FrameStats& s = t.renderer.stats();
   state.counters["draw_calls"] = s.drawCalls;
   state.counters["collect_ms"] = s.collectMs;
   state.counters["mesh_material_pairs"] = s.batches;
@@ -83,42 +109,48 @@ void report(benchmark::State& state, const render::FrameStats& s) {
   state.counters["instance_bytes"] = static_cast<double>(s.instanceBytes);
   state.counters["submit_ms"] = s.submitMs;
   state.counters["pieces"] = Admin::admin ? Admin::admin->crowns : 0;
-  state.counters["scene_objects"] = static_cast<double>(town().engine->objectCount());
+  state.counters["scene_objects"] = static_cast<double>(t.engine->objectCount());
 }
 
-// Logic and submission together, as one frame of the game costs the CPU.
-void BM_TownFrame(benchmark::State& state) {
-  Town& t = town();
+// Game logic alone: one frame of the town at rest.
+void BM_TownLogic(benchmark::State& state) {
+  Town& t = town(static_cast<int>(state.range(0)));
+  if (!t.ok) return state.SkipWithError(t.error.c_str());
+  for (auto _ : state) t.platform.step(*t.engine, 1);
+  report(state, t);
+}
+
+// Draw submission alone: bringing the batches up to date and issuing them.
+void BM_TownSubmit(benchmark::State& state) {
+  Town& t = town(static_cast<int>(state.range(0)));
   if (!t.ok) return state.SkipWithError(t.error.c_str());
   for (auto _ : state) {
-    t.platform.step(*t.engine, 1);
-    t.renderer.render(*t.engine, t.target.framebuffer(), kWidth, kHeight);
+    t.renderer.render(*t.engine, gl().target.framebuffer(), kWidth, kHeight);
     state.PauseTiming();
     glFinish();  // the rasterizer's own time is not the frame's CPU cost
     state.ResumeTiming();
   }
-  report(state, t.renderer.stats());
+  report(state, t);
 }
-BENCHMARK(BM_TownFrame)->Unit(benchmark::kMillisecond);
 
-// Draw submission alone: collecting the town into batches and issuing them.
-void BM_TownSubmit(benchmark::State& state) {
-  Town& t = town();
+// Logic and submission together, as one frame of the game costs the CPU.
+void BM_TownFrame(benchmark::State& state) {
+  Town& t = town(static_cast<int>(state.range(0)));
   if (!t.ok) return state.SkipWithError(t.error.c_str());
   for (auto _ : state) {
-    t.renderer.render(*t.engine, t.target.framebuffer(), kWidth, kHeight);
+    t.platform.step(*t.engine, 1);
+    t.renderer.render(*t.engine, gl().target.framebuffer(), kWidth, kHeight);
     state.PauseTiming();
     glFinish();
     state.ResumeTiming();
   }
-  report(state, t.renderer.stats());
+  report(state, t);
 }
-BENCHMARK(BM_TownSubmit)->Unit(benchmark::kMillisecond);
 
-// Submission while the camera glides: what is in view, and so the instance
-// data, changes every frame.
+// Submission while the camera glides over the full town: what is in view, and
+// so the instance data, changes every frame.
 void BM_TownPan(benchmark::State& state) {
-  Town& t = town();
+  Town& t = town(1200);
   if (!t.ok) return state.SkipWithError(t.error.c_str());
   Camera* cam = t.engine->mainCamera();
   if (!cam) return state.SkipWithError("no camera");
@@ -127,14 +159,22 @@ void BM_TownPan(benchmark::State& state) {
   int n = 0;
   for (auto _ : state) {
     rig.setLocalPosition(home + vec3(0.05f * static_cast<float>(n++ % 20), 0, 0));
-    t.renderer.render(*t.engine, t.target.framebuffer(), kWidth, kHeight);
+    t.renderer.render(*t.engine, gl().target.framebuffer(), kWidth, kHeight);
     state.PauseTiming();
     glFinish();
     state.ResumeTiming();
   }
   rig.setLocalPosition(home);
-  report(state, t.renderer.stats());
+  report(state, t);
 }
+
+// Sizes in order, so that each town is made once.
+void townSizes(benchmark::internal::Benchmark* b) {
+  for (int pieces : {0, 300, 600, 1200}) b->Arg(pieces);
+}
+BENCHMARK(BM_TownLogic)->Apply(townSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TownSubmit)->Apply(townSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TownFrame)->Apply(townSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TownPan)->Unit(benchmark::kMillisecond);
 
 }  // namespace

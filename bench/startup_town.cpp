@@ -4,9 +4,12 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/scene_main.hpp"
 #include "engine/engine.hpp"
@@ -68,9 +71,11 @@ BENCHMARK(BM_FullTownFirstStart)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_FullTownStart(benchmark::State& state) { startTown(state); }
 BENCHMARK(BM_FullTownStart)->Unit(benchmark::kMillisecond);
 
-// A block placed on top of the full town, its durable save included: the click
-// and the frame it lands in. Each iteration builds on the next column, a storey
-// higher once every column has one.
+// A block placed on top of the full town: the tap, the frame it lands in, and
+// its save until it is durable on disk (files and folder synced). Each
+// iteration builds on the next column, a storey higher once every column has
+// one. p50_ms and p99_ms are of tap to durable save; frame_max_ms is the
+// longest frame a tap's frame took on the game's own thread.
 void BM_PlaceBlockInFullTown(benchmark::State& state) {
   const fs::path& dir = folder().path;
   const fs::path scratch = dir.string() + "-place";
@@ -86,6 +91,8 @@ void BM_PlaceBlockInFullTown(benchmark::State& state) {
   // The finger rests on open screen, away from the interface.
   engine->input().pointerMove(vec2(engine->screen().width * 0.5f, engine->screen().height * 0.5f));
   int column = 0, y = 2, placed = 0;
+  std::vector<double> durable, frames;
+  using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
     state.PauseTiming();
     if (column == 400) column = 0, ++y;
@@ -95,18 +102,32 @@ void BM_PlaceBlockInFullTown(benchmark::State& state) {
     GameObject* top = y < 9 ? game::faceTarget(admin, X, y, Z, 0, 1, 0) : nullptr;
     state.ResumeTiming();
     if (!top) break;
+    const auto t0 = Clock::now();
     admin.immobile = true;  // a finger pressed without moving the camera
     game::clickDirect(*top);
     platform.step(*engine, 1);
+    const auto t1 = Clock::now();
+    PlayerData::waitDurable();
+    const auto t2 = Clock::now();
+    frames.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    durable.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
     state.PauseTiming();
     placed += admin.cubesByt(X, y + 1, Z) != 0;
     state.ResumeTiming();
   }
+  auto quantile = [](std::vector<double> v, double q) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
+  };
   state.counters["placed"] = placed;
+  state.counters["p50_ms"] = quantile(durable, 0.5);
+  state.counters["p99_ms"] = quantile(durable, 0.99);
+  state.counters["frame_max_ms"] = frames.empty() ? 0.0 : *std::max_element(frames.begin(), frames.end());
   engine.reset();
   fs::remove_all(scratch);
 }
-BENCHMARK(BM_PlaceBlockInFullTown)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaceBlockInFullTown)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -47,6 +47,8 @@ void withArrays(F&& f) {
 void PlayerData::setSaveFolder(std::filesystem::path folder) { config().folder = std::move(folder); }
 const std::filesystem::path& PlayerData::saveFolder() { return config().folder; }
 void PlayerData::setOnSaved(std::function<void()> onSaved) { config().onSaved = std::move(onSaved); }
+// Every write syncs its file and the folder before the call returns.
+void PlayerData::waitDurable() {}
 void PlayerData::attach(const SaveArrays& arrays) { config().arrays = arrays; }
 void PlayerData::detach() { config().arrays.reset(); }
 

@@ -23,6 +23,8 @@ class PlayerData {
   static const std::filesystem::path& saveFolder();
   // Called once after each operation that changed the folder.
   static void setOnSaved(std::function<void()> onSaved);
+  // Returns once every save made so far is durable on disk.
+  static void waitDurable();
 
   // The controller's arrays for the grid and unlock operations.
   static void attach(const SaveArrays& arrays);
