@@ -43,6 +43,7 @@ Engine::Engine(Services services) : impl_(std::make_unique<Impl>()), services_(s
 }
 
 Engine::~Engine() {
+  setRenderListener(nullptr);
   // Sequence frames first (their locals may refer to objects), then the objects.
   while (!impl_->sequences.empty()) {
     auto it = impl_->sequences.begin();
@@ -132,9 +133,88 @@ void Engine::onAttach(Component& c) {
   }
   if (auto* col = dynamic_cast<BoxCollider*>(&c)) impl_->colliders.push_back(weakOf(col));
   if (auto* cam = dynamic_cast<Camera*>(&c)) impl_->cameras.push_back(weakOf(cam));
+  if (auto* light = dynamic_cast<Light*>(&c)) impl_->lights.push_back(weakOf(light));
+  if (auto* r = dynamic_cast<MeshRenderer*>(&c)) {
+    ++obj.meshRenderers_;
+    r->slot.registry = impl_->meshRenderers.size();
+    impl_->meshRenderers.push_back(r);
+    rendererChanged(*r);
+  }
   // Added to an object whose created() pass is over: created()/shown() at the next flush.
   if (obj.createdDone_) impl_->pendingComponents.push_back(weakOf(&c));
 }
+
+// ---- what the renderer follows ---------------------------------------------------
+
+void Engine::setRenderListener(RenderListener* listener) {
+  if (listener == impl_->renderListener) return;
+  if (RenderListener* old = impl_->renderListener) {
+    impl_->renderListener = nullptr;
+    old->detached();
+  }
+  for (MeshRenderer* r : impl_->renderChanges)
+    if (r) r->slot.change = MeshRenderer::Slot::kNone;
+  impl_->renderChanges.clear();
+  impl_->renderListener = listener;
+}
+
+RenderListener* Engine::renderListener() const { return impl_->renderListener; }
+const std::vector<MeshRenderer*>& Engine::meshRenderers() const { return impl_->meshRenderers; }
+
+std::vector<MeshRenderer*> Engine::takeRenderChanges() {
+  std::vector<MeshRenderer*> out = std::move(impl_->renderChanges);
+  impl_->renderChanges.clear();
+  for (MeshRenderer* r : out)
+    if (r) r->slot.change = MeshRenderer::Slot::kNone;
+  return out;
+}
+
+void Engine::rendererChanged(MeshRenderer& r) {
+  if (!r.object_) return;  // not on an object yet: attaching lists it
+  Impl& impl = *r.object_->engine_->impl_;
+  if (!impl.renderListener || r.slot.change != MeshRenderer::Slot::kNone) return;
+  r.slot.change = impl.renderChanges.size();
+  impl.renderChanges.push_back(&r);
+}
+
+void Engine::rendererFreed(MeshRenderer& r) {
+  if (!r.object_ || r.slot.registry == MeshRenderer::Slot::kNone) return;
+  Impl& impl = *r.object_->engine_->impl_;
+  auto& all = impl.meshRenderers;
+  all[r.slot.registry] = all.back();
+  all[r.slot.registry]->slot.registry = r.slot.registry;
+  all.pop_back();
+  r.slot.registry = MeshRenderer::Slot::kNone;
+  if (r.slot.change != MeshRenderer::Slot::kNone) impl.renderChanges[r.slot.change] = nullptr;
+  if (impl.renderListener) impl.renderListener->rendererGone(r);
+}
+
+void Engine::onMoved(GameObject& obj) {
+  if (!impl_->renderListener) return;
+  std::vector<GameObject*> stack{&obj};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (o->meshRenderers_ > 0)
+      for (auto& c : o->components_)
+        if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) rendererChanged(*r);
+    stack.insert(stack.end(), o->children_.begin(), o->children_.end());
+  }
+}
+
+namespace {
+template <class T>
+std::vector<T*> live(const std::vector<WeakRef<T>>& v) {
+  std::vector<T*> out;
+  for (auto& w : v)
+    if (T* p = w.get()) out.push_back(p);
+  return out;
+}
+}  // namespace
+
+std::vector<Canvas*> Engine::canvases() const { return live(impl_->canvases); }
+std::vector<Light*> Engine::lights() const { return live(impl_->lights); }
+std::vector<Camera*> Engine::cameras() const { return live(impl_->cameras); }
 
 // created() on every component of `objs` (in order) not yet created, then shown()
 // on the components of those that are shown; their start() is queued.
@@ -239,6 +319,7 @@ void Engine::runStarts() {
         continue;
       }
       c->startCalled_ = true;
+      impl_->updaters.push_back(w);
       c->start();
       progress = true;
     }
@@ -332,9 +413,11 @@ void Engine::pruneRegistries() {
   pruneExpired(impl_->colliders);
   pruneExpired(impl_->canvases);
   pruneExpired(impl_->cameras);
+  pruneExpired(impl_->lights);
   pruneExpired(impl_->pendingObjects);
   pruneExpired(impl_->pendingComponents);
   pruneExpired(impl_->pendingStarts);
+  pruneExpired(impl_->updaters);
 }
 
 // ---- frame ----------------------------------------------------------------------
@@ -370,16 +453,37 @@ void Engine::frame(double dt) {
 
 void Engine::runUpdates() {
   // Objects are freed only in step 6, so raw pointers of the snapshot stay valid.
+  // The frame's list: started components with a per-frame hook on shown objects,
+  // in the order of the scene's tree (depth first, components in their order).
+  auto& all = impl_->updaters;
+  std::erase_if(all, [](const WeakRef<Component>& w) {
+    const Component* c = w.get();
+    return !c || c->updateless_;
+  });
   std::vector<Component*> comps;
-  comps.reserve(impl_->objectCount);
-  std::vector<GameObject*> stack(impl_->roots.rbegin(), impl_->roots.rend());
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    if (!o->active_) continue;
-    for (auto& c : o->components_)
-      if (c->startCalled_) comps.push_back(c.get());
-    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+  for (auto& w : all)
+    if (Component* c = w.ptr; c->gameObject().activeInHierarchy()) comps.push_back(c);
+  if (comps.size() > 1) {
+    // Tree position: each ancestor's index among its siblings (roots among the
+    // roots), then the component's index on its object.
+    auto pathOf = [this](const Component* c) {
+      std::vector<size_t> path;
+      const GameObject* o = &c->gameObject();
+      const auto& own = o->components_;
+      for (size_t i = 0; i < own.size(); ++i)
+        if (own[i].get() == c) path.push_back(i);
+      for (; o; o = o->parent_) {
+        const auto& sib = o->parent_ ? o->parent_->children_ : impl_->roots;
+        path.push_back(static_cast<size_t>(std::find(sib.begin(), sib.end(), o) - sib.begin()));
+      }
+      std::reverse(path.begin(), path.end());
+      return path;
+    };
+    std::vector<std::pair<std::vector<size_t>, Component*>> keyed;
+    keyed.reserve(comps.size());
+    for (Component* c : comps) keyed.emplace_back(pathOf(c), c);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i) comps[i] = keyed[i].second;
   }
   const auto epoch = impl_->hierarchyEpoch;
   for (Component* c : comps) {

@@ -151,6 +151,20 @@ class Engine {
   Localization& localization() { return *services_.localization; }
   Notifications& notifications() { return *services_.notifications; }
 
+  // What a renderer keeps in step with (one at a time). While one listens,
+  // every renderer whose object moved, showed or hid, or whose mesh or
+  // material changed, is listed once until the listener takes the list;
+  // freed ones are told at once. A new listener starts from meshRenderers().
+  void setRenderListener(RenderListener* listener);
+  RenderListener* renderListener() const;
+  const std::vector<MeshRenderer*>& meshRenderers() const;
+  std::vector<MeshRenderer*> takeRenderChanges();  // may hold nulls: freed since
+  std::vector<Canvas*> canvases() const;
+  std::vector<Light*> lights() const;
+  std::vector<Camera*> cameras() const;
+  static void rendererChanged(MeshRenderer& r);
+  static void rendererFreed(MeshRenderer& r);
+
   // Sequence scheduling, used by Component.
   SequenceId startSequence(Component& owner, Sequence seq);
   void stopSequence(SequenceId id);
@@ -169,6 +183,7 @@ class Engine {
   // Internals (engine.cpp).
   void onShown(GameObject& obj);     // obj just became shown in the hierarchy
   void onAttach(Component& c);       // a component was added to an object
+  void onMoved(GameObject& obj);     // obj's place, scale, parent or shown state changed
   void flushPending();               // created()/shown() of objects made outside a build
   void runStarts();
   void createdPass(const std::vector<GameObject*>& objs);

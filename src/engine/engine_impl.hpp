@@ -65,6 +65,9 @@ struct Engine::Impl {
   std::vector<WeakRef<GameObject>> pendingObjects;     // created() not yet called
   std::vector<WeakRef<Component>> pendingComponents;   // added to finished objects
   std::vector<WeakRef<Component>> pendingStarts;
+  // Started components that may have a per-frame hook, in start order; those
+  // found to have none leave it at their first call.
+  std::vector<WeakRef<Component>> updaters;
 
   // Deferred destruction and reload.
   std::vector<WeakRef<GameObject>> pendingDestroy;
@@ -75,6 +78,12 @@ struct Engine::Impl {
   std::vector<WeakRef<BoxCollider>> colliders;
   std::vector<WeakRef<Canvas>> canvases;
   std::vector<WeakRef<Camera>> cameras;
+  std::vector<WeakRef<Light>> lights;
+
+  // The renderer's view of the scene.
+  RenderListener* renderListener = nullptr;
+  std::vector<MeshRenderer*> meshRenderers;
+  std::vector<MeshRenderer*> renderChanges;
   WeakRef<Camera> mainCamera;
   bool registriesDirty = false;  // objects were freed: drop expired entries
 

@@ -43,9 +43,21 @@ GameObject::~GameObject() {
   while (!components_.empty()) components_.pop_back();
 }
 
-void GameObject::setLocalPosition(vec3 p) { localPosition_ = p; }
-void GameObject::setLocalRotation(quat q) { localRotation_ = q; }
-void GameObject::setLocalScale(vec3 s) { localScale_ = s; }
+void GameObject::setLocalPosition(vec3 p) {
+  if (p == localPosition_) return;
+  localPosition_ = p;
+  engine_->onMoved(*this);
+}
+void GameObject::setLocalRotation(quat q) {
+  if (q == localRotation_) return;
+  localRotation_ = q;
+  engine_->onMoved(*this);
+}
+void GameObject::setLocalScale(vec3 s) {
+  if (s == localScale_) return;
+  localScale_ = s;
+  engine_->onMoved(*this);
+}
 
 vec3 GameObject::anchorOffset() const {
   if (!uiRect_ || !parent_) return vec3(0.0f);
@@ -78,7 +90,7 @@ vec3 GameObject::position() const {
 
 void GameObject::setPosition(vec3 world) {
   vec3 local = parent_ ? vec3(parent_->worldToLocal() * vec4(world, 1.0f)) : world;
-  localPosition_ = local - anchorOffset();
+  setLocalPosition(local - anchorOffset());
 }
 
 quat GameObject::rotation() const {
@@ -88,7 +100,7 @@ quat GameObject::rotation() const {
 }
 
 void GameObject::setRotation(quat world) {
-  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
+  setLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world);
 }
 
 vec3 GameObject::lossyScale() const {
@@ -144,6 +156,7 @@ void GameObject::setParent(GameObject* p, bool keepWorldPosition) {
     for (int i = 0; i < 3; ++i) localScale_[i] = ps[i] != 0.0f ? wscale[i] / ps[i] : wscale[i];
     setPosition(wpos);
   }
+  engine_->onMoved(*this);
   if (!wasShown && activeInHierarchy()) engine_->onShown(*this);
 }
 
@@ -184,9 +197,11 @@ void GameObject::setActive(bool shown) {
   if (!shown) {
     active_ = false;
     ++engine_->impl_->hierarchyEpoch;
+    engine_->onMoved(*this);
     return;
   }
   active_ = true;
+  engine_->onMoved(*this);
   if (activeInHierarchy()) engine_->onShown(*this);
 }
 

@@ -35,7 +35,9 @@ class Component {
   // Hooks.
   virtual void created() {}   // once, after its prefab or scene builder has wired it
   virtual void start() {}     // once, before its first per-frame call
-  virtual void update() {}    // every frame while its object is shown and it is enabled
+  // Every frame while its object is shown and it is enabled. A component that
+  // keeps this empty one is called once and then left off the frame's list.
+  virtual void update() { updateless_ = true; }
   virtual void shown() {}     // whenever its object becomes shown (also at creation if shown)
   virtual void clicked() {}   // press and release over the object's collider
   virtual void pointerDown() {}  // UI: a touch pressed on this UI element
@@ -54,6 +56,7 @@ class Component {
   GameObject* object_ = nullptr;
   bool startCalled_ = false;
   bool createdCalled_ = false;
+  bool updateless_ = false;
 };
 
 // A scene object: name, transform, shown/hidden, components, children.
@@ -167,6 +170,7 @@ class GameObject {
   bool destroyRequested_ = false;
   bool keepOnLoad_ = false;
   bool createdDone_ = false;
+  int meshRenderers_ = 0;     // how many of its components draw
   UIRect* uiRect_ = nullptr;  // cached at attach: the UI layout of this object, if any
   Canvas* canvas_ = nullptr;
 };

@@ -25,6 +25,14 @@ void Mesh::computeBounds() {
   }
 }
 
+MeshRenderer::~MeshRenderer() { Engine::rendererFreed(*this); }
+void MeshRenderer::changed() { Engine::rendererChanged(*this); }
+void MeshRenderer::setCovered(bool covered) {
+  if (covered == covered_) return;
+  covered_ = covered;
+  changed();
+}
+
 namespace {
 float aspectOf(const Screen& s) {
   return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;

@@ -47,10 +47,74 @@ struct Material {
 };
 using MaterialRef = std::shared_ptr<Material>;
 
+class MeshRenderer;
+
+// A renderer's mesh or material: reads as the shared pointer it holds, and
+// tells the engine when a new one is set, so the renderer's batches follow.
+template <class T>
+class RenderField {
+ public:
+  explicit RenderField(MeshRenderer* owner) : owner_(owner) {}
+  RenderField(const RenderField&) = delete;
+  RenderField& operator=(const RenderField& other) { return *this = other.value_; }
+  RenderField& operator=(T v);
+  operator const T&() const { return value_; }
+  auto* get() const { return value_.get(); }
+  auto* operator->() const { return value_.get(); }
+  auto& operator*() const { return *value_; }
+  explicit operator bool() const { return value_ != nullptr; }
+  friend bool operator==(const RenderField& a, const T& b) { return a.value_ == b; }
+  friend bool operator==(const RenderField& a, const RenderField& b) { return a.value_ == b.value_; }
+  friend bool operator==(const RenderField& a, std::nullptr_t) { return a.value_ == nullptr; }
+
+ private:
+  MeshRenderer* owner_;
+  T value_;
+};
+
+// Draws `mesh` with `material` at its object. The renderer follows it as its
+// object moves, shows or hides and as either field is set; `enabled` is read
+// when one of those happens.
 class MeshRenderer : public Component {
  public:
-  MeshRef mesh;
-  MaterialRef material;
+  MeshRenderer() = default;
+  ~MeshRenderer() override;
+  RenderField<MeshRef> mesh{this};
+  RenderField<MaterialRef> material{this};
+
+  // Set by the game when other pieces cover every face of it: the scene still
+  // shows it (the state dump reads it shown), the renderer leaves it out.
+  bool covered() const { return covered_; }
+  void setCovered(bool covered);
+
+  // The engine's and the renderer's bookkeeping: not for game code.
+  struct Slot {
+    static constexpr size_t kNone = ~size_t{0};
+    size_t registry = kNone;  // index among the engine's renderers
+    size_t change = kNone;    // index in the engine's list of changes
+    void* batch = nullptr;    // the renderer's batch drawing it
+    size_t instance = 0;      // its place in that batch
+  } slot;
+  void changed();  // the renderer must look at it again
+
+ private:
+  bool covered_ = false;
+};
+
+template <class T>
+RenderField<T>& RenderField<T>::operator=(T v) {
+  if (v == value_) return *this;
+  value_ = std::move(v);
+  owner_->changed();
+  return *this;
+}
+
+// What the engine tells a renderer that keeps its batches in step with the scene.
+class RenderListener {
+ public:
+  virtual ~RenderListener() = default;
+  virtual void rendererGone(MeshRenderer& r) = 0;  // about to be freed
+  virtual void detached() = 0;  // the engine goes, or another listener takes over
 };
 
 class Camera : public Component {

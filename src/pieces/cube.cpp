@@ -1,5 +1,7 @@
 #include "pieces/cube.hpp"
 
+#include "engine/render_data.hpp"
+#include "pieces/cube0.hpp"
 #include "pieces/ornament.hpp"
 #include "pieces/piece_cells.hpp"
 #include "pieces/railing.hpp"
@@ -39,6 +41,17 @@ void refreshSupportAbove(int x, int from, int z) {
       if (auto* b = pieceAt<cube>(x, y, z)) b->calculatePlataform();
     return;
   }
+}
+
+void coverDeck(int x, int z, bool covered) {
+  cube0* p = code(x, 0, z) != 0 ? pieceAt<cube0>(x, 0, z) : nullptr;
+  if (!p || !p->floor) return;
+  for (auto* r : p->floor->getComponentsInChildren<qh::MeshRenderer>()) r->setCovered(covered);
+}
+
+// A special face (a door, an arch) may open onto the deck.
+void coverDeckUnder(const cube& block) {
+  if (block.Y == 1 && block.special == 0) coverDeck(block.X, block.Z, true);
 }
 
 }  // namespace pieces
@@ -111,6 +124,7 @@ qh::Sequence cube::build() {
   }
   refreshSupportAbove(X, Y + 1, Z);
   calculatePlataform();
+  coverDeckUnder(*this);
 }
 
 void cube::buildInit() {
@@ -126,6 +140,7 @@ void cube::buildInit() {
   if (a.tops[X][Z] < Y) a.tops[X][Z] = Y;
   if (Y <= 8 && code(X, Y + 1, Z) > 49) setShown(Floor, false);
   calculatePlataform();
+  coverDeckUnder(*this);
 }
 
 void cube::createWall0() { createWall(0); }

@@ -45,3 +45,11 @@ class cube : public qh::Component {
   void calculatePillars();
   void calculatePlataform();
 };
+
+namespace pieces {
+// The deck of the platform at (x, z) under a plain block is never seen: the
+// renderer may leave it out. The platform still shows it.
+void coverDeck(int x, int z, bool covered);
+// Covers the deck under a plain block of the first storey.
+void coverDeckUnder(const cube& block);
+}  // namespace pieces

@@ -53,6 +53,7 @@ qh::Sequence cube0::build() {
   }
 
   refreshSupportAbove(x, 1, z);
+  if (cube* above = pieceAt<cube>(x, 1, z)) coverDeckUnder(*above);
 }
 
 void cube0::buildInit() {
@@ -68,6 +69,7 @@ void cube0::buildInit() {
     int empty = (code(X + dx, 0, Z + dz) == 0) + (code(X + dx, 0, Z) == 0) + (code(X, 0, Z + dz) == 0);
     if (empty % 2 == 1) setShown(pillars[k], true);
   }
+  if (cube* above = pieceAt<cube>(X, 1, Z)) coverDeckUnder(*above);
 }
 
 void cube0::destroy() {

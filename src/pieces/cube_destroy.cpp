@@ -65,6 +65,7 @@ void cube::destroy() {
 
   if (Y >= 2 && isBlock(code(X, Y - 1, Z)))
     if (cube* below = pieceAt<cube>(X, Y - 1, Z)) setShown(below->Floor, true);
+  if (Y == 1) coverDeck(X, Z, false);
 
   if (Y <= 8) {
     const int up = Y + 1;

@@ -124,7 +124,8 @@ struct GpuTexture {
 struct Batch {
   const Mesh* mesh = nullptr;
   const Material* material = nullptr;
-  std::vector<float> instances;
+  std::vector<float> instances;  // a world matrix each
+  std::vector<MeshRenderer*> owners;  // whose matrix each one is (none for a bake's)
   GpuMesh* gpu = nullptr;
   size_t offset = 0;  // floats into the frame's instance buffer
   GLsizei drawn = 0;  // instances in view
@@ -162,7 +163,7 @@ struct View {
 
 }  // namespace
 
-struct Renderer::Impl {
+struct Renderer::Impl : RenderListener {
   MeshProgram mesh[kMeshKinds];
   GLuint skyProgram = 0;
   GLint skyTop = -1, skyHorizon = -1;
@@ -175,7 +176,15 @@ struct Renderer::Impl {
 
   std::unordered_map<uint64_t, GpuMesh> meshes;
   std::unordered_map<uint64_t, GpuTexture> textures;
+  // The scene's batches, kept in step with it as renderers change (see sync),
+  // in the order they were made.
   std::unordered_map<PairKey, Batch, PairHash> batches;
+  std::vector<Batch*> order;
+  Engine* attached = nullptr;   // the engine whose scene the batches hold
+  bool sceneChanged = true;     // since the instances in view were last gathered
+  mat4 gatheredViewProj{0.0f};  // the view they were gathered for
+  // A sprite bake's own batches, made from a walk of its model.
+  std::unordered_map<PairKey, Batch, PairHash> bakeBatches;
   std::vector<Batch*> opaque, transparent;
   std::vector<float> instanceData;
   std::vector<float> uploaded;  // what the instance buffer holds now
@@ -210,7 +219,8 @@ struct Renderer::Impl {
   int sceneW = 0, sceneH = 0;
   GLuint spriteFbo = 0, spriteColor = 0, spriteDepth = 0;
 
-  ~Impl() {
+  ~Impl() override {
+    if (attached) attached->setRenderListener(nullptr);
     for (auto& [id, m] : meshes) release(m);
     for (auto& [id, t] : textures) glDeleteTextures(1, &t.id);
     for (auto& p : mesh)
@@ -423,46 +433,177 @@ struct Renderer::Impl {
     return nullptr;
   }
 
-  // Renderers of a subtree with their world matrices; hidden branches are
-  // skipped. `scan` also notes the canvases, the key light and a camera.
-  void collect(GameObject& o, const mat4& parent, bool root, bool scan) {
-    if (!o.activeSelf() && !root) return;
-    const uint8_t k = kindsOf(o);
-    if (k & kCanvas) {
-      if (scan) canvasRoots.emplace_back(first<Canvas>(o, kCanvas)->sortOrder, &o);
+  // Translation, rotation and scale of `o` in the world, multiplied from the
+  // root down as a walk of the scene would.
+  mat4 worldOf(const GameObject& o) {
+    const GameObject* chain[64];
+    int n = 0;
+    for (const GameObject* p = &o; p && n < 64; p = p->parent()) chain[n++] = p;
+    mat4 m(1.0f);
+    for (int i = n - 1; i >= 0; --i)
+      m = (kindsOf(*chain[i]) & kRect) ? chain[i]->localToWorld() : m * localMatrix(*chain[i]);
+    return m;
+  }
+
+  // Shown all the way up, and not part of an interface (canvases draw their own).
+  bool inScene(const GameObject& o) {
+    for (const GameObject* p = &o; p; p = p->parent())
+      if (!p->activeSelf() || (kindsOf(*p) & kCanvas)) return false;
+    return true;
+  }
+
+  static void dropInstance(Batch& b, size_t i) {
+    const size_t last = b.owners.size() - 1;
+    if (i != last) {
+      std::memcpy(&b.instances[i * kInstanceFloats], &b.instances[last * kInstanceFloats], kInstanceFloats * sizeof(float));
+      b.owners[i] = b.owners[last];
+      if (b.owners[i]) b.owners[i]->slot.instance = i;
+    }
+    b.owners.pop_back();
+    b.instances.resize(last * kInstanceFloats);
+  }
+
+  void unplace(MeshRenderer& r) {
+    if (!r.slot.batch) return;
+    dropInstance(*static_cast<Batch*>(r.slot.batch), r.slot.instance);
+    r.slot.batch = nullptr;
+    sceneChanged = true;
+  }
+
+  Batch& batchFor(std::unordered_map<PairKey, Batch, PairHash>& map, const Mesh* mesh, const Material* material,
+                  bool mirrored, std::vector<Batch*>* made) {
+    auto [it, fresh] = map.try_emplace(PairKey{mesh->id, material->id, mirrored});
+    Batch& b = it->second;
+    if (fresh) {
+      b.mesh = mesh;
+      b.material = material;
+      b.mirrored = mirrored;
+      b.lastUsed = frame;
+      if (made) made->push_back(&b);
+    }
+    return b;
+  }
+
+  // Puts a renderer where it now belongs: in the batch of its mesh, material
+  // and winding with its world matrix, or in none when it is not seen.
+  void place(MeshRenderer& r) {
+    GameObject& o = r.gameObject();
+    const bool seen = r.enabled && !r.covered() && r.mesh && r.material && !r.mesh->indices.empty() && inScene(o);
+    mat4 m(1.0f);
+    float det = 0.0f;
+    if (seen) {
+      m = worldOf(o);
+      det = glm::determinant(glm::mat3(m));
+    }
+    if (!seen || std::abs(det) < 1e-12f) {  // scaled to nothing: not seen either
+      unplace(r);
       return;
     }
-    if (scan && (k & kLight) && !light)
-      for (auto& c : o.components())
-        if ((kindOf(*c) & kLight) && c->enabled) {
-          light = static_cast<const Light*>(c.get());
-          lightObject = &o;
-          break;
-        }
-    if (scan && (k & kCamera) && !firstCamera) firstCamera = first<Camera>(o, kCamera);
-    if (!(k & kRenderer) && o.children().empty()) return;  // tap targets, anchors: nothing to draw
+    Batch& b = batchFor(batches, r.mesh.get(), r.material.get(), det < 0.0f, &order);
+    if (r.slot.batch != &b) {
+      unplace(r);
+      r.slot.batch = &b;
+      r.slot.instance = b.owners.size();
+      b.owners.push_back(&r);
+      b.instances.resize(b.instances.size() + kInstanceFloats);
+    }
+    std::memcpy(&b.instances[r.slot.instance * kInstanceFloats], glm::value_ptr(m), kInstanceFloats * sizeof(float));
+    sceneChanged = true;
+  }
+
+  void forgetScene() {
+    batches.clear();
+    order.clear();
+    sceneChanged = true;
+  }
+
+  void rendererGone(MeshRenderer& r) override { unplace(r); }
+  void detached() override {
+    attached = nullptr;
+    forgetScene();
+  }
+
+  // Brings the batches up to date with what changed in the scene since the
+  // last frame; an engine seen for the first time is taken in whole.
+  void sync(Engine& e) {
+    if (e.renderListener() != this) {
+      if (attached) attached->setRenderListener(nullptr);
+      forgetScene();
+      e.setRenderListener(this);
+      attached = &e;
+      for (MeshRenderer* r : e.meshRenderers()) r->slot.batch = nullptr;
+      for (MeshRenderer* r : e.meshRenderers()) place(*r);
+      return;
+    }
+    for (MeshRenderer* r : e.takeRenderChanges())
+      if (r) place(*r);
+  }
+
+  // Where an object stands in a depth-first walk of the scene.
+  static std::vector<size_t> treePath(const std::vector<GameObject*>& roots, const GameObject& o) {
+    std::vector<size_t> path;
+    for (const GameObject* p = &o; p; p = p->parent()) {
+      const auto& sib = p->parent() ? p->parent()->children() : roots;
+      path.push_back(static_cast<size_t>(std::find(sib.begin(), sib.end(), p) - sib.begin()));
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+  }
+  template <class T>
+  static void inTreeOrder(const Engine& e, std::vector<T*>& v) {
+    if (v.size() < 2) return;
+    const auto roots = e.roots();
+    std::vector<std::pair<std::vector<size_t>, T*>> keyed;
+    for (T* c : v) keyed.emplace_back(treePath(roots, c->gameObject()), c);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < v.size(); ++i) v[i] = keyed[i].second;
+  }
+
+  // The key light, a camera and the interface's canvases, as a walk of the
+  // scene would meet them.
+  void findLightsAndCanvases(Engine& e) {
+    auto lights = e.lights();
+    std::erase_if(lights, [&](Light* l) { return !l->enabled || !inScene(l->gameObject()); });
+    inTreeOrder(e, lights);
+    if (!lights.empty()) {
+      light = lights.front();
+      lightObject = &light->gameObject();
+    }
+    auto cameras = e.cameras();
+    std::erase_if(cameras, [&](Camera* c) { return !inScene(c->gameObject()); });
+    inTreeOrder(e, cameras);
+    if (!cameras.empty()) firstCamera = cameras.front();
+    auto canvases = e.canvases();
+    std::erase_if(canvases, [&](Canvas* c) {
+      const GameObject& o = c->gameObject();
+      if (!o.activeSelf() || first<Canvas>(o, kCanvas) != c) return true;
+      for (const GameObject* p = o.parent(); p; p = p->parent())
+        if (!p->activeSelf() || (kindsOf(*p) & kCanvas)) return true;
+      return false;
+    });
+    inTreeOrder(e, canvases);
+    for (Canvas* c : canvases) canvasRoots.emplace_back(c->sortOrder, &c->gameObject());
+  }
+
+  // A sprite's model, walked into the bake's own batches.
+  void collectBake(GameObject& o, const mat4& parent, bool root) {
+    if (!o.activeSelf() && !root) return;
+    const uint8_t k = kindsOf(o);
+    if (k & kCanvas) return;
     mat4 m = (k & kRect) ? o.localToWorld() : parent * localMatrix(o);
     if (k & kRenderer)
-    for (auto& c : o.components()) {
-      if (!(kindOf(*c) & kRenderer)) continue;
-      auto* r = static_cast<MeshRenderer*>(c.get());
-      if (!r->enabled || !r->mesh || !r->material || r->mesh->indices.empty()) continue;
-      glm::mat3 n3(m);
-      float det = glm::determinant(n3);
-      if (std::abs(det) < 1e-12f) continue;  // scaled to nothing: not seen
-      Batch& b = batches[PairKey{r->mesh->id, r->material->id, det < 0.0f}];
-      if (b.lastUsed != frame) {
-        b.instances.clear();
-        b.lastUsed = frame;
-        b.mirrored = det < 0.0f;
-        b.mesh = r->mesh.get();
-        b.material = r->material.get();
-        (b.material->color.a < 0.999f ? transparent : opaque).push_back(&b);
+      for (auto& c : o.components()) {
+        if (!(kindOf(*c) & kRenderer)) continue;
+        auto* r = static_cast<MeshRenderer*>(c.get());
+        if (!r->enabled || !r->mesh || !r->material || r->mesh->indices.empty()) continue;
+        float det = glm::determinant(glm::mat3(m));
+        if (std::abs(det) < 1e-12f) continue;
+        Batch& b = batchFor(bakeBatches, r->mesh.get(), r->material.get(), det < 0.0f, nullptr);
+        if (b.instances.empty()) (b.material->color.a < 0.999f ? transparent : opaque).push_back(&b);
+        const float* mp = glm::value_ptr(m);
+        b.instances.insert(b.instances.end(), mp, mp + 16);
       }
-      const float* mp = glm::value_ptr(m);
-      b.instances.insert(b.instances.end(), mp, mp + 16);
-    }
-    for (auto* ch : o.children()) collect(*ch, m, false, scan);
+    for (auto* ch : o.children()) collectBake(*ch, m, false);
   }
 
   // With `cull`, faces turned away from the camera are dropped before the GL
@@ -524,11 +665,22 @@ struct Renderer::Impl {
     glBindVertexArray(0);
   }
 
-  // Gathers the collected batches' instances that can be in view, uploads them
-  // when they differ from what the buffer already holds (a town at rest sends
-  // nothing) and draws: opaque first, then the see-through ones without depth writes.
-  void submit(const View& v, FrameStats& stats) {
-    const glm::mat4 rows = glm::transpose(v.proj * v.view);
+  // Gathers the batches' instances that can be in view, uploads them when they
+  // differ from what the buffer already holds, and draws: opaque first, then
+  // the see-through ones without depth writes. The scene's instances are
+  // gathered again only when a renderer changed or the view moved: a town at
+  // rest under a still camera costs its draw calls and nothing more.
+  void submit(const View& v, FrameStats& stats, bool scene) {
+    const mat4 viewProj = v.proj * v.view;
+    const bool gather = !scene || sceneChanged || viewProj != gatheredViewProj;
+    // A bake's instances take the buffer: the scene's are gathered anew after one.
+    sceneChanged = !scene;
+    gatheredViewProj = viewProj;
+    if (!gather)
+      for (auto* list : {&opaque, &transparent})
+        for (Batch* b : *list) b->gpu = &gpuMesh(*b->mesh);
+    else {
+    const glm::mat4 rows = glm::transpose(viewProj);
     // The six sides of the view volume, facing inwards.
     const vec4 planes[6] = {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1],
                             rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
@@ -565,6 +717,7 @@ struct Renderer::Impl {
                    instanceData.data(), GL_DYNAMIC_DRAW);
       stats.instanceBytes += static_cast<int64_t>(instanceData.size() * sizeof(float));
       std::swap(instanceData, uploaded);
+    }
     }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -635,7 +788,13 @@ struct Renderer::Impl {
     lightObject = nullptr;
     firstCamera = nullptr;
     auto t0 = std::chrono::steady_clock::now();
-    for (auto* r : e.roots()) collect(*r, mat4(1.0f), false, true);
+    sync(e);
+    findLightsAndCanvases(e);
+    for (Batch* b : order)
+      if (!b->owners.empty()) {
+        b->lastUsed = frame;
+        (b->material->color.a < 0.999f ? transparent : opaque).push_back(b);
+      }
     stats.collectMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     Camera* cam = e.mainCamera() ? e.mainCamera() : firstCamera;
     Color bg = cam ? cam->background : Color{0.55f, 0.75f, 0.9f, 1};
@@ -654,20 +813,20 @@ struct Renderer::Impl {
     // The camera's own matrices: what is drawn is where a tap picks.
     v.view = cam->viewMatrix();
     v.proj = cam->projectionMatrix(aspect);
-    submit(v, stats);
+    submit(v, stats, true);
   }
 
   // Palette images of models: rendered once, offscreen, into the sprite's texture.
   void bakeSprite(Engine& e, Sprite& s) {
     if (!spriteFbo && !makeTarget(kSpriteSize, kSpriteSize, spriteFbo, spriteColor, spriteDepth)) return;
-    // Each bake is a frame of its own for the batches: a pair already drawn in an
-    // earlier bake of this frame must be collected again.
-    ++frame;
     GameObject& root = e.instantiate(*s.model, vec3(0.0f), quat(1, 0, 0, 0));
     root.setActive(false);
     if (s.modelMaterial)
       for (auto* r : root.getComponentsInChildren<MeshRenderer>()) r->material = s.modelMaterial;
-    collect(root, mat4(1.0f), true, false);
+    bakeBatches.clear();
+    opaque.clear();
+    transparent.clear();
+    collectBake(root, mat4(1.0f), true);
 
     View v;
     v.lightDir = glm::normalize(vec3(-0.4f, 0.9f, -0.6f));
@@ -702,7 +861,8 @@ struct Renderer::Impl {
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     FrameStats ignored;
-    submit(v, ignored);
+    submit(v, ignored, false);
+    bakeBatches.clear();
     auto tex = std::make_shared<Texture>();
     tex->name = s.name;
     tex->width = tex->height = kSpriteSize;
@@ -882,7 +1042,9 @@ struct Renderer::Impl {
       return true;
     });
     std::erase_if(texts, stale);
-    std::erase_if(batches, stale);
+    // Batches are kept while renderers use them; empty ones go after a while.
+    std::erase_if(order, [&](const Batch* b) { return b->owners.empty() && frame - b->lastUsed > kEvictAfterFrames; });
+    std::erase_if(batches, [&](const auto& e) { return e.second.owners.empty() && stale(e); });
   }
 };
 

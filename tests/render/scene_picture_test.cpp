@@ -190,6 +190,59 @@ TEST(ScenePicture, SkyFillsWhatNothingCovers) {
   EXPECT_GT(bottom.g, 200);
 }
 
+// The renderer keeps its batches from frame to frame: each change to the scene
+// must reach the next picture, and a still scene must keep drawing the same.
+TEST(ScenePicture, ThePictureFollowsEachChangeOfTheScene) {
+  QH_REQUIRE_GL();
+  EngineHarness h(200, 200);
+  lookAt(h.engine, {0, 0, 0}, 3.0f);
+  content::waterVisual(h.engine.createObject("Water"), true);
+  auto red = flat({1, 0, 0, 1}, ShaderKind::Unlit), green = flat({0, 1, 0, 1}, ShaderKind::Unlit);
+  auto& holder = h.engine.createObject("Holder");
+  auto& box = content::addBox(holder, "box", {0, 0, 0}, {1, 1, 1}, red);
+  auto* r = box.getComponent<MeshRenderer>();
+  const vec2 here = h.project({0, 0, 0}), there = h.project({1.5f, 0, 0});
+  auto isGreen = [](Rgb c) { return c.g > 150 && c.r < 80 && c.b < 80; };
+  EXPECT_TRUE(reddish(renderPicture(h.engine).at(here)));
+  EXPECT_TRUE(reddish(renderPicture(h.engine).at(here))) << "a still scene draws the same";
+  holder.setLocalPosition({1.5f, 0, 0});  // the parent moves the box
+  Picture moved = renderPicture(h.engine);
+  EXPECT_TRUE(reddish(moved.at(there)));
+  EXPECT_FALSE(reddish(moved.at(here)));
+  r->material = green;  // painted
+  EXPECT_TRUE(isGreen(renderPicture(h.engine).at(there)));
+  r->setCovered(true);  // another piece covers it: left out
+  EXPECT_FALSE(isGreen(renderPicture(h.engine).at(there)));
+  r->setCovered(false);
+  EXPECT_TRUE(isGreen(renderPicture(h.engine).at(there)));
+  auto& second = content::addBox(h.engine.createObject("Second"), "second", {0, 0, 0}, {1, 1, 1}, red);
+  h.runFrames(1);
+  Picture both = renderPicture(h.engine);
+  EXPECT_TRUE(reddish(both.at(here)));
+  EXPECT_TRUE(isGreen(both.at(there)));
+  box.destroy();
+  second.parent()->destroy();
+  h.runFrames(1);
+  Picture none = renderPicture(h.engine);
+  EXPECT_FALSE(isGreen(none.at(there)));
+  EXPECT_FALSE(reddish(none.at(here)));
+}
+
+// One renderer drawing one scene after another starts each from what it holds.
+TEST(ScenePicture, ARendererMovesFromOneSceneToTheNext) {
+  QH_REQUIRE_GL();
+  for (int round = 0; round < 3; ++round) {
+    EngineHarness h(120, 120);
+    lookAt(h.engine, {0, 0, 0}, 2.0f);
+    const bool red = round % 2 == 0;
+    content::addBox(h.engine.createObject("Holder"), "box", {0, 0, 0}, {1, 1, 1},
+                    flat(red ? Color{1, 0, 0, 1} : Color{0, 0, 1, 1}, ShaderKind::Unlit));
+    Rgb c = renderPicture(h.engine).at(h.project({0, 0, 0}));
+    EXPECT_EQ(reddish(c), red) << round;
+    EXPECT_EQ(c.b > 150, !red) << round;
+  }
+}
+
 TEST(Batching, AFullTownIsAFewDrawCalls) {
   QH_REQUIRE_GL();
   EngineHarness h(320, 180);
