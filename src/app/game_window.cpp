@@ -33,6 +33,7 @@
 #ifdef QH_HAVE_OPENAL
 #include "platform/sdl/openal_audio.hpp"
 #endif
+#include "render/gl.hpp"
 #include "render/renderer.hpp"
 #include "ui/camera.hpp"
 
@@ -286,6 +287,10 @@ int runWindow(const Options& options) {
   updateSizes();
   const auto start = Clock::now();
   auto last = Clock::now();
+  auto due = last;  // when the next frame starts: the game's rate, held without drift
+  // The previous frame's end in the GPU's queue: a frame waits for it before it
+  // is drawn, so no more than one frame is ever queued behind the one shown.
+  GLsync inFlight = nullptr;
   bool running = true;
   while (running) {
     Engine& engine = session.engine();
@@ -307,30 +312,41 @@ int runWindow(const Options& options) {
     if (!running) break;
     // Hold the game's own frame rate on faster displays.
     const int fps = std::max(engine.targetFrameRate(), 1);
-    const double period = 1000.0 / fps;
-    double since = msSince(last);
-    if (since < period - 1.0) {
-      SDL_Delay(static_cast<Uint32>(period - since - 0.5));
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    const auto now = Clock::now();
+    if (now < due) {
+      const double wait = std::chrono::duration<double, std::milli>(due - now).count();
+      if (wait >= 1.0) SDL_Delay(static_cast<Uint32>(wait));
       continue;
     }
+    // A late frame starts the schedule afresh rather than hurrying to catch up.
+    due = now - due > period ? now + period : due + period;
     const double dt = std::min(msSince(last) / 1000.0, 0.25);
-    last = Clock::now();
+    last = now;
     auto t0 = Clock::now();
     double c0 = cpuMs();
     mapper.beginFrame(engine.input());
     engine.frame(dt);
     double c1 = cpuMs();
     stats.logic.add(c1 - c0);
+    if (inFlight) {
+      glClientWaitSync(inFlight, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+      glDeleteSync(inFlight);
+      inFlight = nullptr;
+    }
     int w, h;
     window.drawableSize(&w, &h);
+    double c2 = cpuMs();
     renderer.render(engine, 0, w, h);
-    stats.submit.add(cpuMs() - c1);
+    stats.submit.add(cpuMs() - c2);
     stats.drawCalls.add(renderer.stats().drawCalls);
     stats.objects.add(renderer.stats().objectsDrawn);
     window.swap();
+    inFlight = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     stats.frame.add(msSince(t0));
     if (options.after && msSince(start) >= *options.after * 1000.0) running = false;
   }
+  if (inFlight) glDeleteSync(inFlight);
   if (options.stats) stats.print();
   return 0;
 }
