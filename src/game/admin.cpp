@@ -79,6 +79,8 @@ void setSprite(const Admin::Image& img, const SpriteRef& s) {
 
 void Admin::start() {
   const double now = static_cast<double>(engine().clock().unixTime());
+  startupReads.emplace();
+  invoke(0, [this] { startupReads.reset(); });
 
   // A save without "game" is a new player.
   if (!PlayerData::HasKeyInt("game")) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/ui.hpp"
 #include "save/arrays.hpp"
 #include "game/town_history.hpp"
+#include "save/player_data.hpp"
 
 class moveCamera;
 class Music;
@@ -180,6 +182,8 @@ class Admin : public qh::Component {
   // ---- component hooks ----
   void created() override;
   void start() override;  // the start-up sequence
+  // The start-up's frame reads each save file once.
+  std::optional<qh::PlayerData::ReadOnce> startupReads;
 
   qh::Sequence startLevel();
 

@@ -1,5 +1,7 @@
 #include "save/player_data.hpp"
 
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include "save/store.hpp"
@@ -12,6 +14,8 @@ struct Config {
   std::filesystem::path folder;
   std::function<void()> onSaved;
   std::optional<SaveArrays> arrays;
+  int readOnce = 0;                    // live ReadOnce scopes
+  std::unique_ptr<save::Store> kept;   // their store, for `folder`
 };
 
 Config& config() {
@@ -25,8 +29,15 @@ Config& config() {
 template <class F>
 auto withStore(F&& f) {
   using R = decltype(f(std::declval<save::Store&>()));
-  if (config().folder.empty()) return R();
-  save::Store store(config().folder);
+  Config& c = config();
+  if (c.folder.empty()) return R();
+  std::optional<save::Store> own;
+  if (c.readOnce > 0 && (!c.kept || c.kept->path("") != c.folder / "")) {
+    c.kept = std::make_unique<save::Store>(c.folder);
+    c.kept->keepReads();
+  }
+  save::Store& store = c.readOnce > 0 ? *c.kept : own.emplace(c.folder);
+  store.resetChanged();
   struct Notify {
     save::Store& s;
     ~Notify() {
@@ -47,6 +58,11 @@ void withArrays(F&& f) {
 void PlayerData::setSaveFolder(std::filesystem::path folder) { config().folder = std::move(folder); }
 const std::filesystem::path& PlayerData::saveFolder() { return config().folder; }
 void PlayerData::setOnSaved(std::function<void()> onSaved) { config().onSaved = std::move(onSaved); }
+PlayerData::ReadOnce::ReadOnce() { ++config().readOnce; }
+PlayerData::ReadOnce::~ReadOnce() {
+  if (--config().readOnce == 0) config().kept.reset();
+}
+
 // Every write syncs its file and the folder before the call returns.
 void PlayerData::waitDurable() {}
 void PlayerData::attach(const SaveArrays& arrays) { config().arrays = arrays; }

@@ -26,6 +26,17 @@ class PlayerData {
   // Returns once every save made so far is durable on disk.
   static void waitDurable();
 
+  // While one lives, each file is read once: later reads are served from that
+  // read, and the game's own writes keep it current. The start-up asks for many
+  // keys of the same few files; nothing else writes the folder meanwhile.
+  class ReadOnce {
+   public:
+    ReadOnce();
+    ~ReadOnce();
+    ReadOnce(const ReadOnce&) = delete;
+    ReadOnce& operator=(const ReadOnce&) = delete;
+  };
+
   // The controller's arrays for the grid and unlock operations.
   static void attach(const SaveArrays& arrays);
   static void detach();

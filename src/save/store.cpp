@@ -21,6 +21,17 @@ void Store::error(const fs::path& file, std::string what) {
 
 template <class T>
 Loaded<T> Store::read(const char* name) {
+  if (keep_)
+    if (auto it = kept_.find(name); it != kept_.end())
+      if (auto* l = std::get_if<Loaded<T>>(&it->second)) return *l;
+  Loaded<T> out = readFile<T>(name);
+  // Damaged and unreadable files are looked at again: they may be kept aside.
+  if (keep_ && (out.state == FileState::Ok || out.state == FileState::Missing)) kept_.insert_or_assign(name, out);
+  return out;
+}
+
+template <class T>
+Loaded<T> Store::readFile(const char* name) {
   Loaded<T> out;
   fs::path p = path(name);
   std::error_code ec;
@@ -77,6 +88,7 @@ template Loaded<BoolArray> Store::read<BoolArray>(const char*);
 
 bool Store::keepAside(const char* name) {
   if (inspect_) return false;
+  kept_.erase(name);
   fs::path from = path(name);
   std::error_code ec;
   for (int i = 0; i < 100000; ++i) {
@@ -123,6 +135,7 @@ void Store::syncFolder() {
 
 bool Store::write(const char* name, const std::vector<uint8_t>& bytes, bool syncFolder) {
   if (inspect_) return false;
+  kept_.erase(name);
   fs::path target = path(name);
   fs::path tmp = target;
   tmp += ".tmp";
@@ -169,7 +182,7 @@ void Store::set(const char* name, std::string key, typename M::Value value) {
   if (l.state == FileState::Unreadable || (l.state == FileState::Damaged && !l.keptAside)) return;
   M m = l.value ? std::move(*l.value) : M{};
   m.set(std::move(key), std::move(value));
-  write(name, codec::encode(m));
+  if (write(name, codec::encode(m)) && keep_) kept_.insert_or_assign(name, Loaded<M>{FileState::Ok, std::move(m), false});
 }
 
 template <class M>

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <map>
+#include <variant>
 #include <vector>
 
 #include "save/arrays.hpp"
@@ -81,12 +83,19 @@ class Store {
   std::filesystem::path path(const char* name) const { return folder_ / name; }
   const std::vector<FileError>& errors() const { return errors_; }
   bool changed() const { return changed_; }
+  void resetChanged() { changed_ = false; }
+  // Serves each file's later reads from its first one; this store's own
+  // writes keep what it holds current. Only for a store that no one else
+  // writes under while it lives.
+  void keepReads() { keep_ = true; }
 
  private:
   template <class M>
   void set(const char* name, std::string key, typename M::Value value);
   template <class M>
   std::optional<M> get(const char* name);
+  template <class T>
+  Loaded<T> readFile(const char* name);
   void loadGrid(const char* name, ByteGrid3* into);
   void loadBools(const char* name, BoolArray* into);
   void error(const std::filesystem::path& file, std::string what);
@@ -94,6 +103,10 @@ class Store {
   std::filesystem::path folder_;
   bool inspect_;
   bool changed_ = false;
+  bool keep_ = false;
+  std::map<std::string, std::variant<Loaded<IntMap>, Loaded<BoolMap>, Loaded<DoubleMap>, Loaded<StringMap>,
+                                     Loaded<ByteGrid3>, Loaded<BoolArray>>>
+      kept_;
   std::vector<FileError> errors_;
 };
 
