@@ -244,6 +244,29 @@ TEST_F(Store, AWriteThatFailsKeepsTheOldFileAndIsReported) {
   EXPECT_FALSE(fs::exists(dir / "ints.ply.tmp"));
 }
 
+// The start-up reads each file once: inside the scope a file's later reads are
+// served from its first one, and the store's own writes keep that current.
+TEST_F(Store, InsideReadOnceEachFileIsReadOnce) {
+  PlayerData::SetInt("level", 1);
+  IntMap other;
+  other.set("level", 7);
+  {
+    PlayerData::ReadOnce once;
+    EXPECT_EQ(PlayerData::GetInt("level"), 1);
+    writeBytes(dir / "ints.ply", codec::encode(other));  // behind the store's back
+    EXPECT_EQ(PlayerData::GetInt("level"), 1) << "served from the first read";
+    saves = 0;
+    PlayerData::SetInt("taxes", 5);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(PlayerData::GetInt("taxes"), 5);
+    EXPECT_EQ(PlayerData::HasKeyInt("level"), true);
+  }
+  EXPECT_EQ(PlayerData::GetInt("taxes"), 5) << "what it wrote is on disk";
+  EXPECT_EQ(PlayerData::GetInt("level"), 1);
+  writeBytes(dir / "ints.ply", codec::encode(other));
+  EXPECT_EQ(PlayerData::GetInt("level"), 7) << "outside the scope every read looks at the file";
+}
+
 TEST_F(Store, AFolderThatDoesNotExistYetIsCreated) {
   PlayerData::setSaveFolder(dir / "deeper/still");
   PlayerData::SetInt("level", 2);
