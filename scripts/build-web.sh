@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the game for browsers with Debian's emscripten into out/web/dist/.
-# Serve that folder over http, e.g.:  python3 -m http.server -d out/web/dist 8000
+# Serve that folder over http with its precompressed files: scripts/serve-web.py
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,4 +24,11 @@ cp "$build"/src/app/quayholm.js "$build"/src/app/quayholm.wasm "$build"/src/app/
 cp web/shell.html "$dist"/index.html
 cp web/manifest.webmanifest web/icon.svg web/sw.js "$dist"/
 python3 web/make_icon.py "$dist"
-echo "web build in $dist"
+# What the page downloads, also precompressed: scripts/serve-web.py sends these
+# to browsers that accept them.
+for f in "$dist"/*.js "$dist"/*.wasm "$dist"/*.data "$dist"/*.html "$dist"/*.svg "$dist"/*.webmanifest; do
+  [[ -f "$f" ]] || continue
+  gzip -9 -n -k -f "$f"
+  if command -v brotli >/dev/null; then brotli -q 11 -k -f "$f"; fi
+done
+echo "web build in $dist (serve it with scripts/serve-web.py)"

@@ -11,7 +11,7 @@ pkgs=(build-essential cmake ninja-build pkg-config
       libnotify-bin)  # notify-send: reminders shown by the user's service manager
 if (( want_test )); then
   pkgs+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang
-         mono-devel emscripten python3 chromium xvfb xauth)
+         mono-devel emscripten python3 fonttools brotli chromium xvfb xauth)
 fi
 
 missing=()
