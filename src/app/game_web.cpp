@@ -122,6 +122,7 @@ void frame() {
   g.engine->frame(dt);
   if (g.canvas->takeRestored() && !startRenderer(g)) return;
   if (!g.canvas->contextLost() && g.renderer) {
+    g.renderer->setPixelRatio(g.canvas->pixelRatio());
     g.renderer->render(*g.engine, 0, g.canvas->width(), g.canvas->height());
     if (!g.drawn) {
       g.drawn = true;

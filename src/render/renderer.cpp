@@ -1064,6 +1064,7 @@ void Renderer::render(Engine& engine, unsigned framebuffer, int width, int heigh
   ++d.frame;
 
   float scale = std::clamp(engine.renderScale, 0.1f, 1.0f);
+  if (pixelRatio_ > kMaxScenePixelRatio) scale *= kMaxScenePixelRatio / pixelRatio_;
   int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
   int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
   bool scaled = sw != width || sh != height;

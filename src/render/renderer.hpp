@@ -41,10 +41,17 @@ class Renderer {
 
   const FrameStats& stats() const { return stats_; }
 
+  // Pixels of the target per point of the page. Beyond two the 3D scene draws
+  // at two per point and is scaled up (the interface keeps full resolution):
+  // on a phone's 3x screen the town shades fewer than half the pixels.
+  void setPixelRatio(float ratio) { pixelRatio_ = ratio; }
+  static constexpr float kMaxScenePixelRatio = 2.0f;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
   FrameStats stats_;
+  float pixelRatio_ = 1.0f;
 };
 
 // An offscreen target the size of a screenshot.
