@@ -260,9 +260,23 @@ void Store::saveGrids(const SaveArrays& a) {
       error(path(name), "grid in memory does not match its lengths; not saved");
       continue;
     }
-    wrote = write(name, codec::encode(*g), false) || wrote;
+    // A tap changes one or two of the four grids: the others keep their file,
+    // and the save its writes and syncs.
+    const std::vector<uint8_t> bytes = codec::encode(*g);
+    if (holds(name, bytes)) continue;
+    wrote = write(name, bytes, false) || wrote;
   }
   if (wrote) syncFolder();
+}
+
+bool Store::holds(const char* name, const std::vector<uint8_t>& bytes) const {
+  std::error_code ec;
+  const fs::path p = path(name);
+  if (!fs::is_regular_file(p, ec) || fs::file_size(p, ec) != bytes.size() || ec) return false;
+  std::ifstream in(p, std::ios::binary);
+  std::vector<uint8_t> held(bytes.size());
+  if (!in.read(reinterpret_cast<char*>(held.data()), static_cast<std::streamsize>(held.size()))) return false;
+  return held == bytes;
 }
 
 void Store::saveUnlocks(const SaveArrays& a) {

@@ -97,6 +97,7 @@ class Store {
   template <class T>
   Loaded<T> readFile(const char* name);
   void loadGrid(const char* name, ByteGrid3* into);
+  bool holds(const char* name, const std::vector<uint8_t>& bytes) const;  // the file has these bytes
   void loadBools(const char* name, BoolArray* into);
   void error(const std::filesystem::path& file, std::string what);
 

@@ -1,6 +1,8 @@
 // The store's operations as the game calls them.
 #include "save/player_data.hpp"
 
+#include <sys/stat.h>
+
 #include "save/codec.hpp"
 #include "save/store.hpp"
 #include "save_test_util.hpp"
@@ -242,6 +244,46 @@ TEST_F(Store, AWriteThatFailsKeepsTheOldFileAndIsReported) {
   PlayerData::SetInt("goldTotal", 2);
   EXPECT_EQ(PlayerData::GetInt("goldTotal"), 2);
   EXPECT_FALSE(fs::exists(dir / "ints.ply.tmp"));
+}
+
+// A tap changes one or two grids: only their files are written again.
+TEST_F(Store, GridFilesWhoseBytesDidNotChangeAreNotWrittenAgain) {
+  ByteGrid3 cubes(40, 10, 40), colors(40, 10, 40), specials(40, 10, 40), rotations(40, 10, 40);
+  PlayerData::attach(SaveArrays{&cubes, &colors, &specials, &rotations, nullptr, nullptr, nullptr});
+  PlayerData::SaveCubes();
+  const char* files[] = {"cubesByt.ply", "colors.ply", "specials.ply", "rotations.ply"};
+  // Each rewrite is a new file renamed into place: a kept file keeps its inode.
+  auto inodes = [&] {
+    std::vector<ino_t> out;
+    for (const char* f : files) {
+      struct stat st {};
+      out.push_back(::stat((dir / f).c_str(), &st) == 0 ? st.st_ino : 0);
+    }
+    return out;
+  };
+  const auto first = inodes();
+  cubes(5, 1, 7) = 56;
+  colors(5, 1, 7) = 3;
+  saves = 0;
+  PlayerData::SaveCubes();
+  EXPECT_EQ(saves, 1);
+  const auto second = inodes();
+  EXPECT_NE(second[0], first[0]);
+  EXPECT_NE(second[1], first[1]);
+  EXPECT_EQ(second[2], first[2]) << "specials did not change";
+  EXPECT_EQ(second[3], first[3]) << "rotations did not change";
+  saves = 0;
+  PlayerData::SaveCubes();
+  EXPECT_EQ(inodes(), second) << "nothing changed: nothing written";
+  EXPECT_EQ(saves, 0);
+  // A damaged file is written again even when the grid did not change.
+  writeBytes(dir / "rotations.ply", {1, 2, 3});
+  PlayerData::SaveCubes();
+  EXPECT_EQ(readBytes(dir / "rotations.ply"), codec::encode(rotations));
+  ByteGrid3 back(40, 10, 40);
+  PlayerData::attach(SaveArrays{&back, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
+  PlayerData::GetCubes();
+  EXPECT_EQ(back(5, 1, 7), 56);
 }
 
 // The start-up reads each file once: inside the scope a file's later reads are
