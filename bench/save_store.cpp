@@ -84,7 +84,14 @@ void BM_SaveCubes(benchmark::State& state) {
   fs::path dir = scratch("cubes");
   PlayerData::setSaveFolder(dir);
   Town town;
-  measure(state, "SaveCubes", [] { PlayerData::SaveCubes(); });
+  // A cell of each grid changes every time, so all four files are written, as
+  // the reference writes them: a save skips the files whose bytes are the same.
+  uint8_t n = 0;
+  measure(state, "SaveCubes", [&] {
+    ++n;
+    for (ByteGrid3* g : {&town.cubes, &town.colors, &town.specials, &town.rotations}) (*g)(1, 1, 1) = n;
+    PlayerData::SaveCubes();
+  });
   fs::remove_all(dir);
 }
 
