@@ -10,6 +10,7 @@
 
 #include "app/game_folder_lock.hpp"
 #include "app/game_save_folder.hpp"
+#include "app/game_visit.hpp"
 #include "app/game_script.hpp"
 #include "app/options.hpp"
 #include "content/scene_main.hpp"
@@ -90,6 +91,11 @@ int runHeadless(const Options& options) {
   if (!prepareSaveFolder(folder, &error) || !lock.take(folder, &error)) {
     std::fprintf(stderr, "quayholm: %s\n", error.c_str());
     return 1;
+  }
+
+  if (!startVisitFromOption(options.visit, folder, &error)) {
+    std::fprintf(stderr, "quayholm: %s\n", error.c_str());
+    return 2;
   }
 
   std::ifstream script;

@@ -16,6 +16,7 @@
 
 #include "app/game_folder_lock.hpp"
 #include "app/game_save_folder.hpp"
+#include "app/game_visit.hpp"
 #include "app/game_script.hpp"
 #include "app/options.hpp"
 #include "content/music.hpp"
@@ -28,6 +29,7 @@
 #include "platform/headless/headless.hpp"
 #include "platform/sdl/desktop_notifications.hpp"
 #include "platform/sdl/desktop_services.hpp"
+#include "platform/sdl/desktop_sharing.hpp"
 #include "platform/sdl/gl_window.hpp"
 #include "platform/sdl/input_mapper.hpp"
 #ifdef QH_HAVE_OPENAL
@@ -55,6 +57,27 @@ double cpuMs() {
 int fail(const std::string& message) {
   std::fprintf(stderr, "quayholm: %s\n", message.c_str());
   return 1;
+}
+
+// Draws the frame again at `w` x `h` into the user's pictures folder, under
+// Quayholm/. The path shown to the player, or empty when it could not be saved.
+std::string takePhoto(render::Renderer& renderer, Engine& engine, int w, int h) {
+  std::string error;
+  const std::filesystem::path pictures = desktop::picturesFolder();
+  std::error_code ec;
+  if (pictures.empty()) error = "no pictures folder";
+  const std::filesystem::path folder = pictures / "Quayholm";
+  if (error.empty() && !std::filesystem::create_directories(folder, ec) && ec) error = ec.message();
+  render::RenderTarget shot;
+  if (error.empty() && !shot.create(w, h, &error)) error = "cannot draw a photo: " + error;
+  if (error.empty()) {
+    renderer.render(engine, shot.framebuffer(), w, h);
+    const auto px = renderer.readPixels(shot.framebuffer(), w, h);
+    const std::filesystem::path file = desktop::photoPath(folder, desktop::DesktopClock().unixTime());
+    if (render::writePng(file.string(), w, h, px, &error)) return file.string();
+  }
+  std::fprintf(stderr, "quayholm: the photo was not saved: %s\n", error.c_str());
+  return {};
 }
 
 // Scripted sessions and pictures run on a clock that only the frames move, so
@@ -130,6 +153,11 @@ class Session : public game::ScriptHost {
       notifications_ = std::make_unique<headless::HeadlessNotifications>();
     else
       notifications_ = std::make_unique<desktop::SystemdNotifications>();
+    // Scripted sessions share and take photos as headless does: nothing leaves them.
+    if (steppedFrom)
+      sharing_ = std::make_unique<headless::HeadlessSharing>();
+    else
+      sharing_ = std::make_unique<desktop::DesktopSharing>();
     content::addStringTables(localization_);
     start();
   }
@@ -137,6 +165,11 @@ class Session : public game::ScriptHost {
 
   Engine& engine() override { return *engine_; }
   GameClock& clock() { return clock_; }
+  // The photo the game asked for since the last frame (live windows only).
+  std::function<void(std::string)> photoRequest() {
+    auto* d = dynamic_cast<desktop::DesktopSharing*>(sharing_.get());
+    return d ? d->takeRequest() : nullptr;
+  }
   void setClock(int64_t unixSeconds) override { clock_.set(unixSeconds); }
   void advanceClock(double seconds) override { clock_.advance(seconds); }
   void playFrame(double seconds) override {
@@ -167,6 +200,7 @@ class Session : public game::ScriptHost {
     services.storage = &storage_;
     services.localization = &localization_;
     services.notifications = notifications_.get();
+    services.sharing = sharing_.get();
     engine_ = std::make_unique<Engine>(services);
     engine_->renderScale = renderScale_;
     if (audio_) engine_->setAudioBackend(audio_);
@@ -175,6 +209,7 @@ class Session : public game::ScriptHost {
     engine_->loadScene("Main");
   }
 
+  std::unique_ptr<Sharing> sharing_;
   GameClock clock_;
   GameDevice device_;
   std::optional<uint32_t> seed_;
@@ -198,6 +233,10 @@ int runWindow(const Options& options) {
   if (!prepareSaveFolder(folder, &error)) return fail(error);
   FolderLock lock;
   if (!lock.take(folder, &error)) return fail(error);
+  if (!startVisitFromOption(options.visit, folder, &error)) {
+    std::fprintf(stderr, "quayholm: %s\n", error.c_str());
+    return 2;
+  }
 
   std::ifstream script;
   if (options.script) {
@@ -342,6 +381,7 @@ int runWindow(const Options& options) {
     stats.drawCalls.add(renderer.stats().drawCalls);
     stats.objects.add(renderer.stats().objectsDrawn);
     window.swap();
+    if (auto done = session.photoRequest()) done(takePhoto(renderer, engine, w * 2, h * 2));
     inFlight = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     stats.frame.add(msSince(t0));
     if (options.after && msSince(start) >= *options.after * 1000.0) running = false;

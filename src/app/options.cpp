@@ -26,7 +26,9 @@ std::string usage() {
          "  --screenshot FILE    save a PNG screenshot to FILE and exit\n"
          "  --after SECONDS      when to take the screenshot (or stop), in seconds of play\n"
          "  --stats              print frame statistics on exit\n"
-         "  --render-scale F     render the 3D scene at F (0 < F <= 1) of the window size\n";
+         "  --render-scale F     render the 3D scene at F (0 < F <= 1) of the window size\n"
+         "  --visit CODE|FILE    look at a shared town (a code, a link or a file holding\n"
+         "                       one); your own town is not touched\n";
 }
 
 std::string versionText() { return std::string("quayholm ") + QH_VERSION + "\n"; }
@@ -120,6 +122,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       if (!takeValue()) return fail("option --script needs a file (--script FILE)");
       if (value.empty()) return fail("option --script needs a file, not an empty string");
       o.script = value;
+    } else if (arg == "--visit") {
+      if (!takeValue()) return fail("option --visit needs a town code or a file (--visit CODE)");
+      if (value.empty()) return fail("option --visit needs a town code or a file, not an empty string");
+      o.visit = value;
     } else if (arg == "--screenshot") {
       if (!takeValue()) return fail("option --screenshot needs a file (--screenshot FILE)");
       if (value.empty()) return fail("option --screenshot needs a file, not an empty string");

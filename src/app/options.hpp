@@ -18,6 +18,7 @@ struct Options {
   std::optional<double> after;         // --after SECONDS: when to take it / when to stop
   bool stats = false;                  // --stats: frame statistics on exit
   float renderScale = 1.0f;            // --render-scale F: 3D resolution fraction, (0, 1]
+  std::optional<std::string> visit;    // --visit CODE-or-FILE: look at a shared town
 };
 
 // What parsing decided. `exit` set: print `out` (stdout) and `err` (stderr) and exit

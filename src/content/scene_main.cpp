@@ -588,6 +588,30 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   tut.setActive(false);
   a.tutorial = tut.handle();
 
+  // Photo mode, a visit's way home, and short notices.
+  ui.button(top, "ButtonPhoto", {-690, 0}, {100, 100}, "buttonPhoto", s.camera);
+  GameObject& share = ui.button(menu, "ButtonShare", {0, -260}, {340, 100}, "buttonShareTown", s.share);
+  ui.caption(share, "shareText", {30, 0}, {260, 90}, "share.button", 34);
+  GameObject& photo = ui.rect(canvasObj, "PanelPhoto", {0, 0}, {1920, 1080});
+  photo.setActive(false);
+  a.PanelPhoto = photo.handle();
+  ui.button(photo, "ButtonShutter", {-150, 0}, {160, 160}, "buttonShutter", s.shutter, {1, 0.5f});
+  ui.button(photo, "ClosePhoto", {-90, -90}, {100, 100}, "leavePhoto", s.close, {1, 1});
+  GameObject& visit = ui.rect(canvasObj, "PanelVisit", {0, -90}, {900, 150}, {0.5f, 1});
+  visit.setActive(false);
+  a.PanelVisit = visit.handle();
+  ui.caption(visit, "visitText", {-170, 0}, {520, 90}, "visit.title", 36).color = Color(1, 1, 1, 1);
+  GameObject& home = ui.button(visit, "ButtonBackHome", {260, 0}, {380, 120}, "buttonBackHome", s.home);
+  ui.caption(home, "backHomeText", {40, 0}, {290, 100}, "visit.back", 34);
+  GameObject& toast = ui.rect(canvasObj, "PanelToast", {0, -260}, {1100, 150}, {0.5f, 1});
+  auto& toastBack = toast.addComponent<UIImage>();
+  toastBack.color = Color(0.12f, 0.18f, 0.28f, 0.85f);
+  toastBack.raycastTarget = false;
+  toast.setActive(false);
+  a.PanelToast = toast.handle();
+  a.textToast = ui.text(toast, "textToast", {0, 28}, {1050, 60}, "", 36);
+  a.textToastDetail = ui.text(toast, "textToastDetail", {0, -32}, {1050, 50}, "", 28);
+
   // The loading cover, over everything until the town is ready.
   GameObject& load = ui.rect(canvasObj, "PanelLoad", {0, 0}, {4000, 2000});
   auto& cover = load.addComponent<UIImage>();

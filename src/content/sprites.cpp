@@ -337,6 +337,26 @@ TextureRef drawIcon(const std::string& name) {
   const float C = kIcon * 0.5f;
   if (name == "undo" || name == "redo") {
     historyArrow(p, name == "undo");
+  } else if (name == "camera") {  // photo mode
+    p.rect(18, 30, 110, 96, rgb(60, 70, 90), 12);
+    p.rect(44, 90, 84, 106, rgb(60, 70, 90), 6);
+    p.circle(C, 62, 26, kWhite);
+    p.circle(C, 62, 18, rgb(40, 110, 190));
+    p.circle(96, 84, 5, rgb(255, 200, 40));
+  } else if (name == "shutter") {  // the round release of a camera
+    p.circle(C, C, 58, kWhite);
+    p.circle(C, C, 50, rgb(60, 70, 90));
+    p.circle(C, C, 40, kWhite);
+  } else if (name == "share") {  // three joined dots on a light button
+    p.rect(4, 4, 124, 124, rgb(255, 224, 130), 22);
+    p.line({38, 64}, {88, 36}, 8, rgb(60, 70, 90));
+    p.line({38, 64}, {88, 92}, 8, rgb(60, 70, 90));
+    for (vec2 q : {vec2(38, 64), vec2(88, 36), vec2(88, 92)}) p.circle(q.x, q.y, 14, rgb(40, 110, 190));
+  } else if (name == "home") {  // a house on a light button
+    p.rect(4, 4, 124, 124, rgb(255, 224, 130), 22);
+    p.polygon({{C, 104}, {108, 64}, {20, 64}}, kRed);
+    p.rect(32, 22, 96, 66, kWhite, 2);
+    p.rect(56, 22, 72, 48, rgb(150, 100, 60), 2);
   } else if (name == "soundOn") {
     speaker(p);
     p.arc(70, 64, 18, 7, -0.9f, 0.9f, kWhite);
@@ -638,6 +658,10 @@ const SpriteSet& sprites() {
     s.panel->borderUnits = 1.5f;
     s.close = icon("close");
     s.more = icon("more");
+    s.camera = icon("camera");
+    s.shutter = icon("shutter");
+    s.share = icon("share");
+    s.home = icon("home");
     s.undo = icon("undo");
     s.redo = icon("redo");
     return s;

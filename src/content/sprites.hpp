@@ -27,6 +27,7 @@ struct SpriteSet {
   SpriteRef turnArrow;                                 // the arrow on the hold-to-turn button
   SpriteRef skyDay, skySunset, skyNight, skyRain;      // the sky presets' buttons
   SpriteRef undo, redo;  // curved arrows back and forward
+  SpriteRef camera, shutter, share, home;
 };
 
 // Made on first use and shared afterwards.

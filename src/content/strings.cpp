@@ -54,6 +54,15 @@ const Row kRows[] = {
     {"shop.newItem", {"新物品！", "New item!", "Nouvel objet !", "Neues Teil!", "新しいアイテム！", "새 아이템!", "Novo item!", "Новый предмет!", "¡Objeto nuevo!", "Yeni eşya!"}},
     {"shop.allUnlocked", {"全部已解锁", "Everything unlocked", "Tout est débloqué", "Alles freigeschaltet", "すべて解放済み", "모두 잠금 해제됨", "Tudo desbloqueado", "Всё открыто", "Todo desbloqueado", "Her şey açıldı"}},
     {"shop.level", {"等级", "Level", "Niveau", "Stufe", "レベル", "레벨", "Nível", "Уровень", "Nivel", "Seviye"}},
+    // Sharing, visits and photos.
+    {"share.button", {"分享城镇", "Share town", "Partager la ville", "Stadt teilen", "町をシェア", "마을 공유", "Compartilhar cidade", "Поделиться городом", "Compartir ciudad", "Kasabayı paylaş"}},
+    {"share.copied", {"城镇链接已可发送", "Your town's link is ready to send", "Le lien de votre ville est prêt à envoyer", "Der Link zu deiner Stadt ist bereit", "町のリンクを送る準備ができました", "마을 링크를 보낼 준비가 됐어요", "O link da sua cidade está pronto", "Ссылка на ваш город готова", "El enlace de tu ciudad está listo", "Kasabanın bağlantısı gönderilmeye hazır"}},
+    {"share.failed", {"无法分享城镇", "The town could not be shared", "La ville n'a pas pu être partagée", "Die Stadt konnte nicht geteilt werden", "町をシェアできませんでした", "마을을 공유하지 못했어요", "Não foi possível compartilhar a cidade", "Не удалось поделиться городом", "No se pudo compartir la ciudad", "Kasaba paylaşılamadı"}},
+    {"visit.title", {"正在参观分享的城镇", "Visiting a shared town", "Visite d'une ville partagée", "Zu Besuch in einer geteilten Stadt", "シェアされた町を見学中", "공유된 마을 구경 중", "Visitando uma cidade compartilhada", "В гостях в чужом городе", "Visitando una ciudad compartida", "Paylaşılan bir kasabayı geziyorsun"}},
+    {"visit.back", {"回到我的城镇", "Back to my town", "Retour à ma ville", "Zurück zu meiner Stadt", "自分の町に戻る", "내 마을로 돌아가기", "Voltar à minha cidade", "Назад в мой город", "Volver a mi ciudad", "Kasabama dön"}},
+    {"visit.bad", {"无法打开这个城镇代码", "This town code cannot be opened", "Ce code de ville ne peut pas être ouvert", "Dieser Stadtcode lässt sich nicht öffnen", "この町のコードは開けません", "이 마을 코드는 열 수 없어요", "Este código de cidade não pode ser aberto", "Этот код города не открывается", "Este código de ciudad no se puede abrir", "Bu kasaba kodu açılamıyor"}},
+    {"photo.saved", {"照片已保存", "Photo saved", "Photo enregistrée", "Foto gespeichert", "写真を保存しました", "사진을 저장했어요", "Foto salva", "Фото сохранено", "Foto guardada", "Fotoğraf kaydedildi"}},
+    {"photo.failed", {"无法保存照片", "The photo could not be saved", "La photo n'a pas pu être enregistrée", "Das Foto konnte nicht gespeichert werden", "写真を保存できませんでした", "사진을 저장하지 못했어요", "Não foi possível salvar a foto", "Не удалось сохранить фото", "No se pudo guardar la foto", "Fotoğraf kaydedilemedi"}},
     // Menu.
     {"menu.sound", {"声音", "Sound", "Son", "Ton", "サウンド", "소리", "Som", "Звук", "Sonido", "Ses"}},
     {"menu.moreGames", {"更多游戏", "More games", "Plus de jeux", "Weitere Spiele", "ほかのゲーム", "다른 게임", "Mais jogos", "Другие игры", "Más juegos", "Diğer oyunlar"}},

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -93,6 +94,19 @@ class Notifications {
   virtual void askPermission() {}
 };
 
+// What the player hands on or keeps. Desktop: the clipboard and the pictures
+// folder; browser: the share sheet, a copied link or a download; headless: a
+// record of what was asked.
+class Sharing {
+ public:
+  virtual ~Sharing() = default;
+  // Offers a town code to the player; false when it could not be handed on.
+  virtual bool shareTown(const std::string& code) = 0;
+  // A picture of the next frame drawn, at twice the screen's resolution. `done`
+  // runs once with the name to show the player, or an empty name on failure.
+  virtual void takePhoto(std::function<void(std::string)> done) = 0;
+};
+
 // The set of device services a backend provides. All pointers are set by the
 // backend before the scene starts; the engine never owns them.
 struct Services {
@@ -102,6 +116,7 @@ struct Services {
   Storage* storage = nullptr;
   Localization* localization = nullptr;
   Notifications* notifications = nullptr;
+  Sharing* sharing = nullptr;
 };
 
 }  // namespace qh

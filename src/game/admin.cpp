@@ -64,7 +64,8 @@ void Admin::created() {
   engine().setTargetFrameRate(30);
   // The store writes where the platform keeps this player's saves: every way of
   // starting the game (window, browser, headless, tests, benchmarks) gets it here.
-  PlayerData::setSaveFolder(engine().storage().saveFolder());
+  // While visiting, nothing may reach the player's files.
+  PlayerData::setSaveFolder(visitPending() ? std::filesystem::path() : engine().storage().saveFolder());
   PlayerData::attach(SaveArrays{&cubesByt, &colors, &specials, &rotations, &unlocks,
                                 &unlocksColors, &unlocksSpecials});
 }
@@ -114,12 +115,14 @@ void Admin::start() {
   timeRate = PlayerData::GetDouble("timeRate");
   timeTaxes = PlayerData::GetDouble("timeTaxes");
   language = PlayerData::GetInt("Language");
+  // A visit runs with no save folder: the player's language and sound come along.
+  if (visitPending()) enterVisit();
 
   startSequence(startLocalization());
 
   PlayerData::GetUnlocks();
 
-  sound = PlayerData::GetBool("sound");
+  if (!visiting) sound = PlayerData::GetBool("sound");
   if (!sound) {
     setSprite(soundImg, soundOff);
     engine().setListenerVolume(0.0f);
@@ -155,6 +158,7 @@ void Admin::start() {
   listLocks();
 
   PlayerData::GetCubes();
+  if (visiting) takeVisitTown();
   buildInit();
   history.start({&cubesByt, &colors, &specials, &rotations});
 
@@ -164,12 +168,23 @@ void Admin::start() {
 
   if (textDiamonds) textDiamonds->text = std::to_string(diamonds);
   startMusic();
+  if (visiting) showVisitInterface();
+  if (!pendingNotice().empty()) {
+    showToast(pendingNotice(), pendingNoticeDetail());
+    pendingNotice().clear();
+    pendingNoticeDetail().clear();
+  }
 
   startSequence(startLevel());
 }
 
 Sequence Admin::startLevel() {
   co_await wait(1.0);
+  // A visited town earns nothing and asks nothing of the player.
+  if (visiting) {
+    if (PanelLoad) PanelLoad->setActive(false);
+    co_return;
+  }
 
   creditClosedTime();
 

@@ -15,6 +15,7 @@
 #include "save/arrays.hpp"
 #include "game/town_history.hpp"
 #include "save/player_data.hpp"
+#include "save/town_code.hpp"
 
 class moveCamera;
 class Music;
@@ -307,6 +308,33 @@ class Admin : public qh::Component {
   // A piece came or went: once the town settles, that is one step to undo.
   void townChanged();
 
+  // ---- sharing, visiting a shared town, photo mode ----
+  // Decodes a town code (or a link holding one) for the next start of the scene
+  // to show instead of the player's town (whose folder is `home`); the save
+  // folder stays unset until endVisit. Nothing changes when the code is refused.
+  static qh::towncode::Error startVisit(std::string_view text, const std::filesystem::path& home);
+  static bool visitPending();
+  static void endVisit();
+  // A notice for the next start to show, with its detail (a refused visit code).
+  static std::string& pendingNotice();
+  static std::string& pendingNoticeDetail();
+  bool visiting = false;
+  std::string sharedCode;  // the last town code handed on
+  bool photoMode = false;
+  GO PanelVisit, PanelPhoto, PanelToast;
+  Text textToast, textToastDetail;
+  void buttonShareTown();
+  void buttonBackHome();
+  void buttonPhoto();
+  void buttonShutter();
+  // Any tap on the town outside the photo buttons.
+  void leavePhoto();
+  // A short notice at the top for a few seconds: a text key, and a literal under it.
+  void showToast(const std::string& key, const std::string& detail);
+  // True when a tap on the town is not for building: a visit is only looked at,
+  // and in photo mode a tap leaves photo mode.
+  bool tapSpentOutsideTown();
+
   // ---- ambience ----
   void startWater();  // the water the device's memory allows
   void startMusic();
@@ -334,6 +362,10 @@ class Admin : public qh::Component {
   void stepHistory(bool back);
   void refreshHistoryButtons();
   bool settlingChange_ = false;
+  void enterVisit();
+  void takeVisitTown();
+  void showVisitInterface();
+  unsigned toastCount_ = 0;
   // Bumped by showMainGui so a slide-out still under way does not hide it again.
   int guiShownCount_ = 0;
   std::unordered_map<const qh::GameObject*, unsigned> openCount_;

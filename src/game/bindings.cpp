@@ -49,6 +49,11 @@ const std::map<std::string, Plain>& plainOps() {
       {"buttonRate", &Admin::buttonRate},
       {"buttonUndo", &Admin::buttonUndo},
       {"buttonRedo", &Admin::buttonRedo},
+      {"buttonShareTown", &Admin::buttonShareTown},
+      {"buttonBackHome", &Admin::buttonBackHome},
+      {"buttonPhoto", &Admin::buttonPhoto},
+      {"buttonShutter", &Admin::buttonShutter},
+      {"leavePhoto", &Admin::leavePhoto},
   };
   return m;
 }

@@ -10,6 +10,7 @@
 #include "game/admin.hpp"
 #include "game/state_dump.hpp"
 #include "game/taps.hpp"
+#include "save/town_code.hpp"
 
 namespace qh::game {
 
@@ -62,6 +63,14 @@ class Runner {
       turn(number(args, "seconds"));
     } else if (command == "restart") {
       // The new game's start-up runs in its first frame, as at the first start.
+      host_.restart();
+      play(1);
+    } else if (command == "visit") {
+      // A start that shows a shared town instead of the player's own.
+      const std::string text = towncode::codeOrFile(word(args, "town code or file"), base_);
+      if (const auto e = Admin::startVisit(text, engine().storage().saveFolder());
+          e != towncode::Error::none)
+        throw Failure{towncode::message(e)};
       host_.restart();
       play(1);
     } else if (command == "memory") {

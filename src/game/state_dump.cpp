@@ -132,6 +132,19 @@ std::string stateJson(const Engine& engine, const Admin& a) {
   j.value("sound", a.sound);
   j.endObject();
 
+  j.beginObject("history");
+  j.value("undo", static_cast<int>(a.history.undoCount()));
+  j.value("redo", static_cast<int>(a.history.redoCount()));
+  j.endObject();
+
+  j.beginObject("sharing");
+  j.value("visiting", a.visiting);
+  j.value("photoMode", a.photoMode);
+  j.value("lastCode", a.sharedCode);
+  j.value("notice", a.PanelToast && a.PanelToast->activeSelf() && a.textToast ? a.textToast->key
+                                                                               : std::string());
+  j.endObject();
+
   j.beginObject("labels");
   j.value("textGold", a.textGold ? a.textGold->text : std::string());
   j.value("textCrowns", a.textCrowns ? a.textCrowns->text : std::string());

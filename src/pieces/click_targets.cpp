@@ -18,7 +18,7 @@ namespace {
 template <class Remove>
 Admin* screenTap(Remove&& remove) {
   Admin* a = Admin::admin;
-  if (!a || Admin::IsPointerOverUIOject()) return nullptr;
+  if (!a || Admin::IsPointerOverUIOject() || a->tapSpentOutsideTown()) return nullptr;
   if (a->building || !a->immobile) return nullptr;
   if (a->type == 0) {
     remove();
@@ -63,7 +63,7 @@ void tapUpper(Piece* p, int x, int y, int z) {
 
 void Base0::clicked() {
   Admin* a = Admin::admin;
-  if (!a || Admin::IsPointerOverUIOject()) return;
+  if (!a || Admin::IsPointerOverUIOject() || a->tapSpentOutsideTown()) return;
   if (a->building || !a->immobile || a->select) return;
   if (a->checkCrowns()) {
     a->movePointerDiamonds();

@@ -46,6 +46,7 @@ void Ornament::destroy(bool save) {
 }
 
 void Ornament::clicked() {
+  if (admin().tapSpentOutsideTown()) return;
   if (admin().type == 0) destroy(true);
 }
 

@@ -13,6 +13,8 @@
 #include "save/town_code.hpp"
 
 #include <array>
+#include <fstream>
+#include <system_error>
 
 namespace qh::towncode {
 namespace {
@@ -175,6 +177,18 @@ std::string encode(const ByteGrid3& cubesByt, const ByteGrid3& colors, const Byt
   const uint32_t crc = crc32(reinterpret_cast<const uint8_t*>(body.data()), body.size());
   for (int s = 0; s < 32; s += 8) body.push_back(static_cast<char>((crc >> s) & 0xFF));
   return toBase64(body);
+}
+
+std::string codeOrFile(const std::string& arg, const std::filesystem::path& base) {
+  std::filesystem::path p(arg);
+  if (p.is_relative()) p = base / p;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(p, ec)) return arg;
+  std::ifstream in(p, std::ios::binary);
+  std::string text(kMaxChars * 2 + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  return text;
 }
 
 std::string extract(std::string_view text) {

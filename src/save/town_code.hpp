@@ -2,6 +2,7 @@
 // A town as a short text a player can send: the non-empty cells of the four town
 // grids, packed and checked, in the URL-safe base64 alphabet so it fits in a link.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,10 @@ Decoded decode(std::string_view text);
 
 // A short English reason, for the command line and the console.
 const char* message(Error e);
+
+// A code as the player gives it: the text itself, or the name of a file that
+// holds it (read up to kMaxChars * 2). A relative name starts in `base`.
+std::string codeOrFile(const std::string& arg, const std::filesystem::path& base);
 
 // The code inside a link or a pasted text: what follows "#visit=", or the text
 // itself with blanks removed.

@@ -66,6 +66,7 @@ Services HeadlessPlatform::services() {
   s.storage = &storage;
   s.localization = &localization;
   s.notifications = &notifications;
+  s.sharing = &sharing;
   return s;
 }
 

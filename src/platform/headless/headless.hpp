@@ -87,6 +87,25 @@ class HeadlessNotifications : public Notifications {
   void askPermission() override { ++permissionAsked; }
 };
 
+// Keeps what the player shared and counts the photos asked for; each photo is
+// "taken" at once under a numbered name.
+class HeadlessSharing : public Sharing {
+ public:
+  std::vector<std::string> sharedCodes;
+  int photos = 0;
+  bool refuse = false;  // a device with nowhere to share or save to
+  bool shareTown(const std::string& code) override {
+    if (refuse) return false;
+    sharedCodes.push_back(code);
+    return true;
+  }
+  void takePhoto(std::function<void(std::string)> done) override {
+    if (refuse) return done({});
+    ++photos;
+    done("quayholm-photo-" + std::to_string(photos) + ".png");
+  }
+};
+
 // Records every event the engine sends to the sound device.
 class RecordingAudio : public AudioBackend {
  public:
@@ -127,6 +146,7 @@ class HeadlessPlatform {
   headless::HeadlessRandom random;
   headless::HeadlessStorage storage;
   headless::HeadlessNotifications notifications;
+  headless::HeadlessSharing sharing;
   TableLocalization localization;
   headless::RecordingAudio audio;
 

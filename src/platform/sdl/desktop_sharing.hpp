@@ -1,0 +1,33 @@
+#pragma once
+// The desktop's hands for sharing: town codes go to the clipboard, photos to the
+// user's pictures folder. The window loop draws a photo asked for here.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "engine/services.hpp"
+
+namespace qh::desktop {
+
+// `xdg-user-dir PICTURES` (run without a shell), else ~/Pictures; empty when
+// there is no home either.
+std::filesystem::path picturesFolder();
+
+// A new file name in `folder` for a photo taken at `unixSeconds`:
+// quayholm-YYYYMMDD-HHMMSS.png, with -2, -3... when one is there already.
+std::filesystem::path photoPath(const std::filesystem::path& folder, int64_t unixSeconds);
+
+class DesktopSharing : public Sharing {
+ public:
+  bool shareTown(const std::string& code) override;
+  void takePhoto(std::function<void(std::string)> done) override { pending_ = std::move(done); }
+  // The photo asked for since the last frame, if any; the window loop takes it
+  // once the frame is drawn.
+  std::function<void(std::string)> takeRequest() { return std::exchange(pending_, {}); }
+
+ private:
+  std::function<void(std::string)> pending_;
+};
+
+}  // namespace qh::desktop
