@@ -366,6 +366,7 @@ class Admin : public qh::Component {
   void takeVisitTown();
   void showVisitInterface();
   unsigned toastCount_ = 0;
+  uint64_t photoPressFrame_ = ~uint64_t{0};
   // Bumped by showMainGui so a slide-out still under way does not hide it again.
   int guiShownCount_ = 0;
   std::unordered_map<const qh::GameObject*, unsigned> openCount_;

@@ -115,7 +115,9 @@ void Admin::showToast(const std::string& key, const std::string& detail) {
 bool Admin::tapSpentOutsideTown() {
   if (visiting) return true;
   if (!photoMode) return false;
-  leavePhoto();
+  // The release that pressed a photo button reaches the town too, once the
+  // button has hidden: it is not a tap outside them.
+  if (engine().frameCount() != photoPressFrame_) leavePhoto();
   return true;
 }
 
@@ -125,6 +127,7 @@ void Admin::buttonPhoto() {
   if (photoMode || visiting) return;
   makeSoundClic();
   photoMode = true;
+  photoPressFrame_ = engine().frameCount();
   closePalette();
   show(PanelGame, false);
   show(PanelMat, false);
@@ -147,6 +150,7 @@ void Admin::buttonShutter() {
   if (!s) return;
   // The picture shows the town alone: the shutter hides for the frame it is taken in.
   show(PanelPhoto, false);
+  photoPressFrame_ = engine().frameCount();
   Handle<Admin> self(*this);
   s->takePhoto([self](std::string name) {
     if (!self) return;

@@ -103,6 +103,35 @@ TEST_F(Scripted, StopsAtTheFirstBadLine) {
   }
 }
 
+TEST_F(Scripted, SharesAndVisitsATownAndGoesHome) {
+  boot();
+  const auto ok = play(
+      "wait 1.1\npress buttonWall\nsea 5 5\nwait 2.1\n"
+      "dump before.json\n");
+  ASSERT_TRUE(ok.ok) << ok.line << ": " << ok.error;
+  admin().openObject(admin().PanelMenu, 0.0);
+  ASSERT_TRUE(play("frames 1\npress buttonShareTown\nframes 1\n").ok);
+  const std::string code = admin().sharedCode;
+  ASSERT_FALSE(code.empty());
+  {
+    std::ofstream f(saveDir() / "friend.txt");
+    f << "https://example.org/#visit=" << code << "\n";
+  }
+  const auto visit = play("visit " + (saveDir() / "friend.txt").string() + "\nwait 1.1\ndump visit.json\n");
+  ASSERT_TRUE(visit.ok) << visit.line << ": " << visit.error;
+  EXPECT_NE(section(read("visit.json"), "sharing").find("\"visiting\": true"), std::string::npos);
+  EXPECT_EQ(section(read("visit.json"), "cells"), section(read("before.json"), "cells"));
+  const auto home = play("press buttonBackHome\nframes 2\nwait 1.1\ndump home.json\n");
+  ASSERT_TRUE(home.ok) << home.line << ": " << home.error;
+  EXPECT_NE(section(read("home.json"), "sharing").find("\"visiting\": false"), std::string::npos);
+
+  const auto bad = play("visit AAAA\n");
+  EXPECT_FALSE(bad.ok);
+  EXPECT_EQ(bad.line, 1);
+  EXPECT_NE(bad.error.find("town code"), std::string::npos) << bad.error;
+  Admin::endVisit();
+}
+
 TEST_F(Scripted, GesturesReachTheCamera) {
   boot();
   const auto r = play("wait 1.1\npinch 640 360 200 300\nturn 1\nclock 1800000000\nframes 1\n");
