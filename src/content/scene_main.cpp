@@ -590,7 +590,7 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
 
   // Photo mode, a visit's way home, and short notices.
   ui.button(top, "ButtonPhoto", {-690, 0}, {100, 100}, "buttonPhoto", s.camera);
-  GameObject& share = ui.button(menu, "ButtonShare", {0, -260}, {340, 100}, "buttonShareTown", s.share);
+  GameObject& share = ui.button(menu, "ButtonShare", {0, 25}, {340, 100}, "buttonShareTown", s.share);
   ui.caption(share, "shareText", {30, 0}, {260, 90}, "share.button", 34);
   GameObject& photo = ui.rect(canvasObj, "PanelPhoto", {0, 0}, {1920, 1080});
   photo.setActive(false);
