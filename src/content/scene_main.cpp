@@ -362,8 +362,6 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   a.roof0 = s.roof0;
   a.ButtonUndo = ui.button(left, "ButtonUndo", {0, -215}, {110, 110}, "buttonUndo", s.undo).handle();
   a.ButtonRedo = ui.button(left, "ButtonRedo", {0, -330}, {110, 110}, "buttonRedo", s.redo).handle();
-  for (const Admin::GO& b : {a.ButtonUndo, a.ButtonRedo})
-    b->getComponent<UIImage>()->color.a = 0.4f;  // nothing to step over yet
 
   // Palettes.
   struct PaletteDef {
@@ -590,19 +588,23 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
 
   // Photo mode, a visit's way home, and short notices.
   ui.button(top, "ButtonPhoto", {-690, 0}, {100, 100}, "buttonPhoto", s.camera);
-  GameObject& share = ui.button(menu, "ButtonShare", {0, 25}, {340, 100}, "buttonShareTown", s.share);
-  ui.caption(share, "shareText", {30, 0}, {260, 90}, "share.button", 34);
+  GameObject& share = ui.button(menu, "ButtonShare", {0, 25}, {340, 100}, "buttonShareTown", s.shopOn);
+  ui.image(share, "shareIcon", {-120, 0}, {80, 80}, s.share);
+  ui.caption(share, "shareText", {40, 0}, {240, 90}, "share.button", 32);
   GameObject& photo = ui.rect(canvasObj, "PanelPhoto", {0, 0}, {1920, 1080});
   photo.setActive(false);
   a.PanelPhoto = photo.handle();
   ui.button(photo, "ButtonShutter", {-150, 0}, {160, 160}, "buttonShutter", s.shutter, {1, 0.5f});
   ui.button(photo, "ClosePhoto", {-90, -90}, {100, 100}, "leavePhoto", s.close, {1, 1});
-  GameObject& visit = ui.rect(canvasObj, "PanelVisit", {0, -90}, {900, 150}, {0.5f, 1});
+  GameObject& visit = ui.rect(canvasObj, "PanelVisit", {0, -90}, {1000, 150}, {0.5f, 1});
+  auto& visitBack = visit.addComponent<UIImage>();
+  visitBack.color = Color(0.12f, 0.18f, 0.28f, 0.85f);
   visit.setActive(false);
   a.PanelVisit = visit.handle();
-  ui.caption(visit, "visitText", {-170, 0}, {520, 90}, "visit.title", 36).color = Color(1, 1, 1, 1);
-  GameObject& home = ui.button(visit, "ButtonBackHome", {260, 0}, {380, 120}, "buttonBackHome", s.home);
-  ui.caption(home, "backHomeText", {40, 0}, {290, 100}, "visit.back", 34);
+  ui.caption(visit, "visitText", {-200, 0}, {520, 90}, "visit.title", 36).color = Color(1, 1, 1, 1);
+  GameObject& home = ui.button(visit, "ButtonBackHome", {270, 0}, {420, 120}, "buttonBackHome", s.shopOn);
+  ui.image(home, "homeIcon", {-150, 0}, {90, 90}, s.home);
+  ui.caption(home, "backHomeText", {45, 0}, {300, 100}, "visit.back", 32);
   GameObject& toast = ui.rect(canvasObj, "PanelToast", {0, -260}, {1100, 150}, {0.5f, 1});
   auto& toastBack = toast.addComponent<UIImage>();
   toastBack.color = Color(0.12f, 0.18f, 0.28f, 0.85f);

@@ -347,13 +347,11 @@ TextureRef drawIcon(const std::string& name) {
     p.circle(C, C, 58, kWhite);
     p.circle(C, C, 50, rgb(60, 70, 90));
     p.circle(C, C, 40, kWhite);
-  } else if (name == "share") {  // three joined dots on a light button
-    p.rect(4, 4, 124, 124, rgb(255, 224, 130), 22);
+  } else if (name == "share") {  // three joined dots
     p.line({38, 64}, {88, 36}, 8, rgb(60, 70, 90));
     p.line({38, 64}, {88, 92}, 8, rgb(60, 70, 90));
     for (vec2 q : {vec2(38, 64), vec2(88, 36), vec2(88, 92)}) p.circle(q.x, q.y, 14, rgb(40, 110, 190));
-  } else if (name == "home") {  // a house on a light button
-    p.rect(4, 4, 124, 124, rgb(255, 224, 130), 22);
+  } else if (name == "home") {  // a house
     p.polygon({{C, 104}, {108, 64}, {20, 64}}, kRed);
     p.rect(32, 22, 96, 66, kWhite, 2);
     p.rect(56, 22, 72, 48, rgb(150, 100, 60), 2);

@@ -161,6 +161,7 @@ void Admin::start() {
   if (visiting) takeVisitTown();
   buildInit();
   history.start({&cubesByt, &colors, &specials, &rotations});
+  refreshHistoryButtons();
 
   calculateCrowns(0);
 

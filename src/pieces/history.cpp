@@ -83,10 +83,15 @@ void Admin::stepHistory(bool back) {
 }
 
 void Admin::refreshHistoryButtons() {
-  // A step that cannot be taken shows dimmed.
+  // A step that cannot be taken shows dimmed: the picture, not the wider
+  // see-through hit area a small button sits in.
   auto dim = [](const GO& b, bool can) {
     if (!b) return;
-    if (auto* img = b->getComponent<UIImage>()) img->color.a = can ? 1.0f : 0.4f;
+    UIImage* img = b->getComponent<UIImage>();
+    if (!img || !img->sprite)
+      for (GameObject* c : b->children())
+        if (auto* look = c->getComponent<UIImage>()) img = look;
+    if (img) img->color.a = can ? 1.0f : 0.4f;
   };
   dim(ButtonUndo, history.next(true) != nullptr);
   dim(ButtonRedo, history.next(false) != nullptr);
