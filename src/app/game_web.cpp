@@ -4,6 +4,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "render/renderer.hpp"
 #include "render/text.hpp"
 #include "save/player_data.hpp"
+#include "save/town_code.hpp"
 #include "ui/camera.hpp"
 
 namespace {
@@ -44,6 +46,7 @@ struct WebGame {
   qh::web::WebStorage storage;
   qh::TableLocalization localization;
   qh::web::WebNotifications notifications{clock};
+  qh::web::WebSharing sharing;
   std::unique_ptr<qh::Engine> engine;
   std::unique_ptr<qh::web::WebCanvas> canvas;
   std::unique_ptr<qh::desktop::OpenAlAudio> audio;
@@ -101,6 +104,42 @@ bool startRenderer(WebGame& g) {
   return true;
 }
 
+// Draws the frame again at `w` x `h` (less where the GPU cannot hold that many
+// pixels, keeping the shape) and hands it to the page. The file name shown to
+// the player, or empty when no picture could be made.
+std::string takePhoto(WebGame& g, int w, int h) {
+  GLint most = 0, viewport[2] = {0, 0};
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &most);
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+  most = std::min({most, viewport[0], viewport[1]});
+  if (most > 0 && std::max(w, h) > most) {
+    const double shrink = static_cast<double>(most) / std::max(w, h);
+    w = std::max(1, static_cast<int>(w * shrink));
+    h = std::max(1, static_cast<int>(h * shrink));
+  }
+  std::string error;
+  qh::render::RenderTarget shot;
+  if (!shot.create(w, h, &error)) {
+    std::fprintf(stderr, "Quayholm: cannot draw a photo: %s\n", error.c_str());
+    return {};
+  }
+  g.renderer->render(*g.engine, shot.framebuffer(), w, h);
+  std::string name = qh::web::offerPhoto(w, h, g.renderer->readPixels(shot.framebuffer(), w, h));
+  if (name.empty()) std::fprintf(stderr, "Quayholm: this browser cannot make a picture\n");
+  return name;
+}
+
+// A #visit= link plays the town in it instead of the player's; a code that will
+// not open says why at the start and leaves the player at home.
+void startVisitFromLink() {
+  const std::string link = qh::web::takeVisitLink();
+  if (link.empty()) return;
+  const auto e = Admin::startVisit(link, qh::web::kSaveFolder);
+  if (e == qh::towncode::Error::none) return;
+  Admin::pendingNotice() = "visit.bad";
+  Admin::pendingNoticeDetail() = qh::towncode::message(e);
+}
+
 void frame() {
   WebGame& g = *game;
   const double now = emscripten_get_now() / 1000.0;
@@ -124,6 +163,7 @@ void frame() {
   if (!g.canvas->contextLost() && g.renderer) {
     g.renderer->setPixelRatio(g.canvas->pixelRatio());
     g.renderer->render(*g.engine, 0, g.canvas->width(), g.canvas->height());
+    if (auto done = g.sharing.takeRequest()) done(takePhoto(g, g.canvas->width() * 2, g.canvas->height() * 2));
     if (!g.drawn) {
       g.drawn = true;
       qh_js_first_frame();
@@ -208,6 +248,17 @@ EMSCRIPTEN_KEEPALIVE const char* qh_button_rect(const char* binding) {
   return out.c_str();
 }
 
+// Runs the operation bound to `binding` as a scripted press does, shown or not:
+// for checks of buttons whose panel a test cannot reach by taps. False when no
+// operation has that binding.
+EMSCRIPTEN_KEEPALIVE int qh_press(const char* binding) {
+  if (!game || !game->engine || !Admin::admin || !binding) return 0;
+  const auto op = qh::game::operationFor(binding);
+  if (!op) return 0;
+  op();
+  return 1;
+}
+
 // Where a world point shows on the screen (device pixels, origin bottom-left).
 EMSCRIPTEN_KEEPALIVE const char* qh_world_to_screen(float x, float y, float z) {
   static std::string out;
@@ -236,6 +287,7 @@ int main() {
   services.storage = &g.storage;
   services.localization = &g.localization;
   services.notifications = &g.notifications;
+  services.sharing = &g.sharing;
 
   qh::PlayerData::setOnSaved([] { qh::web::flushSaves(); });
 
@@ -254,6 +306,7 @@ int main() {
     std::fprintf(stderr, "Quayholm: %s\n", g.audio->error().c_str());
   }
 
+  startVisitFromLink();
   registerMainScene(*g.engine);
   g.engine->loadScene("Main");
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);

@@ -147,3 +147,98 @@ Module.preRun.push(function () {
     else window.addEventListener('load', register);
   }
 })();
+
+// Sharing a town as a link to this page, and photos as PNG files. Both are
+// called from the frame after the player's tap, well inside the time a browser
+// still counts as that tap's.
+(function () {
+  // Copies by selecting a hidden text box, for browsers without the clipboard API
+  // (or pages it is closed to).
+  function copyByHand(text) {
+    var had = document.activeElement;
+    var area = document.createElement('textarea');
+    area.value = text;
+    area.setAttribute('readonly', '');
+    area.style.position = 'fixed';
+    area.style.left = '-9999px';
+    area.style.opacity = '0';
+    document.body.appendChild(area);
+    area.select();
+    var ok = false;
+    try { ok = document.execCommand('copy'); } catch (e) { ok = false; }
+    document.body.removeChild(area);
+    if (had && had.focus) had.focus();
+    return ok;
+  }
+  function copy(text) {
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      try {
+        navigator.clipboard.writeText(text).catch(function () { copyByHand(text); });
+        return true;
+      } catch (e) { /* copy by hand below */ }
+    }
+    return copyByHand(text);
+  }
+  // The share sheet where there is one; a player who closes it has chosen, any
+  // other refusal copies the link instead.
+  Module.qhShareTown = function (code) {
+    var url = location.origin + location.pathname + '#visit=' + code;
+    if (navigator.share) {
+      try {
+        var asked = navigator.share({ title: 'Quayholm', url: url });
+        if (asked && asked.catch) asked.catch(function (e) { if (!e || e.name !== 'AbortError') copy(url); });
+        return true;
+      } catch (e) { /* copy below */ }
+    }
+    return copy(url);
+  };
+
+  function two(n) { return (n < 10 ? '0' : '') + n; }
+  function photoName(d) {
+    return 'quayholm-' + d.getFullYear() + two(d.getMonth() + 1) + two(d.getDate()) + '-' +
+      two(d.getHours()) + two(d.getMinutes()) + two(d.getSeconds()) + '.png';
+  }
+  function download(blob, name) {
+    var a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    a.style.display = 'none';
+    document.body.appendChild(a);
+    a.click();
+    document.body.removeChild(a);
+    setTimeout(function () { URL.revokeObjectURL(a.href); }, 60000);
+  }
+  function offer(blob, name) {
+    var file = null;
+    try { file = new File([blob], name, { type: 'image/png' }); } catch (e) { file = null; }
+    var files = file ? [file] : null;
+    if (files && navigator.share && navigator.canShare && navigator.canShare({ files: files })) {
+      navigator.share({ files: files, title: 'Quayholm' }).catch(function (e) {
+        if (!e || e.name !== 'AbortError') download(blob, name);
+      });
+      return;
+    }
+    download(blob, name);
+  }
+  // `rgba`: rows bottom to top, as GL reads them; only valid during this call.
+  // The file name, or '' when this page cannot make pictures.
+  Module.qhOfferPhoto = function (rgba, width, height) {
+    var canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    var g = canvas.getContext('2d');
+    if (!g || !canvas.toBlob) return '';
+    var img = g.createImageData(width, height);
+    var row = width * 4;
+    for (var y = 0; y < height; y++) img.data.set(rgba.subarray((height - 1 - y) * row, (height - y) * row), y * row);
+    // A photo is opaque whatever the drawing left in alpha.
+    for (var i = 3; i < img.data.length; i += 4) img.data[i] = 255;
+    g.putImageData(img, 0, 0);
+    var name = photoName(new Date());
+    canvas.toBlob(function (blob) {
+      if (blob) offer(blob, name);
+      else console.error('Quayholm: the photo could not be made');
+    }, 'image/png');
+    return name;
+  };
+})();

@@ -54,6 +54,40 @@ EM_JS(int, qh_js_saves_persistent, (), {
   return Module.qhSavesLoaded ? 1 : 0;
 });
 
+EM_JS(int, qh_js_share_town, (const char* code), {
+  return Module.qhShareTown ? (Module.qhShareTown(UTF8ToString(code)) ? 1 : 0) : 0;
+});
+
+// A malloc'd file name, or null when the page has no way to offer the photo.
+EM_JS(char*, qh_js_offer_photo, (const uint8_t* rgba, int width, int height), {
+  var name = Module.qhOfferPhoto ? Module.qhOfferPhoto(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height) : '';
+  if (!name) return 0;
+  var n = lengthBytesUTF8(name) + 1;
+  var p = _malloc(n);
+  stringToUTF8(name, p, n);
+  return p;
+});
+
+EM_JS(char*, qh_js_take_visit_link, (), {
+  var hash = (typeof location !== 'undefined' && location.hash) || '';
+  if (hash.indexOf('#visit=') !== 0) return 0;
+  try {
+    history.replaceState(history.state, '', location.pathname + location.search);
+  } catch (e) {
+    location.hash = '';
+  }
+  var n = lengthBytesUTF8(hash) + 1;
+  var p = _malloc(n);
+  stringToUTF8(hash, p, n);
+  return p;
+});
+
+std::string takeString(char* p) {
+  std::string s = p ? p : "";
+  std::free(p);
+  return s;
+}
+
 std::string lower(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -70,10 +104,7 @@ int64_t WebClock::unixTime() {
 }
 
 std::string WebDevice::systemLanguage() {
-  char* tag = qh_js_language();
-  std::string name = platform::languageFromLocale(tag ? tag : "");
-  std::free(tag);
-  return name;
+  return platform::languageFromLocale(takeString(qh_js_language()));
 }
 
 int WebDevice::memoryMB() {
@@ -88,6 +119,16 @@ void WebDevice::openURL(const std::string& url) {
   if (l.rfind("https://", 0) != 0 && l.rfind("http://", 0) != 0) return;
   qh_js_open_tab(url.c_str());
 }
+
+bool WebSharing::shareTown(const std::string& code) { return qh_js_share_town(code.c_str()) != 0; }
+
+std::string offerPhoto(int width, int height, const std::vector<uint8_t>& rgba) {
+  if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+    return {};
+  return takeString(qh_js_offer_photo(rgba.data(), width, height));
+}
+
+std::string takeVisitLink() { return takeString(qh_js_take_visit_link()); }
 
 void flushSaves() { qh_js_flush_saves(); }
 

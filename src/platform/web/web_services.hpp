@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/services.hpp"
@@ -48,6 +50,30 @@ class WebNotifications : public Notifications {
   Clock& clock_;
   std::vector<Notification> pending_;
 };
+
+// A town goes out as a link to this page with the code after #visit=, through
+// the share sheet where the browser has one, else to the clipboard. A photo is
+// drawn by the frame loop after the request and leaves as a PNG: the share
+// sheet where it takes files, else a download.
+class WebSharing : public Sharing {
+ public:
+  bool shareTown(const std::string& code) override;
+  void takePhoto(std::function<void(std::string)> done) override { pending_ = std::move(done); }
+  // The photo asked for since the last frame, if any; the frame loop takes it
+  // once the frame is drawn.
+  std::function<void(std::string)> takeRequest() { return std::exchange(pending_, {}); }
+
+ private:
+  std::function<void(std::string)> pending_;
+};
+
+// Hands RGBA rows (bottom to top) to the page, which offers them as a PNG.
+// The file name the player will see, or empty when the page cannot take it.
+std::string offerPhoto(int width, int height, const std::vector<uint8_t>& rgba);
+
+// The town code of a #visit= link this page was opened with ("" for none). The
+// link is taken off the address at once, so a reload plays the player's town.
+std::string takeVisitLink();
 
 // Writes the save folder through to IndexedDB. Flushes never overlap: one asked
 // for while another runs starts when that one is done. Does nothing when the
