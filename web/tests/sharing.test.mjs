@@ -4,11 +4,12 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import {
   startServer, launchBrowser, newContext, openGame, state, waitForGame, waitForState, frames,
-  buttonCentre, Fingers,
+  buttonCentre, Fingers, worldToPage, pixels,
 } from './harness.mjs';
 
 const PHONE = { viewport: { width: 960, height: 540 }, deviceScaleFactor: 1, hasTouch: true, isMobile: true, locale: 'en-GB', acceptDownloads: true };
 
+const isSea = ([r, g, b]) => b > r + 25 && b >= g - 10;
 const platforms = (s) => s.cells.filter(([, y, , code]) => y === 0 && code === 50);
 const dump = async (page) => JSON.parse(await page.evaluate(() => Module.ccall('qh_game_json', 'string', [], [])));
 
@@ -139,8 +140,25 @@ describe('sharing a town from the browser', () => {
     assert.equal(png.subarray(1, 4).toString(), 'PNG');
     const canvas = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
     assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [canvas[0] * 2, canvas[1] * 2]);
-    // The picture is the town, not one flat colour.
-    assert.ok(png.length > 20000, `a PNG of ${png.length} bytes`);
+    // The picture is the town the right way up: a deck where the screen has
+    // one, the sea where the screen has sea.
+    const deck = platforms(shared)[0];
+    const deckAt = await worldToPage(page, deck[0], 0, deck[2]);
+    const seaAt = { x: deckAt.x, y: deckAt.y < 270 ? deckAt.y + 180 : deckAt.y - 180 };
+    const [screenDeck, screenSea] = await pixels(page, [deckAt, seaAt]);
+    assert.ok(!isSea(screenDeck) && isSea(screenSea), `the screen: ${screenDeck} ${screenSea}`);
+    const [photoDeck, photoSea] = await page.evaluate(async ({ data, points }) => {
+      const img = new Image();
+      img.src = `data:image/png;base64,${data}`;
+      await img.decode();
+      const c = document.createElement('canvas');
+      c.width = img.width; c.height = img.height;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      return points.map((p) => Array.from(g.getImageData(Math.round(p.x * 2), Math.round(p.y * 2), 1, 1).data));
+    }, { data: png.toString('base64'), points: [deckAt, seaAt] });
+    assert.ok(!isSea(photoDeck) && isSea(photoSea), `the photo: ${photoDeck} ${photoSea}`);
+    assert.equal(photoDeck[3], 255, 'the photo is opaque');
     const d = await dump(page);
     assert.equal(d.sharing.notice, 'photo.saved');
     assert.equal(d.sharing.photoMode, true, 'the shutter keeps photo mode');
