@@ -123,7 +123,10 @@ std::string takePhoto(WebGame& g, int w, int h) {
     std::fprintf(stderr, "Quayholm: cannot draw a photo: %s\n", error.c_str());
     return {};
   }
+  // A photo draws its town at its own full size, whatever the screen's cap.
+  g.renderer->setPixelRatio(1.0f);
   g.renderer->render(*g.engine, shot.framebuffer(), w, h);
+  g.renderer->setPixelRatio(g.canvas->pixelRatio());
   std::string name = qh::web::offerPhoto(w, h, g.renderer->readPixels(shot.framebuffer(), w, h));
   if (name.empty()) std::fprintf(stderr, "Quayholm: this browser cannot make a picture\n");
   return name;
