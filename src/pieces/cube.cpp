@@ -12,22 +12,6 @@
 
 using namespace pieces;
 
-namespace {
-
-// A roof C whose shape depends on the diagonal cells re-shapes.
-void recalculateDiagonalRoofC(int x, int y, int z, bool level4, bool level1) {
-  // Diagonals in the order (X+1, Z-1), (X+1, Z+1), (X-1, Z+1), (X-1, Z-1).
-  static constexpr std::array<int, 4> dx{1, 1, -1, -1};
-  static constexpr std::array<int, 4> dz{-1, 1, 1, -1};
-  for (int k = 0; k < 4; ++k) {
-    if (code(x + dx[k], y, z + dz[k]) != 100) continue;
-    RoofC* r = pieceAt<RoofC>(x + dx[k], y, z + dz[k]);
-    if (r && ((level4 && r->level == 4) || (level1 && r->level == 1))) r->recalculate();
-  }
-}
-
-}  // namespace
-
 namespace pieces {
 
 // The first block up the column from `from`, whose support column ends on what is
@@ -105,7 +89,7 @@ qh::Sequence cube::build() {
     }
   }
   calculatePillars();
-  recalculateDiagonalRoofC(X, Y, Z, true, true);
+  roofs::refreshDiagonals(X, Y, Z);
 
   if (b.tops[X][Z] < Y) b.tops[X][Z] = Y;
   if (Y >= 2 && isBlock(code(X, Y - 1, Z)))
@@ -125,6 +109,8 @@ qh::Sequence cube::build() {
   refreshSupportAbove(X, Y + 1, Z);
   calculatePlataform();
   coverDeckUnder(*this);
+  // Roofs that turned or went came after the tap's save.
+  roofs::saveChanges();
 }
 
 void cube::buildInit() {

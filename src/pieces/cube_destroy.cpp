@@ -8,25 +8,6 @@
 
 using namespace pieces;
 
-namespace {
-
-constexpr std::array<int, 4> diagX{1, 1, -1, -1};
-constexpr std::array<int, 4> diagZ{-1, 1, 1, -1};
-
-void recalculateDiagonalRoofC(int x, int y, int z, uint8_t level) {
-  for (int k = 0; k < 4; ++k) {
-    if (code(x + diagX[k], y, z + diagZ[k]) != 100) continue;
-    RoofC* r = pieceAt<RoofC>(x + diagX[k], y, z + diagZ[k]);
-    if (r && r->level == level) r->recalculate();
-  }
-}
-
-void showEdge(RoofBase* r, int edge) {
-  if (r && r->roofParts) setShown(r->roofParts->Edge[static_cast<size_t>(edge)], true);
-}
-
-}  // namespace
-
 void cube::destroy() {
   Admin& a = admin();
   // Cleared first, so every neighbour that adapts below already sees the cell free.
@@ -43,13 +24,13 @@ void cube::destroy() {
         }
         break;
       case 100:
-        if (auto* r = pieceAt<RoofC>(nx, Y, nz)) r->recalculate();
+      case 102:
+        roofs::tellNeighbour(X, Y, Z, i);
         break;
       case 101:
-        showEdge(pieceAt<RoofB>(nx, Y, nz), f);
-        break;
-      case 102:
-        showEdge(pieceAt<RoofA>(nx, Y, nz), f);
+        // The freed cell may be a side it can fall toward now: the slope it
+        // takes at the next start.
+        if (auto* r = pieceAt<RoofB>(nx, Y, nz)) r->rebuild();
         break;
       default:
         if (isBlock(nc))
@@ -61,7 +42,8 @@ void cube::destroy() {
     }
   }
 
-  recalculateDiagonalRoofC(X, Y, Z, 1);
+  // An inner corner may open up beside a roof C of four closed faces too.
+  roofs::refreshDiagonals(X, Y, Z);
 
   if (Y >= 2 && isBlock(code(X, Y - 1, Z)))
     if (cube* below = pieceAt<cube>(X, Y - 1, Z)) setShown(below->Floor, true);
@@ -88,7 +70,7 @@ void cube::destroy() {
     for (int i = 0; i < 4; ++i)
       if (code(X + faceX[i], up, Z + faceZ[i]) == 101)
         if (auto* r = pieceAt<RoofB>(X + faceX[i], up, Z + faceZ[i])) r->rebuild();
-    recalculateDiagonalRoofC(X, up, Z, 4);
+    roofs::refreshDiagonals(X, up, Z);
   }
 
   uint8_t& top = a.tops[X][Z];

@@ -1,30 +1,10 @@
 #include "pieces/railing.hpp"
 
 #include "pieces/piece_cells.hpp"
-#include "roofs/roof_a.hpp"
-#include "roofs/roof_b.hpp"
+#include "roofs/roof.hpp"
 #include "save/player_data.hpp"
 
 using namespace pieces;
-
-namespace {
-
-void setFacingEdge(int x, int y, int z, int edge, bool shown) {
-  RoofBase* r = nullptr;
-  switch (code(x, y, z)) {
-    case 101:
-      r = pieceAt<RoofB>(x, y, z);
-      break;
-    case 102:
-      r = pieceAt<RoofA>(x, y, z);
-      break;
-    default:
-      return;
-  }
-  if (r && r->roofParts) setShown(r->roofParts->Edge[static_cast<size_t>(edge)], shown);
-}
-
-}  // namespace
 
 qh::Sequence Railing::build() {
   qh::Handle<Railing> self(this);
@@ -45,7 +25,7 @@ qh::Sequence Railing::build() {
     } else if (isBlock(nc)) {
       setShown(walls[static_cast<size_t>(i)], false);
     } else {
-      setFacingEdge(nx, Y, nz, f, false);
+      roofs::refreshEdge(nx, Y, nz, f);
     }
   }
   calculatePillars();
@@ -81,7 +61,7 @@ void Railing::destroy(bool save) {
         n->calculatePillars();
       }
     } else {
-      setFacingEdge(nx, Y, nz, f, true);
+      roofs::refreshEdge(nx, Y, nz, f);
     }
   }
   a.calculateCrowns(-1);

@@ -1,13 +1,11 @@
 // What the three roof kinds share: registering in the grid, the construction, the
-// model and the removal.
+// model, the trims toward the neighbours and the removal.
 #include "roofs/roof.hpp"
 
-#include "pieces/cube.hpp"
-#include "pieces/piece_cells.hpp"
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
-#include "roofs/roof_a.hpp"
-#include "roofs/roof_b.hpp"
+#include "pieces/cube.hpp"
+#include "pieces/piece_cells.hpp"
 #include "roofs/roof_c.hpp"
 #include "save/player_data.hpp"
 
@@ -15,12 +13,65 @@ using namespace qh;
 
 namespace {
 
+// Set when a roof changed the saved town after the save of the tap behind it.
+bool townUnsaved = false;
+
 void showFloorBelow(int X, int Y, int Z, bool shown) {
   if (Y < 2 || !pieces::isBlock(pieces::code(X, Y - 1, Z))) return;
   if (auto* b = pieces::pieceAt<::cube>(X, Y - 1, Z)) pieces::setShown(b->Floor, shown);
 }
 
+RoofBase* roofAt(int x, int y, int z) { return pieces::pieceAt<RoofBase>(x, y, z); }
+
 }  // namespace
+
+namespace roofs {
+
+bool freeSide(int x, int y, int z) {
+  return pieces::code(x, y, z) <= 49 && !pieces::isBlock(pieces::code(x, y - 1, z));
+}
+
+void refreshEdge(int x, int y, int z, int face) {
+  const uint8_t c = pieces::code(x, y, z);
+  if (c != 101 && c != 102) return;
+  if (RoofBase* r = roofAt(x, y, z)) r->refreshEdge(face);
+}
+
+void refreshDiagonals(int x, int y, int z) {
+  // Always in the order (X+1, Z-1), (X+1, Z+1), (X-1, Z+1), (X-1, Z-1).
+  static constexpr int dx[4] = {1, 1, -1, -1};
+  static constexpr int dz[4] = {-1, 1, 1, -1};
+  for (int k = 0; k < 4; ++k) {
+    if (pieces::code(x + dx[k], y, z + dz[k]) != 100) continue;
+    RoofC* r = pieces::pieceAt<RoofC>(x + dx[k], y, z + dz[k]);
+    if (r && (r->level == 4 || r->level == 1)) r->recalculate();
+  }
+}
+
+void tellNeighbour(int x, int y, int z, int face) {
+  const int nx = x + faceX[face], nz = z + faceZ[face];
+  switch (pieces::code(nx, y, nz)) {
+    case 100:
+      if (auto* r = pieces::pieceAt<RoofC>(nx, y, nz)) r->recalculate();
+      break;
+    case 101:
+    case 102:
+      refreshEdge(nx, y, nz, pieces::opposite(face));
+      break;
+    default:
+      break;
+  }
+}
+
+void saveChanges() {
+  if (!townUnsaved || !Admin::admin) return;
+  townUnsaved = false;
+  PlayerData::SaveCubes();
+}
+
+}  // namespace roofs
+
+void RoofBase::changedTown() { townUnsaved = true; }
 
 void RoofBase::findCell() { pieces::takeCell(*this); }
 
@@ -33,15 +84,15 @@ void RoofBase::registerCell(uint8_t orientation) {
   a->rotations(X, Y, Z) = orientation;
 }
 
-void RoofBase::makeModel(int kind, float yaw, bool withTile) {
+void RoofBase::makeModel(int kind, int yaw, bool withTile) {
   Admin* a = Admin::admin;
   if (roofObj) roofObj->destroy();
   roofObj.reset();
   roofParts.reset();
   if (kind < 0 || static_cast<size_t>(kind) >= a->roofs.size() || !a->roofs[static_cast<size_t>(kind)])
     return;
-  GameObject& model = engine().instantiate(a->roofs[static_cast<size_t>(kind)],
-                                           gameObject().position(), yawRotation(yaw), &gameObject());
+  GameObject& model = engine().instantiate(a->roofs[static_cast<size_t>(kind)], gameObject().position(),
+                                           yawRotation(static_cast<float>(yaw)), &gameObject());
   roofObj = model.handle();
   RoofParts* parts = model.getComponent<RoofParts>();
   roofParts = parts;
@@ -53,12 +104,20 @@ void RoofBase::makeModel(int kind, float yaw, bool withTile) {
     parts->paint(col);
 }
 
+void RoofBase::refreshEdge(int face) {
+  if (!roofParts || !trimsFace(face)) return;
+  const uint8_t c = pieces::code(X + roofs::faceX[face], Y, Z + roofs::faceZ[face]);
+  pieces::setShown(roofParts->Edge[static_cast<size_t>(face)], c <= 47);
+}
+
 void RoofBase::coverBlockBelow() { showFloorBelow(X, Y, Z, false); }
 
-void RoofBase::removeRoof(bool save, float debrisDrop) {
+void RoofBase::removeRoof(bool save, float debrisDrop, bool diagonals) {
   Admin* a = Admin::admin;
   pieces::clearCell(X, Y, Z);
+  for (int face = 0; face < 4; ++face) roofs::tellNeighbour(X, Y, Z, face);
   showFloorBelow(X, Y, Z, true);
+  if (diagonals) roofs::refreshDiagonals(X, Y, Z);
   a->calculateCrowns(-1);
   pieces::spawn(a->debrisPref, vec3(X, Y - debrisDrop, Z));
   if (save) {
@@ -69,88 +128,11 @@ void RoofBase::removeRoof(bool save, float debrisDrop) {
 }
 
 Sequence RoofBase::construction(uint8_t orientation) {
-  // The controller may outlive the roof (roof C runs here on the controller), so
-  // every step after a wait checks that the roof still stands.
+  // A roof C runs this on the controller, which may outlive the roof, so every
+  // step after the wait checks that the roof still stands.
   Handle<RoofBase> self(this);
   registerCell(orientation);
   co_await pieces::construction(vec3(X, Y, Z));
   if (RoofBase* r = self.get()) r->calculate();
+  roofs::saveChanges();
 }
-
-// ---- roof A ----
-
-// Until roofs choose their own orientation they stand at yaw 0 and store 0.
-void RoofA::build() {
-  findCell();
-  tryA = false;
-  rotation = 0;
-  startSequence(construction(rotation));
-}
-
-void RoofA::buildInit() {
-  findCell();
-  tryA = false;
-  rotation = static_cast<uint8_t>(Admin::admin->rotations(X, Y, Z) % 2);
-  makeModel(0, rotation * 90.0f, false);
-}
-
-void RoofA::rebuild() { calculate(); }
-
-void RoofA::calculate() {
-  makeModel(0, rotation * 90.0f, false);
-  coverBlockBelow();
-  tryA = false;
-}
-
-void RoofA::destroy(bool save) { removeRoof(save, 0.25f); }
-
-// ---- roof B ----
-
-void RoofB::build() {
-  findCell();
-  tryB = false;
-  rotation = 0;
-  angle = 0;
-  startSequence(construction(rotation));
-}
-
-void RoofB::buildInit() {
-  findCell();
-  tryB = false;
-  rotation = static_cast<uint8_t>(Admin::admin->rotations(X, Y, Z) % 2);
-  angle = rotation * 90;
-  makeModel(1, static_cast<float>(angle), true);
-}
-
-void RoofB::rebuild() { calculate(); }
-
-void RoofB::calculate() {
-  makeModel(1, static_cast<float>(angle), true);
-  coverBlockBelow();
-  tryB = false;
-}
-
-void RoofB::destroy(bool save) { removeRoof(save, 0.0f); }
-
-// ---- roof C ----
-
-Sequence RoofC::build() {
-  findCell();
-  return construction(0);
-}
-
-void RoofC::buildInit() {
-  findCell();
-  create();
-}
-
-void RoofC::recalculate() { calculate(); }
-
-void RoofC::calculate() {
-  create();
-  coverBlockBelow();
-}
-
-void RoofC::create() { makeModel(1, static_cast<float>(angle), true); }
-
-void RoofC::destroy(bool save) { removeRoof(save, 0.0f); }

@@ -19,15 +19,49 @@ class RoofBase : public qh::Component {
   void findCell();
   // Writes the roof into the town grid from the controller's selection.
   void registerCell(uint8_t orientation);
-  // Replaces the model by roofs[kind] turned by yaw, coloured from the grid.
-  void makeModel(int kind, float yaw, bool tile);
-  // Clears the cell, gives the crown back, leaves debris; the sound and the save
-  // only when the player removed it.
-  void removeRoof(bool save, float debrisDrop);
+  // Replaces the model by roofs[kind] turned by yaw, coloured from the grid: a
+  // tile on the single slopes, paint alone on the others.
+  void makeModel(int kind, int yaw, bool tile);
+  // Clears the cell and lets every neighbour see the gap; gives the crown back and
+  // leaves debris. The sound and the save only when the player removed it.
+  void removeRoof(bool save, float debrisDrop, bool diagonals);
   // Registers the cell at once; box and smoke, 2 s of building, then calculate().
   qh::Sequence construction(uint8_t orientation);
   // Hides the top of the block the roof stands on.
   void coverBlockBelow();
 
+  // The faces on which this roof carries a trim of its own (roofs A and B; a roof C
+  // chooses its trims with its model).
+  virtual bool trimsFace(int) const { return false; }
+  // Shows the trim on `face` while the cell beside it is empty, hides it otherwise.
+  void refreshEdge(int face);
+
   virtual void calculate() = 0;
+
+ protected:
+  // A turn or a removal that came after the tap's save: the town must be saved again.
+  static void changedTown();
 };
+
+namespace roofs {
+
+// Neighbour steps by face: 0 toward Z-1, 1 X+1, 2 Z+1, 3 X-1.
+inline constexpr int faceX[4] = {0, 1, 0, -1};
+inline constexpr int faceZ[4] = {-1, 0, 1, 0};
+
+// Nothing at the roof's level that a slope could not fall over, and no block
+// under it: a side a roof A or B may lean toward.
+bool freeSide(int x, int y, int z);
+// The roof A or B in cell (x, y, z), if any, re-checks its trim on `face`.
+void refreshEdge(int x, int y, int z, int face);
+// The roof C roofs on the four diagonals of (x, y, z) whose shape reads diagonal
+// cells (those of level 4 or 1) re-shape.
+void refreshDiagonals(int x, int y, int z);
+// Cell (x, y, z) changed: the roof beside it across `face` adapts: a roof C
+// re-shapes, a roof A or B re-checks its trim toward the cell.
+void tellNeighbour(int x, int y, int z, int face);
+// Saves the town when roofs turned, re-shaped their saved cell or went away since
+// the tap that started it all was saved. Called at the end of every build.
+void saveChanges();
+
+}  // namespace roofs

@@ -1,7 +1,8 @@
 #pragma once
 #include "roofs/roof.hpp"
 
-// Joining roof (cell code 100): merges with the blocks and roofs around it.
+// Joining roof (cell code 100): counts the faces closed by blocks, roofs B and
+// other roofs C, and picks the model that joins them into one roof.
 class RoofC : public RoofBase {
  public:
   int angle = 0;
@@ -11,8 +12,15 @@ class RoofC : public RoofBase {
   // Runs on the controller.
   qh::Sequence build();
   void buildInit();
+  // Counts the faces again and re-shapes; tells nobody.
   void recalculate();
   void calculate() override;
   void create();
   void destroy(bool save);
+
+ private:
+  void countFaces();
+  bool side(int face) const;
+  void createEnd(int closed);
+  void createInside();
 };

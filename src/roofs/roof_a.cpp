@@ -1,0 +1,101 @@
+// Roof A: the axis from the camera, the other axis when that one does not fit,
+// refused when neither does; gables on the open faces along the axis.
+#include "roofs/roof_a.hpp"
+
+#include "game/admin.hpp"
+#include "pieces/piece_cells.hpp"
+#include "roofs/roof_b.hpp"
+#include "roofs/roof_c.hpp"
+
+using namespace qh;
+
+void RoofA::fold() { rotation = static_cast<uint8_t>(rotation % 2); }
+
+// Both sides across the axis must be free: the slopes fall over them.
+bool RoofA::axisFits() const {
+  const int dx = rotation == 0 ? 1 : 0, dz = rotation == 0 ? 0 : 1;
+  return roofs::freeSide(X + dx, Y, Z + dz) && roofs::freeSide(X - dx, Y, Z - dz);
+}
+
+void RoofA::build() {
+  findCell();
+  roofObj.reset();
+  tryA = false;
+  rotation = Admin::admin->rotation;
+  startSequence(getAngle());
+}
+
+Sequence RoofA::getAngle() {
+  fold();
+  if (axisFits()) {
+    co_await construction(rotation);
+  } else if (tryA) {
+    // Refused before the placement counts it: the crown it is about to get is
+    // given back, and nothing was written to the grid.
+    Admin::admin->calculateCrowns(-1);
+    gameObject().destroy();
+  } else {
+    tryA = true;
+    rotation = static_cast<uint8_t>(rotation + 1);
+    startSequence(getAngle());
+  }
+}
+
+void RoofA::rebuild() {
+  for (;;) {
+    fold();
+    if (axisFits()) {
+      uint8_t& saved = Admin::admin->rotations(X, Y, Z);
+      if (saved != rotation) changedTown();
+      saved = rotation;
+      calculate();
+      return;
+    }
+    if (tryA) {
+      changedTown();
+      destroy(false);
+      return;
+    }
+    tryA = true;
+    rotation = static_cast<uint8_t>(rotation + 1);
+  }
+}
+
+// The model along the axis, its gables put on the faces they lie on.
+void RoofA::makeShape() {
+  makeModel(0, rotation == 1 ? 90 : 0, false);
+  if (rotation == 1 && roofParts) {
+    auto& e = roofParts->Edge;
+    e = {e[1], e[2], e[3], e[0]};
+  }
+}
+
+void RoofA::calculate() {
+  makeShape();
+  Admin& a = *Admin::admin;
+  for (int k = rotation == 1 ? 1 : 0; k < 4; k += 2) {
+    const int nx = X + roofs::faceX[k], nz = Z + roofs::faceZ[k];
+    const uint8_t c = a.cubesByt(nx, Y, nz);
+    if (c <= 47) {
+      refreshEdge(k);
+    } else if (c == 100) {
+      if (auto* r = pieces::pieceAt<RoofC>(nx, Y, nz)) r->recalculate();
+    } else if (c == 101) {
+      if (auto* r = pieces::pieceAt<RoofB>(nx, Y, nz)) r->rebuild();
+    } else if (c == 102) {
+      roofs::refreshEdge(nx, Y, nz, pieces::opposite(k));
+    }
+  }
+  coverBlockBelow();
+  tryA = false;
+}
+
+void RoofA::buildInit() {
+  findCell();
+  rotation = static_cast<uint8_t>(Admin::admin->rotations(X, Y, Z) % 2);
+  tryA = false;
+  makeShape();
+  for (int k = rotation; k < 4; k += 2) refreshEdge(k);
+}
+
+void RoofA::destroy(bool save) { removeRoof(save, 0.25f, false); }
