@@ -6,7 +6,7 @@
 #include "roofs/roof_a.hpp"
 #include "roofs/roof_b.hpp"
 #include "roofs/roof_c.hpp"
-#include "town_helpers.hpp"
+#include "game/town_helpers.hpp"
 
 namespace qh::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "pieces_view.hpp"
+#include "pieces/pieces_view.hpp"
 
 namespace pieces_test {
 
