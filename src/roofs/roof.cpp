@@ -127,6 +127,50 @@ void RoofBase::removeRoof(bool save, float debrisDrop, bool diagonals) {
   gameObject().destroy();
 }
 
+void AxisRoof::build() {
+  findCell();
+  roofObj.reset();
+  triedOther() = false;
+  rotation = Admin::admin->rotation;
+  startSequence(getAngle());
+}
+
+Sequence AxisRoof::getAngle() {
+  fold();
+  if (axisFits()) {
+    co_await construction(rotation);
+  } else if (triedOther()) {
+    // Refused before the placement counts it: the crown it is about to get is
+    // given back, and nothing was written to the grid.
+    Admin::admin->calculateCrowns(-1);
+    gameObject().destroy();
+  } else {
+    triedOther() = true;
+    rotation = static_cast<uint8_t>(rotation + 1);
+    startSequence(getAngle());
+  }
+}
+
+void AxisRoof::rebuild() {
+  for (;;) {
+    fold();
+    if (axisFits()) {
+      uint8_t& saved = Admin::admin->rotations(X, Y, Z);
+      if (saved != rotation) changedTown();
+      saved = rotation;
+      calculate();
+      return;
+    }
+    if (triedOther()) {
+      changedTown();
+      destroy(false);
+      return;
+    }
+    triedOther() = true;
+    rotation = static_cast<uint8_t>(rotation + 1);
+  }
+}
+
 Sequence RoofBase::construction(uint8_t orientation) {
   // A roof C runs this on the controller, which may outlive the roof, so every
   // step after the wait checks that the roof still stands.

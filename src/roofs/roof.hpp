@@ -43,6 +43,29 @@ class RoofBase : public qh::Component {
   static void changedTown();
 };
 
+// Roofs A and B: they lie along an axis, the one the camera asks for or else the
+// other one, and are refused when neither fits.
+class AxisRoof : public RoofBase {
+ public:
+  uint8_t rotation = 0;  // axis 0: across it lie faces 1 and 3 (X-1, X+1); 1: faces 0 and 2
+
+  // Starts the search and the construction on the roof itself.
+  void build();
+  // The search of a new roof: the asked axis, then the other; its first step runs at once.
+  qh::Sequence getAngle();
+  // Re-checks the axis after a neighbour changed: keeps it, turns, or goes.
+  void rebuild();
+  virtual void destroy(bool save) = 0;
+
+ protected:
+  // Whether the folded axis fits the kind; roof B also chooses its slope here.
+  virtual bool axisFits() = 0;
+  // The kind's own mark that the other axis is being tried.
+  virtual bool& triedOther() = 0;
+  // Camera facings 2 and 3 ask for the same axes as 0 and 1.
+  void fold() { rotation = static_cast<uint8_t>(rotation % 2); }
+};
+
 namespace roofs {
 
 // Neighbour steps by face: 0 toward Z-1, 1 X+1, 2 Z+1, 3 X-1.

@@ -9,56 +9,10 @@
 
 using namespace qh;
 
-void RoofA::fold() { rotation = static_cast<uint8_t>(rotation % 2); }
-
 // Both sides across the axis must be free: the slopes fall over them.
-bool RoofA::axisFits() const {
+bool RoofA::axisFits() {
   const int dx = rotation == 0 ? 1 : 0, dz = rotation == 0 ? 0 : 1;
   return roofs::freeSide(X + dx, Y, Z + dz) && roofs::freeSide(X - dx, Y, Z - dz);
-}
-
-void RoofA::build() {
-  findCell();
-  roofObj.reset();
-  tryA = false;
-  rotation = Admin::admin->rotation;
-  startSequence(getAngle());
-}
-
-Sequence RoofA::getAngle() {
-  fold();
-  if (axisFits()) {
-    co_await construction(rotation);
-  } else if (tryA) {
-    // Refused before the placement counts it: the crown it is about to get is
-    // given back, and nothing was written to the grid.
-    Admin::admin->calculateCrowns(-1);
-    gameObject().destroy();
-  } else {
-    tryA = true;
-    rotation = static_cast<uint8_t>(rotation + 1);
-    startSequence(getAngle());
-  }
-}
-
-void RoofA::rebuild() {
-  for (;;) {
-    fold();
-    if (axisFits()) {
-      uint8_t& saved = Admin::admin->rotations(X, Y, Z);
-      if (saved != rotation) changedTown();
-      saved = rotation;
-      calculate();
-      return;
-    }
-    if (tryA) {
-      changedTown();
-      destroy(false);
-      return;
-    }
-    tryA = true;
-    rotation = static_cast<uint8_t>(rotation + 1);
-  }
 }
 
 // The model along the axis, its gables put on the faces they lie on.

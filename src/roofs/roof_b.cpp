@@ -9,9 +9,7 @@
 
 using namespace qh;
 
-void RoofB::fold() { rotation = static_cast<uint8_t>(rotation % 2); }
-
-bool RoofB::slopeFits() {
+bool RoofB::axisFits() {
   const int dx = rotation == 0 ? 1 : 0, dz = rotation == 0 ? 0 : 1;
   bool fits = false;
   if (roofs::freeSide(X + dx, Y, Z + dz)) {
@@ -23,49 +21,6 @@ bool RoofB::slopeFits() {
     fits = true;
   }
   return fits;
-}
-
-void RoofB::build() {
-  findCell();
-  roofObj.reset();
-  tryB = false;
-  rotation = Admin::admin->rotation;
-  startSequence(getAngle());
-}
-
-Sequence RoofB::getAngle() {
-  fold();
-  if (slopeFits()) {
-    co_await construction(rotation);
-  } else if (tryB) {
-    // Refused before the placement counts it; the grid was never written.
-    Admin::admin->calculateCrowns(-1);
-    gameObject().destroy();
-  } else {
-    tryB = true;
-    rotation = static_cast<uint8_t>(rotation + 1);
-    startSequence(getAngle());
-  }
-}
-
-void RoofB::rebuild() {
-  for (;;) {
-    fold();
-    if (slopeFits()) {
-      uint8_t& saved = Admin::admin->rotations(X, Y, Z);
-      if (saved != rotation) changedTown();
-      saved = rotation;
-      calculate();
-      return;
-    }
-    if (tryB) {
-      changedTown();
-      destroy(false);
-      return;
-    }
-    tryB = true;
-    rotation = static_cast<uint8_t>(rotation + 1);
-  }
 }
 
 // The single slope at `angle` with its tile, its trims put on the faces they lie on.
@@ -108,7 +63,7 @@ void RoofB::buildInit() {
   rotation = static_cast<uint8_t>(Admin::admin->rotations(X, Y, Z) % 2);
   tryB = false;
   // Neither side free any more: the slope stays as the piece was made.
-  slopeFits();
+  axisFits();
   makeShape();
   const int first = (angle / 90) % 2 == 0 ? 1 : 0;
   refreshEdge(first);
