@@ -83,24 +83,27 @@ class RoofSessions : public PiecesGame, public ::testing::WithParamInterface<uin
 
 TEST_P(RoofSessions, TheTownRebuiltFromTheSaveShowsEveryRoofAsItStood) {
   startPatch();
-  std::vector<std::string> did;
+  std::string steps;
   size_t roofs = 0;
-  for (int round = 0; round < 4; ++round) {
-    for (int i = 0; i < 20; ++i) {
-      did.push_back(step());
-      const std::vector<std::string> broken = brokenRules(admin());
-      ASSERT_EQ(broken, std::vector<std::string>{}) << did.back() << "\n" << viewTownWithRoofs(admin());
-      roofs = std::max(roofs, cells(2, [](int c, int, int, int) { return c >= 100; }).size());
-    }
+  int restarts = 0;
+  for (int i = 0; i < 80; ++i) {
+    const std::string did = step();
+    steps += did + "\n";
+    const std::vector<std::string> broken = brokenRules(admin());
+    ASSERT_EQ(broken, std::vector<std::string>{}) << did << "\n" << viewTownWithRoofs(admin());
+    roofs = std::max(roofs, cells(2, [](int c, int, int, int) { return c >= 100; }).size());
+    // A block's build ends after its tap was saved, and roofs beside it may turn
+    // or go then: open the town again right after it, and every twenty taps.
+    if (did.rfind("tool 5", 0) != 0 && did.rfind("tool 6", 0) != 0 && i % 20 != 19) continue;
     const TownView seen = viewTownWithRoofs(admin(), false);
     const int crowns = admin().crowns;
     reopen();
-    std::string steps;
-    for (auto& d : did) steps += d + "\n";
-    ASSERT_EQ(viewTownWithRoofs(admin(), false), seen) << "after round " << round << ":\n" << steps;
+    ++restarts;
+    ASSERT_EQ(viewTownWithRoofs(admin(), false), seen) << "after these taps:\n" << steps;
     EXPECT_EQ(admin().crowns, crowns);
   }
   EXPECT_GT(roofs, 5u) << "the session built too few roofs to prove much";
+  EXPECT_GT(restarts, 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RoofSessions, ::testing::Values(7u, 1234u, 80808u));
