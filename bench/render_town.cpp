@@ -1,6 +1,7 @@
 // Frames of towns of 0, 300, 600 and 1200 pieces at 1280 x 720, offscreen: CPU
 // time of game logic and of draw submission, with the draw calls it takes
-// against the number of distinct mesh and material pairs drawn.
+// against the number of distinct mesh and material pairs drawn; and the full
+// town's frame with and without shadows.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -110,7 +111,26 @@ void report(benchmark::State& state, Town& t) {
   state.counters["submit_ms"] = s.submitMs;
   state.counters["pieces"] = Admin::admin ? Admin::admin->crowns : 0;
   state.counters["scene_objects"] = static_cast<double>(t.engine->objectCount());
+  state.counters["shadow_ms"] = s.shadowMs;
+  state.counters["shadow_draw_calls"] = s.shadowDrawCalls;
+  state.counters["shadow_objects"] = s.shadowObjectsDrawn;
+  state.counters["shadow_triangles"] = static_cast<double>(s.shadowTriangles);
 }
+
+// Shadows on or off for one benchmark, both at full render scale (the bench's
+// 4 GB device gets 0.9, which has none); as before after it.
+struct Shadows {
+  Engine& engine;
+  float scale;
+  Shadows(Engine& e, bool on) : engine(e), scale(e.renderScale) {
+    engine.renderSettings.shadows = on;
+    engine.renderScale = 1.0f;
+  }
+  ~Shadows() {
+    engine.renderSettings.shadows = true;
+    engine.renderScale = scale;
+  }
+};
 
 // Game logic alone: one frame of the town at rest.
 void BM_TownLogic(benchmark::State& state) {
@@ -147,6 +167,35 @@ void BM_TownFrame(benchmark::State& state) {
   report(state, t);
 }
 
+// The full town's frame, logic and submission, with shadows (1) or without (0).
+void BM_TownFrameShadows(benchmark::State& state) {
+  Town& t = town(1200);
+  if (!t.ok) return state.SkipWithError(t.error.c_str());
+  Shadows shadows(*t.engine, state.range(0) != 0);
+  for (auto _ : state) {
+    t.platform.step(*t.engine, 1);
+    t.renderer.render(*t.engine, gl().target.framebuffer(), kWidth, kHeight);
+    state.PauseTiming();
+    glFinish();
+    state.ResumeTiming();
+  }
+  report(state, t);
+}
+
+// The same with the GPU's work waited for: on llvmpipe the rasterizer is the
+// same CPU, so this is what the shadow map costs a software-rendered frame.
+void BM_TownFrameShadowsDrawn(benchmark::State& state) {
+  Town& t = town(1200);
+  if (!t.ok) return state.SkipWithError(t.error.c_str());
+  Shadows shadows(*t.engine, state.range(0) != 0);
+  for (auto _ : state) {
+    t.platform.step(*t.engine, 1);
+    t.renderer.render(*t.engine, gl().target.framebuffer(), kWidth, kHeight);
+    glFinish();
+  }
+  report(state, t);
+}
+
 // Submission while the camera glides over the full town: what is in view, and
 // so the instance data, changes every frame.
 void BM_TownPan(benchmark::State& state) {
@@ -176,6 +225,8 @@ BENCHMARK(BM_TownLogic)->Apply(townSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TownSubmit)->Apply(townSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TownFrame)->Apply(townSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TownPan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TownFrameShadows)->ArgName("shadows")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TownFrameShadowsDrawn)->ArgName("shadows")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

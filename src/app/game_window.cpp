@@ -124,6 +124,14 @@ struct Running {
 
 struct FrameStatistics {
   Running frame, logic, submit, drawCalls, objects;
+  Running shadowSubmit, shadowDrawCalls;  // frames with shadows only
+  void drawn(const render::FrameStats& s) {
+    drawCalls.add(s.drawCalls);
+    objects.add(s.objectsDrawn);
+    if (!s.shadows) return;
+    shadowSubmit.add(s.shadowMs);
+    shadowDrawCalls.add(s.shadowDrawCalls);
+  }
   void print() const {
     std::printf("frames %ld\n", frame.n);
     std::printf("frame time      mean %.3f ms  worst %.3f ms\n", frame.mean(), frame.worst);
@@ -131,6 +139,14 @@ struct FrameStatistics {
     std::printf("draw submission mean %.3f ms  worst %.3f ms  (CPU)\n", submit.mean(), submit.worst);
     std::printf("draw calls      mean %.1f  worst %.0f\n", drawCalls.mean(), drawCalls.worst);
     std::printf("objects drawn   mean %.1f  worst %.0f\n", objects.mean(), objects.worst);
+    // Its time is part of the draw submission above; its draw calls are not.
+    if (shadowSubmit.n == 0) {
+      std::printf("shadow pass     off\n");
+      return;
+    }
+    std::printf("shadow pass     mean %.3f ms  worst %.3f ms  (CPU, of the draw submission)\n", shadowSubmit.mean(),
+                shadowSubmit.worst);
+    std::printf("shadow calls    mean %.1f  worst %.0f\n", shadowDrawCalls.mean(), shadowDrawCalls.worst);
   }
 };
 
@@ -305,8 +321,7 @@ int runWindow(const Options& options) {
     double c0 = cpuMs();
     renderer.render(engine, target.framebuffer(), target.width(), target.height());
     stats.submit.add(cpuMs() - c0);
-    stats.drawCalls.add(renderer.stats().drawCalls);
-    stats.objects.add(renderer.stats().objectsDrawn);
+    stats.drawn(renderer.stats());
     auto px = renderer.readPixels(target.framebuffer(), target.width(), target.height());
     if (!render::writePng(*options.screenshot, target.width(), target.height(), px, &error)) return fail(error);
     if (options.stats) stats.print();
@@ -378,8 +393,7 @@ int runWindow(const Options& options) {
     double c2 = cpuMs();
     renderer.render(engine, 0, w, h);
     stats.submit.add(cpuMs() - c2);
-    stats.drawCalls.add(renderer.stats().drawCalls);
-    stats.objects.add(renderer.stats().objectsDrawn);
+    stats.drawn(renderer.stats());
     window.swap();
     if (auto done = session.photoRequest()) done(takePhoto(renderer, engine, w * 2, h * 2));
     inFlight = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);

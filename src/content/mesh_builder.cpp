@@ -29,6 +29,17 @@ void MeshBuilder::emit(vec3 p, vec3 n) {
   if (tinted_) colors_.push_back(tint_);
 }
 
+void MeshBuilder::shade(const std::function<float(vec3, vec3)>& occlusion) {
+  if (!tinted_) {
+    tinted_ = true;
+    colors_.assign(positions_.size(), vec4(1.0f));
+  }
+  for (size_t i = 0; i < positions_.size(); ++i) {
+    const float k = std::clamp(occlusion(positions_[i], normals_[i]), 0.0f, 1.0f);
+    colors_[i] = vec4(vec3(colors_[i]) * k, colors_[i].a);
+  }
+}
+
 void MeshBuilder::triangle(vec3 a, vec3 b, vec3 c) {
   vec3 n = glm::cross(b - a, c - a);
   float len = glm::length(n);

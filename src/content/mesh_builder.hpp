@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +69,10 @@ class MeshBuilder {
   void ball(vec3 center, vec3 radius);
   // Upright cone.
   void cone(vec3 base, float radius, float height, int segments);
+
+  // Contact shade baked into the vertex colours: each vertex so far is darkened
+  // by `occlusion` (1 open, 0 fully shut in) of its position and normal.
+  void shade(const std::function<float(vec3 position, vec3 normal)>& occlusion);
 
   bool empty() const { return positions_.empty(); }
   MeshRef build(std::string name) const;

@@ -82,6 +82,28 @@ float faceYaw(int i) { return -90.0f * static_cast<float>(i & 3); }
 
 const vec3 kCorner[4] = {{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}};
 
+// ---------------------------------------------------------------- contact shade
+
+// How far from a meeting of two surfaces the contact shade fades out.
+constexpr float kShadeReach = 0.16f;
+
+// 1 far from a contact, `deepest` right at it, eased in between.
+float contact(float distance, float deepest, float reach = kShadeReach) {
+  const float t = std::clamp(distance / reach, 0.0f, 1.0f);
+  return deepest + (1.0f - deepest) * t * t * (3.0f - 2.0f * t);
+}
+
+// A face model under its anchor: the floor it stands on, the beam over it and
+// the corner posts (or the neighbour's wall at an inner corner) at its ends.
+float faceContact(vec3 p, vec3) {
+  return contact(p.y + 0.5f, 0.62f) * contact(kWallTop - p.y, 0.85f, 0.1f) *
+         contact(kIn - std::abs(p.x), 0.8f);
+}
+
+void shadeFace(std::initializer_list<MeshBuilder*> parts) {
+  for (MeshBuilder* b : parts) b->shade(faceContact);
+}
+
 // ---------------------------------------------------------------- face panels
 
 struct Hole {
@@ -92,7 +114,10 @@ struct Hole {
 // back faces around the holes, and reveals inside them.
 void panel(MeshBuilder& b, const std::vector<Hole>& holes, float y0 = -0.5f, float y1 = kWallTop,
            float zf = kWallFront, float zb = kWallBack) {
-  std::vector<float> xs{-kIn, kIn}, ys{y0, y1};
+  // Extra lines near the edges give the contact shade vertices to fade over.
+  std::vector<float> xs{-kIn, -kIn + kShadeReach, kIn - kShadeReach, kIn}, ys{y0, y1};
+  for (float y : {-0.5f + kShadeReach, kWallTop - kShadeReach})
+    if (y > y0 && y < y1) ys.push_back(y);
   for (const auto& h : holes) {
     xs.insert(xs.end(), {h.x0, h.x1});
     ys.insert(ys.end(), {h.y0, h.y1});
@@ -155,7 +180,8 @@ void pane(MeshBuilder& glass, MeshBuilder& bars, const Hole& h, int cols, int ro
 // colour as one mesh, so a wall is two renderers however many frames and panes it has.
 struct FaceMeshes {
   MeshRef paint;
-  MeshRef fixed;  // frames, glass, wood and details, coloured by vertex
+  MeshRef fixed;  // frames, wood and details, coloured by vertex
+  MeshRef panes;  // window glass, apart so that it can light up at night
 };
 
 // Frames and bars in trim, glass in `glassMat`, wood, and details in `otherMat`
@@ -168,7 +194,8 @@ FaceMeshes finishFace(const std::string& base, const MeshBuilder& p, const MeshB
   f.paint = p.build(base + "_paint");
   std::vector<std::pair<MeshRef, Color>> parts;
   if (!t.empty()) parts.push_back({t.build(base + "_trim"), m.trim->color});
-  if (!g.empty()) parts.push_back({g.build(base + "_glass"), glassMat->color});
+  if (!g.empty() && glassMat == m.glass) f.panes = g.build(base + "_glass");
+  else if (!g.empty()) parts.push_back({g.build(base + "_glass"), glassMat->color});
   if (!w.empty()) parts.push_back({w.build(base + "_wood"), m.wood->color});
   if (!o.empty()) parts.push_back({o.build(base + "_other"), (otherMat ? otherMat : m.stone)->color});
   if (!parts.empty()) f.fixed = mergeTinted(parts, base + "_fixed");
@@ -342,6 +369,7 @@ FaceMeshes buildFace(int k) {
       break;
     }
   }
+  shadeFace({&p, &t, &g, &w, &o});
   return finishFace("face" + std::to_string(k), p, t, g, w, o, m.glass, otherMat);
 }
 
@@ -464,6 +492,7 @@ FaceMeshes buildSpecial(int s) {
       break;
     }
   }
+  shadeFace({&p, &t, &g, &w, &o});
   return finishFace("special" + std::to_string(s), p, t, g, w, o, glassMat, otherMat);
 }
 
@@ -471,6 +500,7 @@ std::vector<MeshRenderer*> hangFace(GameObject& root, const FaceMeshes& f) {
   const auto& m = materials();
   std::vector<MeshRenderer*> painted{rendererOf(part(root, "paint", f.paint, m.colors[0]))};
   if (f.fixed) part(root, "fixed", f.fixed, m.vertexColored);
+  if (f.panes) part(root, "panes", f.panes, m.window);
   return painted;
 }
 
@@ -709,6 +739,9 @@ const Materials& materials() {
     r.awning = mat("awning", palette::kAwning);
     r.pillar = mat("pillar", palette::kPillar);
     r.vertexColored = mat("vertexColored", Color{1, 1, 1, 1});
+    r.terrace = mat("terrace", palette::kTerrace);
+    r.window = mat("window", palette::kGlass);
+    r.window->emission = palette::kWindowLight;
     return r;
   }();
   return m;
@@ -773,21 +806,29 @@ BlockVisual blockVisual(GameObject& root) {
   const auto& m = materials();
   BlockVisual v;
   MeshRef floor = cached("block_floor", [](MeshBuilder& b) {
-    // A terrace of four flags.
-    for (int i = 0; i < 2; ++i)
-      for (int j = 0; j < 2; ++j) {
-        float x0 = -0.5f + 0.5f * static_cast<float>(i), z0 = -0.5f + 0.5f * static_cast<float>(j);
-        b.setTint((i + j) % 2 ? 0.92f : 1.0f);
-        b.quad({x0, kFloorTop, z0 + 0.5f}, {x0 + 0.5f, kFloorTop, z0 + 0.5f}, {x0 + 0.5f, kFloorTop, z0}, {x0, kFloorTop, z0});
+    // A terrace of clay tiles, in shade along the beams that rim it. The tiles
+    // differ only faintly: a street of roofless blocks must not read as a
+    // checkerboard.
+    const float lines[5] = {-0.5f, -0.5f + kShadeReach, 0.0f, 0.5f - kShadeReach, 0.5f};
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        const float x0 = lines[i], x1 = lines[i + 1], z0 = lines[j], z1 = lines[j + 1];
+        b.setTint((i / 2 + j / 2) % 2 ? 0.97f : 1.0f);
+        b.quad({x0, kFloorTop, z1}, {x1, kFloorTop, z1}, {x1, kFloorTop, z0}, {x0, kFloorTop, z0});
       }
+    b.setTint(1.0f);
+    b.shade([](vec3 p, vec3) {
+      return contact(0.5f - std::abs(p.x), 0.7f) * contact(0.5f - std::abs(p.z), 0.7f);
+    });
   });
   MeshRef beam = cached("block_beam", [](MeshBuilder& b) {
     b.box({-kIn, kWallTop, -0.5f}, {kIn, 0.5f, -kIn}, kNegZ | kPosZ | kPosY | kNegY);
   });
   MeshRef post = cached("block_post", [](MeshBuilder& b) {
     b.box({-0.5f, -0.5f, -0.5f}, {-kIn, 0.5f, -kIn}, kAllFaces & ~kNegY);
+    b.shade([](vec3 p, vec3) { return contact(p.y + 0.5f, 0.7f, 0.5f); });
   });
-  v.floor = &part(root, "Floor", floor, m.stone);
+  v.floor = &part(root, "Floor", floor, m.terrace);
   for (int i = 0; i < 4; ++i) {
     auto si = static_cast<size_t>(i);
     v.pillarsH[si] = &part(root, ("beam" + std::to_string(i)).c_str(), beam, m.beam, vec3(0.0f), faceYaw(i));
@@ -818,6 +859,9 @@ void supportVisual(GameObject& root, int kind) {
         b.box({-0.41f, -0.05f, -0.48f}, {0.41f, 0.02f, -0.42f}, kNegZ | kPosZ | kNegY | kPosY);
       }
     }
+    // Under the house the columns stand in its shade, deepest right below it.
+    b.resetTransform();
+    b.shade([kind](vec3 p, vec3) { return kind == 0 ? contact(0.5f - p.y, 0.55f, 1.0f) : 0.8f; });
   });
   part(root, "support", mesh, m.wood);
 }
@@ -999,7 +1043,7 @@ std::vector<GameObject*> tileVisual(GameObject& root, int k) {
       part(root, "dormerGlass", cached("tile_dormer_glass", [roofY](MeshBuilder& b) {
         b.quad({0.08f, roofY(-0.16f) + 0.04f, -0.165f}, {-0.08f, roofY(-0.16f) + 0.04f, -0.165f},
                {-0.08f, 0.1f, -0.165f}, {0.08f, 0.1f, -0.165f});
-      }), m.glass);
+      }), m.window);
       break;
     }
     case 3: {  // lantern turret

@@ -27,6 +27,9 @@ struct Materials {
   MaterialRef water, waterSimple, sky;
   // Fixed parts of the models.
   MaterialRef trim, gable, foliage, flowers, glow, shutter, brick, shadow, awning, pillar;
+  // Window panes: glass that glows warm as the scene's `windowGlow` rises at night.
+  MaterialRef window;
+  MaterialRef terrace;  // the top of a block with nothing on it
   // White: for meshes whose colours are in their vertices (a face model's frames,
   // glass and wood drawn as one).
   MaterialRef vertexColored;

@@ -30,6 +30,7 @@ Color roofTone(Color c);
 inline constexpr Color kDeck{0.64f, 0.49f, 0.33f};
 inline constexpr Color kWood{0.42f, 0.29f, 0.19f};
 inline constexpr Color kStone{0.74f, 0.72f, 0.67f};
+inline constexpr Color kTerrace{0.78f, 0.62f, 0.49f};  // clay tiles
 inline constexpr Color kMetal{0.24f, 0.26f, 0.29f};
 inline constexpr Color kGlass{0.48f, 0.66f, 0.78f};
 inline constexpr Color kRailing{0.93f, 0.93f, 0.90f};
@@ -41,6 +42,7 @@ inline constexpr Color kGable{0.87f, 0.84f, 0.77f};
 inline constexpr Color kFoliage{0.33f, 0.58f, 0.30f};
 inline constexpr Color kFlowers{0.88f, 0.33f, 0.42f};
 inline constexpr Color kGlow{1.00f, 0.87f, 0.55f};
+inline constexpr Color kWindowLight{0.85f, 0.62f, 0.30f};  // added to the panes at night
 inline constexpr Color kShutter{0.20f, 0.36f, 0.30f};
 inline constexpr Color kBrick{0.58f, 0.30f, 0.24f};
 inline constexpr Color kShadow{0.16f, 0.15f, 0.17f};
@@ -52,6 +54,12 @@ inline constexpr Color kFoam{0.86f, 0.94f, 0.97f};
 // The four sky and light presets: day, sunset, night, rain. Everything a preset
 // changes is here: the sky material's colours, the fog's colour and thickness, the
 // key light, the ambient light and how brightly lit windows glow (0 dark, 1 full).
+// The sun's colour in every preset; the day's ambient under it is a grey sky
+// light (a blue one as strong as the sun turned every paint pale and cold), and
+// its haze is thin enough that the town, 30 units under the camera, keeps its
+// paint. The palette images are lit by the same day values.
+inline constexpr Color kSunColor{1.0f, 0.95f, 0.86f};
+
 struct SkyPreset {
   const char* name;
   Color zenith, horizon;  // the sky material's colour and secondary
@@ -62,8 +70,8 @@ struct SkyPreset {
   float windowGlow;
 };
 inline constexpr std::array<SkyPreset, 4> kSkies = {{
-    {"day", {0.36f, 0.62f, 0.92f}, {0.80f, 0.90f, 0.97f}, {0.70f, 0.82f, 0.90f}, 0.7f,
-     {0.45f, 0.5f, 0.55f}, 0.008f, 0.0f},
+    {"day", {0.36f, 0.62f, 0.92f}, {0.80f, 0.90f, 0.97f}, {0.70f, 0.82f, 0.90f}, 0.75f,
+     {0.42f, 0.43f, 0.47f}, 0.004f, 0.0f},
     {"sunset", {0.35f, 0.33f, 0.62f}, {0.98f, 0.62f, 0.38f}, {0.93f, 0.68f, 0.55f}, 0.55f,
      {0.50f, 0.38f, 0.38f}, 0.009f, 0.35f},
     {"night", {0.03f, 0.05f, 0.14f}, {0.13f, 0.18f, 0.33f}, {0.10f, 0.13f, 0.22f}, 0.2f,

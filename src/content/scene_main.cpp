@@ -639,6 +639,8 @@ void buildMain(Engine& e) {
   auto& keyLight = light.addComponent<Light>();
   const auto& skies = content::palette::kSkies;
   keyLight.intensity = skies[0].lightIntensity;
+  // A warm sun over a grey sky light (the palette images are lit alike).
+  keyLight.color = content::palette::kSunColor;
   e.renderSettings.fogColor = skies[0].fog;
   e.renderSettings.ambient = skies[0].ambient;
 

@@ -42,6 +42,9 @@ struct Material {
   Color color{1, 1, 1, 1};
   Color secondary{1, 1, 1, 1};  // sky: horizon colour; water: foam colour
   ShaderKind shader = ShaderKind::Lit;
+  // A light of its own (lit windows), added in full when the scene's
+  // `windowGlow` is 1 and not at all when it is 0.
+  Color emission{0, 0, 0, 1};
   TextureRef texture;
   uint64_t id = nextResourceId();
 };
@@ -144,8 +147,17 @@ struct RenderSettings {
   bool fog = true;
   Color fogColor{0.7f, 0.82f, 0.9f, 1.0f};
   float fogDensity = 0.02f;
+  // Distance from the camera's plane where the haze begins: the town itself,
+  // all at about one distance under the camera, stays clear.
+  float fogStart = 0.0f;
   Color ambient{0.45f, 0.5f, 0.55f, 1.0f};
   MaterialRef skybox;
+  // How far the windows are lit, 0 by day to 1 at night: scales every
+  // material's emission.
+  float windowGlow = 0.0f;
+  // Shadows from the key light. They are drawn only at full render scale: the
+  // low-memory path, which lowers the scale, has no memory for the shadow map.
+  bool shadows = true;
 };
 
 }  // namespace qh

@@ -14,6 +14,7 @@
 
 #include "render/gl.hpp"
 #include "render/shaders.hpp"
+#include "render/shadows.hpp"
 #include "render/text.hpp"
 
 namespace qh::render {
@@ -104,7 +105,7 @@ bool makeTarget(int w, int h, GLuint& fbo, GLuint& color, GLuint& depth) {
 struct MeshProgram {
   GLuint id = 0;
   GLint viewProj, view, time, color, secondary, lightDir, lightColor, ambient, fogColor, fogDensity,
-      hasTex, tex;
+      fogStart, hasTex, tex, shadowMatrix, shadowOffset, shadowOn, shadowTexel, shadowMap, emission;
 };
 
 struct GpuMesh {
@@ -157,8 +158,12 @@ struct View {
   vec3 lightColor{1.0f};
   vec3 ambient{0.45f, 0.5f, 0.55f};
   vec3 fogColor{0.7f};
-  float fogDensity = 0;
+  float fogDensity = 0, fogStart = 0;
   float time = 0;
+  float glow = 0;  // the scene's window glow
+  bool shadows = false;
+  mat4 shadowMatrix{1.0f};
+  float shadowOffset = 0, shadowTexel = 0;  // world units; map units
 };
 
 }  // namespace
@@ -173,6 +178,9 @@ struct Renderer::Impl : RenderListener {
   GLuint atlasTex = 0;
   uint64_t atlasVersion = 0;
   FontSet fonts;
+  ShadowMap shadowMap;
+  bool shadowReady = false;
+  std::vector<ShadowCaster> casters;
 
   std::unordered_map<uint64_t, GpuMesh> meshes;
   std::unordered_map<uint64_t, GpuTexture> textures;
@@ -257,9 +265,23 @@ struct Renderer::Impl : RenderListener {
       p.ambient = glGetUniformLocation(p.id, "uAmbient");
       p.fogColor = glGetUniformLocation(p.id, "uFogColor");
       p.fogDensity = glGetUniformLocation(p.id, "uFogDensity");
+      p.fogStart = glGetUniformLocation(p.id, "uFogStart");
       p.hasTex = glGetUniformLocation(p.id, "uHasTex");
       p.tex = glGetUniformLocation(p.id, "uTex");
+      p.shadowMatrix = glGetUniformLocation(p.id, "uShadowMatrix");
+      p.shadowOffset = glGetUniformLocation(p.id, "uShadowOffset");
+      p.shadowOn = glGetUniformLocation(p.id, "uShadowOn");
+      p.shadowTexel = glGetUniformLocation(p.id, "uShadowTexel");
+      p.shadowMap = glGetUniformLocation(p.id, "uShadowMap");
+      p.emission = glGetUniformLocation(p.id, "uEmission");
     }
+    // A GL without depth textures draws the town without shadows.
+    if (GLuint depth = link(shaders::kDepthVertex, shaders::kDepthFragment, "", error)) {
+      std::string why;
+      shadowReady = shadowMap.init(depth, &why);
+    }
+    glGetError();
+    if (error) error->clear();
     skyProgram = link(shaders::kSkyVertex, shaders::kSkyFragment, "", error);
     if (!skyProgram) return false;
     skyTop = glGetUniformLocation(skyProgram, "uTop");
@@ -634,8 +656,15 @@ struct Renderer::Impl : RenderListener {
         glUniform3fv(p.ambient, 1, glm::value_ptr(v.ambient));
         glUniform3fv(p.fogColor, 1, glm::value_ptr(v.fogColor));
         glUniform1f(p.fogDensity, v.fogDensity);
+        glUniform1f(p.fogStart, v.fogStart);
         glUniform1i(p.tex, 0);
+        glUniform1i(p.shadowMap, 1);
+        glUniform1i(p.shadowOn, v.shadows ? 1 : 0);
+        glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(v.shadowMatrix));
+        glUniform1f(p.shadowOffset, v.shadowOffset);
+        glUniform1f(p.shadowTexel, v.shadowTexel);
       }
+      glUniform3f(p.emission, mat.emission.r * v.glow, mat.emission.g * v.glow, mat.emission.b * v.glow);
       glUniform4f(p.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
       glUniform4f(p.secondary, mat.secondary.r, mat.secondary.g, mat.secondary.b, mat.secondary.a);
       bool tex = mat.texture && mat.texture->width > 0;
@@ -719,6 +748,9 @@ struct Renderer::Impl : RenderListener {
       std::swap(instanceData, uploaded);
     }
     }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, v.shadows ? shadowMap.texture() : 0);
+    glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -772,7 +804,9 @@ struct Renderer::Impl : RenderListener {
     v.ambient = vec3(rs.ambient.r, rs.ambient.g, rs.ambient.b);
     v.fogColor = vec3(rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
     v.fogDensity = rs.fog ? rs.fogDensity : 0.0f;
+    v.fogStart = rs.fogStart;
     v.time = static_cast<float>(e.time());
+    v.glow = std::clamp(rs.windowGlow, 0.0f, 1.0f);
     if (light) {
       v.lightDir = -glm::normalize(lightObject->forward());
       v.lightColor = vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
@@ -797,6 +831,15 @@ struct Renderer::Impl : RenderListener {
       }
     stats.collectMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     Camera* cam = e.mainCamera() ? e.mainCamera() : firstCamera;
+    View v;
+    if (cam) {
+      lightOf(e, v);
+      // The camera's own matrices: what is drawn is where a tap picks.
+      v.view = cam->viewMatrix();
+      v.proj = cam->projectionMatrix(aspect);
+      // Before the town's target is cleared, so a tiled GPU need not keep it.
+      if (shadowsFor(e)) drawShadows(v, stats);
+    }
     Color bg = cam ? cam->background : Color{0.55f, 0.75f, 0.9f, 1};
     glViewport(0, 0, w, h);
     glDepthMask(GL_TRUE);
@@ -808,12 +851,46 @@ struct Renderer::Impl : RenderListener {
       transparent.clear();
       return;
     }
-    View v;
-    lightOf(e, v);
-    // The camera's own matrices: what is drawn is where a tap picks.
-    v.view = cam->viewMatrix();
-    v.proj = cam->projectionMatrix(aspect);
     submit(v, stats, true);
+  }
+
+  bool shadowsFor(const Engine& e) const {
+    return shadowReady && e.renderSettings.shadows && e.renderScale >= 0.999f;
+  }
+
+  // The shadow pass: every opaque piece but the sea, depth only, from the key
+  // light; the town's target is bound again after it.
+  void drawShadows(View& v, FrameStats& stats) {
+    auto t0 = std::chrono::steady_clock::now();
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    casters.clear();
+    float top = 1.0f;
+    for (Batch* b : opaque) {
+      if (b->material->shader == ShaderKind::Water || b->material->shader == ShaderKind::WaterSimple) continue;
+      GpuMesh& g = gpuMesh(*b->mesh);
+      const size_t n = b->instances.size() / kInstanceFloats;
+      for (size_t i = 0; i < n; ++i) {
+        const float* m = &b->instances[i * kInstanceFloats];
+        const float reach = std::abs(m[1]) * std::max(std::abs(b->mesh->boundsMin.x), std::abs(b->mesh->boundsMax.x)) +
+                            std::abs(m[5]) * std::max(std::abs(b->mesh->boundsMin.y), std::abs(b->mesh->boundsMax.y)) +
+                            std::abs(m[9]) * std::max(std::abs(b->mesh->boundsMin.z), std::abs(b->mesh->boundsMax.z));
+        top = std::max(top, m[13] + reach);
+      }
+      casters.push_back({g.vao, g.indexCount, b->instances.data(), n, b->mesh->boundsMin, b->mesh->boundsMax});
+    }
+    // From the sea's troughs to the highest roof the town has now.
+    shadowMap.fit(v.proj * v.view, v.lightDir, -0.8f, top);
+    int drawn = 0;
+    stats.shadowDrawCalls = shadowMap.draw(casters, &drawn);
+    stats.shadowObjectsDrawn = drawn;
+    stats.shadows = true;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    v.shadows = true;
+    v.shadowMatrix = shadowMap.worldToMap();
+    v.shadowOffset = 1.5f * shadowMap.texelWorld();
+    v.shadowTexel = 0.6f / static_cast<float>(ShadowMap::kSize);
+    stats.shadowMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   }
 
   // Palette images of models: rendered once, offscreen, into the sprite's texture.
@@ -828,10 +905,14 @@ struct Renderer::Impl : RenderListener {
     transparent.clear();
     collectBake(root, mat4(1.0f), true);
 
+    // The town's daylight from the town's sun, so a block looks in the palette
+    // as it will once built (the icon camera sees the faces the town camera
+    // sees at the start). Fixed values rather than the scene's own: a palette
+    // first opened at night still shows the day.
     View v;
-    v.lightDir = glm::normalize(vec3(-0.4f, 0.9f, -0.6f));
-    v.lightColor = vec3(0.7f);
-    v.ambient = vec3(0.5f);
+    v.lightDir = lightObject ? -glm::normalize(lightObject->forward()) : glm::normalize(vec3(0.17f, 0.77f, -0.62f));
+    v.lightColor = vec3(1.0f, 0.95f, 0.86f) * 0.75f;
+    v.ambient = vec3(0.42f, 0.43f, 0.47f);
     quat look = glm::quatLookAtLH(glm::normalize(vec3(-0.55f, -0.6f, 1.0f)), vec3(0, 1, 0));
     v.view = viewOf(vec3(0.0f), look);
     vec3 lo(1e30f), hi(-1e30f);
@@ -1050,6 +1131,8 @@ struct Renderer::Impl : RenderListener {
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
+
+bool Renderer::shadowsFor(const Engine& engine) const { return impl_->shadowsFor(engine); }
 
 bool Renderer::init(std::string* error, const std::vector<std::string>& fontPaths) {
   if (!impl_->fonts.load(fontPaths.empty() ? defaultFontPaths() : fontPaths, error)) return false;

@@ -18,6 +18,11 @@ struct FrameStats {
   int64_t instanceBytes = 0;  // per-instance data sent to the GPU this frame
   double submitMs = 0;      // time of collecting and submitting the frame
   double collectMs = 0;     // of that, walking the scene and the interface into batches
+  // The key light's shadow pass, apart from the counts above (its time is in submitMs).
+  bool shadows = false;     // drawn this frame
+  int shadowDrawCalls = 0;
+  int shadowObjectsDrawn = 0;
+  double shadowMs = 0;      // culling and submitting the casters
 };
 
 // Draws an engine scene with OpenGL ES 3.0. Needs a current context for every call.
@@ -46,6 +51,10 @@ class Renderer {
   // on a phone's 3x screen the town shades fewer than half the pixels.
   void setPixelRatio(float ratio) { pixelRatio_ = ratio; }
   static constexpr float kMaxScenePixelRatio = 2.0f;
+
+  // Whether `engine` gets shadows: asked for, at full render scale, and a
+  // shadow map the GL could make.
+  bool shadowsFor(const Engine& engine) const;
 
  private:
   struct Impl;

@@ -14,12 +14,15 @@ layout(location = 7) in vec4 iM3;
 uniform mat4 uViewProj;
 uniform mat4 uView;
 uniform float uTime;
+uniform mat4 uShadowMatrix;
+uniform float uShadowOffset;
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUV;
 out vec3 vWorld;
 out vec2 vDrift;
 out float vDepth;
+out vec3 vShadow;
 void main() {
   vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
   // The inverse transpose of the instance's 3x3 part, from its cofactors.
@@ -40,6 +43,9 @@ void main() {
   vColor = aColor;
   vUV = aUV;
   vDepth = -(uView * w).z;
+  // Looked up a texel or two off the surface, along its normal: a face never
+  // shadows itself, and the offset is too small to lift a shadow off its caster.
+  vShadow = (uShadowMatrix * vec4(w.xyz + normalize(n) * uShadowOffset, 1.0)).xyz;
   gl_Position = uViewProj * w;
 }
 )";
@@ -51,6 +57,7 @@ in vec2 vUV;
 in vec3 vWorld;
 in vec2 vDrift;
 in float vDepth;
+in vec3 vShadow;
 uniform vec4 uColor;
 uniform vec4 uSecondary;
 uniform vec3 uLightDir;
@@ -58,10 +65,26 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
+uniform float uFogStart;
 uniform float uTime;
 uniform int uHasTex;
 uniform sampler2D uTex;
+uniform int uShadowOn;
+uniform float uShadowTexel;
+uniform highp sampler2DShadow uShadowMap;
+uniform vec3 uEmission;
 out vec4 fragColor;
+// The share of the key light that reaches this point: four bilinear compares
+// around it, a soft edge a few texels wide.
+float keyLight() {
+  if (uShadowOn == 0) return 1.0;
+  vec3 p = vShadow;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float t = uShadowTexel;
+  float s = texture(uShadowMap, vec3(p.xy + vec2(-t, -t), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(t, -t), p.z)) +
+            texture(uShadowMap, vec3(p.xy + vec2(-t, t), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(t, t), p.z));
+  return s * 0.25;
+}
 void main() {
   vec4 base = uColor * vColor;
   if (uHasTex == 1) base *= texture(uTex, vUV);
@@ -70,8 +93,11 @@ void main() {
 #else
   vec3 n = normalize(vNormal);
   float d = max(dot(n, uLightDir), 0.0);
+  if (d > 0.0) d *= keyLight();
   vec3 c = base.rgb * (uAmbient + uLightColor * d);
 #endif
+  // Lit windows at night: a glow of their own, whatever the key light does.
+  c += uEmission;
 #if KIND == 2
   // Three wave trains crossing: crests where they meet carry foam.
   vec2 p = vWorld.xz;
@@ -87,10 +113,26 @@ void main() {
   c *= 0.95 + 0.05 * wv / 1.7;
   c = mix(c, uSecondary.rgb, smoothstep(1.35, 1.65, wv) * 0.3);
 #endif
-  float f = uFogDensity * max(vDepth, 0.0);
+  float f = uFogDensity * max(vDepth - uFogStart, 0.0);
   c = mix(uFogColor, c, exp(-f * f));
   fragColor = vec4(c, base.a);
 }
+)";
+
+const char* const kDepthVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+uniform mat4 uViewProj;
+void main() {
+  gl_Position = uViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0));
+}
+)";
+
+const char* const kDepthFragment = R"(
+void main() {}
 )";
 
 const char* const kSkyVertex = R"(

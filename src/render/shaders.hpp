@@ -6,6 +6,9 @@ namespace qh::render::shaders {
 // 2 full water, 3 simple water), defined in front of these sources.
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
+// The shadow pass: depth only, from the key light.
+extern const char* const kDepthVertex;
+extern const char* const kDepthFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kUiVertex;

@@ -88,6 +88,7 @@ void PromotionManager::gotoPreset(int n) {
     rs.ambient = lerp(rs.ambient, ambients[i], t);
     rs.fogDensity = lerp(rs.fogDensity, fogDensities[i], t);
     windowGlow = lerp(windowGlow, windowGlows[i], t);
+    rs.windowGlow = windowGlow;
     return;
   }
   // The fog too: a light already at the preset's level has set none on the way.
@@ -96,6 +97,7 @@ void PromotionManager::gotoPreset(int n) {
   rs.ambient = ambients[i];
   rs.fogDensity = fogDensities[i];
   windowGlow = windowGlows[i];
+  rs.windowGlow = windowGlow;
   dayState = 0;
   currentfogColor = p.fog;
 }
@@ -116,6 +118,7 @@ void PromotionManager::showNow(int n) {
   rs.ambient = ambients[i];
   rs.fogDensity = fogDensities[i];
   windowGlow = windowGlows[i];
+  rs.windowGlow = windowGlow;
   currentfogColor = p.fog;
   dayState = 0;
 }

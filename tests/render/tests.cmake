@@ -9,7 +9,7 @@ if(TARGET render_tests AND TARGET qh_platform_sdl)
   # checks stay on for every other render test.
   file(WRITE ${QH_RENDER_ENV}
     "foreach(t IN LISTS render_tests_TESTS)\n"
-    "  if(t MATCHES \"^BlockInGame\\\\.\")\n"
+    "  if(t MATCHES \"^(BlockInGame|TownLook|ShadowQuality)\\\\.\")\n"
     "    set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT \"SDL_VIDEODRIVER=offscreen;ASAN_OPTIONS=detect_leaks=0\")\n"
     "  else()\n"
     "    set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT SDL_VIDEODRIVER=offscreen)\n"

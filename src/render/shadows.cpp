@@ -1,0 +1,158 @@
+#include "render/shadows.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace qh::render {
+
+namespace {
+constexpr int kInstanceFloats = 16;
+// How far toward the light, past what the camera sees, casters are still drawn:
+// a tall house just off screen still throws its shadow into the view.
+constexpr float kCasterReach = 30.0f;
+}  // namespace
+
+ShadowMap::~ShadowMap() {
+  if (program_) glDeleteProgram(program_);
+  if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  if (depthTex_) glDeleteTextures(1, &depthTex_);
+  if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+}
+
+bool ShadowMap::init(GLuint depthProgram, std::string* error) {
+  program_ = depthProgram;
+  viewProjLoc_ = glGetUniformLocation(program_, "uViewProj");
+  glGenTextures(1, &depthTex_);
+  glBindTexture(GL_TEXTURE_2D, depthTex_);
+  glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT24, kSize, kSize);
+  // Linear filtering of a compared depth texture is the hardware's own 2 x 2
+  // percentage-closer filter.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTex_, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGenBuffers(1, &instanceVbo_);
+  if (!complete && error) *error = "no depth texture for the shadow map";
+  return complete;
+}
+
+void ShadowMap::fit(const mat4& cameraViewProj, vec3 lightDir, float low, float high) {
+  // The camera's four edge lines, cut by the two heights that hold the town:
+  // eight points around everything the player can see of it.
+  const mat4 inv = glm::inverse(cameraViewProj);
+  auto world = [&](float x, float y, float z) {
+    vec4 p = inv * vec4(x, y, z, 1.0f);
+    return vec3(p) / p.w;
+  };
+  std::vector<vec3> pts;
+  for (float x : {-1.0f, 1.0f})
+    for (float y : {-1.0f, 1.0f}) {
+      const vec3 a = world(x, y, -1.0f), b = world(x, y, 1.0f);
+      for (float h : {low, high}) {
+        float t = std::abs(b.y - a.y) > 1e-6f ? (h - a.y) / (b.y - a.y) : 0.0f;
+        pts.push_back(glm::mix(a, b, std::clamp(t, 0.0f, 1.0f)));
+      }
+    }
+  const vec3 dir = glm::normalize(lightDir);
+  const vec3 up = std::abs(dir.y) > 0.99f ? vec3(0, 0, 1) : vec3(0, 1, 0);
+  // The light's orientation alone, not its position: texels then stay put in
+  // the world while the camera pans, and shadow edges do not crawl.
+  const mat4 view = glm::lookAt(vec3(0.0f), -dir, up);
+  vec3 lo(1e30f), hi(-1e30f);
+  for (vec3 p : pts) {
+    vec3 q = vec3(view * vec4(p, 1.0f));
+    lo = glm::min(lo, q);
+    hi = glm::max(hi, q);
+  }
+  // A square map, sized in steps so a small zoom does not resize the texels.
+  float side = std::max(hi.x - lo.x, hi.y - lo.y);
+  side = std::ceil(side / 2.0f) * 2.0f + 1.0f;
+  texel_ = side / static_cast<float>(kSize);
+  vec2 mid = 0.5f * (vec2(lo) + vec2(hi));
+  vec2 corner = glm::floor((mid - 0.5f * side) / texel_) * texel_;
+  // View space looks down -Z: the light sits at the largest z.
+  const mat4 proj = glm::ortho(corner.x, corner.x + side, corner.y, corner.y + side, -(hi.z + kCasterReach),
+                               -lo.z + 1.0f);
+  lightViewProj_ = proj * view;
+  const mat4 bias = glm::translate(mat4(1.0f), vec3(0.5f)) * glm::scale(mat4(1.0f), vec3(0.5f));
+  worldToMap_ = bias * lightViewProj_;
+}
+
+int ShadowMap::draw(const std::vector<ShadowCaster>& casters, int* drawn) {
+  const glm::mat4 rows = glm::transpose(lightViewProj_);
+  const vec4 planes[6] = {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1],
+                          rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
+  // Only the pieces inside the light's box are drawn, all of them into one buffer.
+  visible_.clear();
+  std::vector<std::pair<size_t, size_t>> ranges;  // first instance and count per caster
+  ranges.reserve(casters.size());
+  for (const ShadowCaster& c : casters) {
+    const size_t first = visible_.size() / kInstanceFloats;
+    const vec3 center = 0.5f * (c.boundsMin + c.boundsMax), half = 0.5f * (c.boundsMax - c.boundsMin);
+    for (size_t i = 0; i < c.count; ++i) {
+      const float* m = c.instances + i * kInstanceFloats;
+      const vec3 c0(m[0], m[1], m[2]), c1(m[4], m[5], m[6]), c2(m[8], m[9], m[10]);
+      const vec3 mid = c0 * center.x + c1 * center.y + c2 * center.z + vec3(m[12], m[13], m[14]);
+      const vec3 reach = glm::abs(c0) * half.x + glm::abs(c1) * half.y + glm::abs(c2) * half.z;
+      bool inside = true;
+      for (const vec4& p : planes)
+        if (glm::dot(vec3(p), mid) + p.w + glm::dot(glm::abs(vec3(p)), reach) < 0.0f) {
+          inside = false;
+          break;
+        }
+      if (inside) visible_.insert(visible_.end(), m, m + kInstanceFloats);
+    }
+    ranges.emplace_back(first, visible_.size() / kInstanceFloats - first);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glViewport(0, 0, kSize, kSize);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  // Both sides of every face: walls are thin, and a wall seen edge-on by the
+  // light must still stop it. Receivers look up off their own surface instead.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.0f, 2.0f);
+  glUseProgram(program_);
+  glUniformMatrix4fv(viewProjLoc_, 1, GL_FALSE, glm::value_ptr(lightViewProj_));
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(visible_.size() * sizeof(float)), visible_.data(),
+               GL_STREAM_DRAW);
+  int calls = 0, pieces = 0;
+  for (size_t k = 0; k < casters.size(); ++k) {
+    const auto [first, count] = ranges[k];
+    if (count == 0) continue;
+    glBindVertexArray(casters[k].vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const GLsizei stride = kInstanceFloats * sizeof(float);
+    const size_t base = first * kInstanceFloats * sizeof(float);
+    for (int i = 0; i < 4; ++i)
+      glVertexAttribPointer(static_cast<GLuint>(4 + i), 4, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(base + static_cast<size_t>(i) * 4 * sizeof(float)));
+    glDrawElementsInstanced(GL_TRIANGLES, casters[k].indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(count));
+    ++calls;
+    pieces += static_cast<int>(count);
+  }
+  glBindVertexArray(0);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  if (drawn) *drawn = pieces;
+  return calls;
+}
+
+}  // namespace qh::render

@@ -1,0 +1,60 @@
+#pragma once
+// The key light's shadow map: the town drawn once more, depth only, from the
+// light, into a GLES 3.0 depth texture that the lit shaders read with
+// percentage-closer filtering.
+#include <string>
+#include <vector>
+
+#include "engine/math.hpp"
+#include "render/gl.hpp"
+
+namespace qh::render {
+
+// One instanced draw of the shadow pass: a mesh's vertex array and the world
+// matrices (16 floats each) of its pieces.
+struct ShadowCaster {
+  GLuint vao = 0;
+  GLsizei indexCount = 0;
+  const float* instances = nullptr;
+  size_t count = 0;
+  vec3 boundsMin{0.0f}, boundsMax{0.0f};
+};
+
+class ShadowMap {
+ public:
+  static constexpr int kSize = 2048;
+
+  ShadowMap() = default;
+  ~ShadowMap();
+  ShadowMap(const ShadowMap&) = delete;
+  ShadowMap& operator=(const ShadowMap&) = delete;
+
+  // Takes over `depthProgram` (the depth-only mesh shaders); false with a
+  // message when the GL has no depth texture to draw into.
+  bool init(GLuint depthProgram, std::string* error);
+
+  // Aims the light at what the camera sees of the town between the heights
+  // `low` and `high`: the map covers the view and follows the camera. `lightDir`
+  // points toward the light.
+  void fit(const mat4& cameraViewProj, vec3 lightDir, float low, float high);
+
+  // Draws the casters seen by the light; leaves the framebuffer and viewport to
+  // the caller. Returns the draw calls made; `drawn` gets the pieces drawn.
+  int draw(const std::vector<ShadowCaster>& casters, int* drawn);
+
+  // World to the map's [0, 1] cube.
+  const mat4& worldToMap() const { return worldToMap_; }
+  // The world size of one texel: receivers look it up that far off their surface,
+  // so a lit face never shadows itself.
+  float texelWorld() const { return texel_; }
+  GLuint texture() const { return depthTex_; }
+
+ private:
+  GLuint program_ = 0, fbo_ = 0, depthTex_ = 0, instanceVbo_ = 0;
+  GLint viewProjLoc_ = -1;
+  mat4 lightViewProj_{1.0f}, worldToMap_{1.0f};
+  float texel_ = 0.0f;
+  std::vector<float> visible_;
+};
+
+}  // namespace qh::render

@@ -1,0 +1,205 @@
+// How a small harbour town reads: shadows from the key light, contact shade
+// where pieces meet, the twelve paints apart, lit windows at night, and the
+// quality switch that drops shadows on the low-memory path.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/engine.hpp"
+#include "render/gl_fixture.hpp"
+#include "render/renderer.hpp"
+#include "support/game_fixture.hpp"
+
+namespace qh::test {
+namespace {
+
+struct Piece {
+  int X, Y, Z;
+  uint8_t type, color;
+};
+
+class TownLook : public GameFixture {
+ protected:
+  // A device with room for shadows: full render scale.
+  void boot() {
+    bootReady([](HeadlessPlatform& p) { p.device.memory = 8192; });
+  }
+
+  // Decks first, then each piece on the one under it, as a player builds.
+  void build(const std::vector<vec2>& decks, const std::vector<Piece>& pieces) {
+    Admin& a = admin();
+    pressButton("buttonWall");
+    for (vec2 d : decks) {
+      tapSea(d.x, d.y);
+      waitBuild();
+    }
+    for (const Piece& p : pieces) {
+      a.type = p.type;  // what the palettes set
+      a.color = p.color;
+      ASSERT_TRUE(tapFace(p.X, p.Y - 1, p.Z, 0, 1, 0));
+      waitBuild();
+      ASSERT_NE(a.cubesByt(p.X, p.Y, p.Z), 0) << "nothing built at " << p.X << "," << p.Y << "," << p.Z;
+    }
+    advance(4.0);  // the last smoke clears
+  }
+  static std::vector<vec2> decks(int x0, int x1, int z0, int z1) {
+    std::vector<vec2> d;
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x) d.push_back(vec2(x, z));
+    return d;
+  }
+
+  // The camera turned to `yaw` degrees, as the turn button leaves it.
+  void turnCamera(float yaw) { find("CameraRig")->setRotation(yawRotation(yaw)); }
+
+  Picture picture(const std::string& name) {
+    Picture pic = renderPicture(h().engine, &stats);
+    if (const char* dir = std::getenv("QH_PICTURES")) {
+      std::string err;
+      render::writePng(std::string(dir) + "/" + name + ".png", pic.width, pic.height, pic.rgba, &err);
+    }
+    return pic;
+  }
+
+  // Mean brightness (0..255) of the pixels within `radius` of where `world` shows.
+  float brightness(const Picture& pic, vec3 world, int radius = 2) {
+    return glm::dot(meanColour(pic, world, radius), vec3(1.0f / 3.0f));
+  }
+  vec3 meanColour(const Picture& pic, vec3 world, int radius = 2) {
+    const vec2 p = h().project(world);
+    vec3 sum(0.0f);
+    int n = 0;
+    for (int dy = -radius; dy <= radius; ++dy)
+      for (int dx = -radius; dx <= radius; ++dx, ++n) {
+        const Rgb c = pic.at(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy);
+        sum += vec3(c.r, c.g, c.b);
+      }
+    return sum / static_cast<float>(n);
+  }
+
+  render::FrameStats stats;
+};
+
+// One block on a deck of nine, seen with the camera turned to where the sun's
+// shadow falls (the sun stands toward -Z, a little to +X).
+TEST_F(TownLook, ABlockShadowsTheDeckAwayFromTheLight) {
+  QH_REQUIRE_GL();
+  boot();
+  build(decks(18, 20, 18, 20), {{19, 1, 19, 50, 3}});
+  turnCamera(145.0f);
+  const vec3 behind(18.9f, 0.5f, 19.75f);   // on the deck, just past the block's far wall
+  const vec3 foot(19.0f, 0.5f, 19.56f);     // right at that wall's foot
+  const vec3 beside(19.9f, 0.5f, 19.75f);   // as far out on the same plank, clear of the shadow
+  const vec3 open(20.0f, 0.5f, 20.6f);      // open deck
+
+  h().engine.renderSettings.shadows = false;
+  Picture flat = picture("shadow-off");
+  EXPECT_FALSE(stats.shadows);
+  h().engine.renderSettings.shadows = true;
+  Picture pic = picture("shadow-on");
+  ASSERT_TRUE(stats.shadows) << "no shadow pass at full render scale";
+  EXPECT_GT(stats.shadowDrawCalls, 0);
+
+  EXPECT_LT(brightness(pic, behind), 0.8f * brightness(pic, beside)) << "the deck behind the block is in its shadow";
+  EXPECT_LT(brightness(pic, foot), 0.8f * brightness(pic, beside)) << "the shadow starts at the wall's foot";
+  EXPECT_NEAR(brightness(flat, behind), brightness(flat, beside), 0.08f * brightness(flat, beside))
+      << "without shadows the two deck points look alike";
+  // No acne: open deck and the lit walls are as bright as without shadows.
+  for (vec3 lit : {open, beside, vec3(19.5f, 1.0f, 19.0f)})
+    EXPECT_NEAR(brightness(pic, lit, 4), brightness(flat, lit, 4), 4.0f) << lit.x << "," << lit.y << "," << lit.z;
+}
+
+// A tower in front of a low house, seen from the side: the house's wall in the
+// tower's shadow is darker than the same paint in the sun.
+TEST_F(TownLook, AShadowedWallIsDarkerThanALitOne) {
+  QH_REQUIRE_GL();
+  boot();
+  build(decks(17, 20, 17, 19), {{19, 1, 17, 50, 6}, {19, 2, 17, 50, 6}, {19, 3, 17, 50, 6},
+                                 {19, 1, 19, 50, 6}, {17, 1, 19, 50, 6}});
+  turnCamera(55.0f);
+  Picture pic = picture("shadowed-wall");
+  const vec3 shaded(18.95f, 1.0f, 18.49f), lit(17.0f, 1.0f, 18.49f);
+  EXPECT_LT(brightness(pic, shaded), 0.75f * brightness(pic, lit));
+  // Still its own paint, only darker.
+  const vec3 a = meanColour(pic, shaded), b = meanColour(pic, lit);
+  EXPECT_GT(a.r, a.b) << "coral stays warm in the shade";
+  EXPECT_GT(b.r, b.b);
+}
+
+// An L of three blocks: where two walls meet inside the L the contact shade
+// darkens both, next to the open middle of the same wall.
+TEST_F(TownLook, AnInnerCornerIsDarkerThanTheOpenFace) {
+  QH_REQUIRE_GL();
+  boot();
+  build(decks(17, 20, 17, 20), {{18, 1, 18, 50, 0}, {18, 1, 19, 50, 0}, {19, 1, 19, 50, 0}});
+  h().engine.renderSettings.shadows = false;  // the corner's own shade, not a shadow
+  Picture pic = picture("inner-corner");
+  // The -Z wall of (19, 1, 19), near the corner and in its middle, at mid height.
+  EXPECT_LT(brightness(pic, vec3(18.65f, 1.0f, 18.49f), 1), 0.9f * brightness(pic, vec3(19.0f, 1.0f, 18.49f), 1));
+  // The +X wall of (18, 1, 18) beside the same corner.
+  EXPECT_LT(brightness(pic, vec3(18.51f, 1.0f, 18.34f), 1), 0.9f * brightness(pic, vec3(18.51f, 1.0f, 18.0f), 1));
+  // Wall bottoms on the deck.
+  EXPECT_LT(brightness(pic, vec3(19.0f, 0.56f, 18.49f)), 0.85f * brightness(pic, vec3(19.0f, 1.0f, 18.49f)));
+}
+
+// Twelve blocks in a row, one of each paint, in the game's own light.
+TEST_F(TownLook, TheTwelveColoursAreClearlyApart) {
+  QH_REQUIRE_GL();
+  boot();
+  std::vector<Piece> row;
+  for (int k = 0; k < 12; ++k) row.push_back({13 + k, 1, 19, 50, static_cast<uint8_t>(k)});
+  build(decks(13, 24, 19, 19), row);
+  Picture pic = picture("colours");
+  std::vector<vec3> seen;
+  for (int k = 0; k < 12; ++k) seen.push_back(meanColour(pic, vec3(13 + k, 1.05f, 18.49f), 3));
+  for (int i = 0; i < 12; ++i)
+    for (int j = i + 1; j < 12; ++j)
+      EXPECT_GT(glm::distance(seen[i], seen[j]), 40.0f)
+          << "paints " << i << " and " << j << " look alike: " << seen[i].r << "," << seen[i].g << "," << seen[i].b
+          << " and " << seen[j].r << "," << seen[j].g << "," << seen[j].b;
+}
+
+// Window panes light up warm as the night comes; the walls do not.
+TEST_F(TownLook, WindowsGlowAtNight) {
+  QH_REQUIRE_GL();
+  boot();
+  build(decks(19, 19, 19, 19), {{19, 1, 19, 56, 10}});  // a window of four panes on a navy block
+  Engine& e = h().engine;
+  e.renderSettings.shadows = false;
+  // Night as the sky presets bring it: a faint moon and a dim sky.
+  for (auto* l : e.allObjects())
+    if (auto* light = l->getComponent<Light>()) light->intensity = 0.25f;
+  e.renderSettings.ambient = Color{0.15f, 0.17f, 0.25f, 1};
+  const vec3 pane(19.08f, 1.07f, 18.54f), wall(18.68f, 1.2f, 18.49f);
+  Picture dark = picture("window-day");
+  e.renderSettings.windowGlow = 1.0f;
+  Picture lit = picture("window-night");
+  const vec3 before = meanColour(dark, pane, 1), after = meanColour(lit, pane, 1);
+  EXPECT_GT(brightness(lit, pane, 1), brightness(dark, pane, 1) + 60.0f);
+  EXPECT_GT(after.r, after.b + 40.0f) << "a warm light: " << after.r << "," << after.g << "," << after.b;
+  EXPECT_LT(before.r, before.b) << "by day the pane is glass blue";
+  EXPECT_NEAR(brightness(lit, wall), brightness(dark, wall), 2.0f) << "the wall beside it keeps its paint";
+}
+
+// The low-memory path lowers the render scale and so goes without shadows.
+class ShadowQuality : public GameFixture, public ::testing::WithParamInterface<std::pair<int, bool>> {};
+
+TEST_P(ShadowQuality, ShadowsFollowTheRenderScale) {
+  QH_REQUIRE_GL();
+  const auto [memory, shadows] = GetParam();
+  bootReady([memory](HeadlessPlatform& p) { p.device.memory = memory; });
+  render::FrameStats s;
+  renderPicture(h().engine, &s);
+  EXPECT_EQ(s.shadows, shadows) << memory << " MB, render scale " << h().engine.renderScale;
+  EXPECT_EQ(sharedRenderer(nullptr)->shadowsFor(h().engine), shadows);
+}
+
+INSTANTIATE_TEST_SUITE_P(, ShadowQuality,
+                         ::testing::Values(std::pair{3072, false}, std::pair{5120, false}, std::pair{5121, true},
+                                           std::pair{8192, true}));
+
+}  // namespace
+}  // namespace qh::test
