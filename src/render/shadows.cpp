@@ -96,8 +96,7 @@ int ShadowMap::draw(const std::vector<ShadowCaster>& casters, int* drawn) {
                           rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
   // Only the pieces inside the light's box are drawn, all of them into one buffer.
   visible_.clear();
-  std::vector<std::pair<size_t, size_t>> ranges;  // first instance and count per caster
-  ranges.reserve(casters.size());
+  ranges_.clear();
   for (const ShadowCaster& c : casters) {
     const size_t first = visible_.size() / kInstanceFloats;
     const vec3 center = 0.5f * (c.boundsMin + c.boundsMax), half = 0.5f * (c.boundsMax - c.boundsMin);
@@ -114,7 +113,7 @@ int ShadowMap::draw(const std::vector<ShadowCaster>& casters, int* drawn) {
         }
       if (inside) visible_.insert(visible_.end(), m, m + kInstanceFloats);
     }
-    ranges.emplace_back(first, visible_.size() / kInstanceFloats - first);
+    ranges_.emplace_back(first, visible_.size() / kInstanceFloats - first);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glViewport(0, 0, kSize, kSize);
@@ -131,11 +130,15 @@ int ShadowMap::draw(const std::vector<ShadowCaster>& casters, int* drawn) {
   glUseProgram(program_);
   glUniformMatrix4fv(viewProjLoc_, 1, GL_FALSE, glm::value_ptr(lightViewProj_));
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(visible_.size() * sizeof(float)), visible_.data(),
-               GL_STREAM_DRAW);
+  // A town at rest sends its casters once.
+  if (visible_ != uploaded_) {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(visible_.size() * sizeof(float)), visible_.data(),
+                 GL_DYNAMIC_DRAW);
+    std::swap(visible_, uploaded_);
+  }
   int calls = 0, pieces = 0;
   for (size_t k = 0; k < casters.size(); ++k) {
-    const auto [first, count] = ranges[k];
+    const auto [first, count] = ranges_[k];
     if (count == 0) continue;
     glBindVertexArray(casters[k].vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);

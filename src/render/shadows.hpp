@@ -3,6 +3,7 @@
 // light, into a GLES 3.0 depth texture that the lit shaders read with
 // percentage-closer filtering.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/math.hpp"
@@ -54,7 +55,8 @@ class ShadowMap {
   GLint viewProjLoc_ = -1;
   mat4 lightViewProj_{1.0f}, worldToMap_{1.0f};
   float texel_ = 0.0f;
-  std::vector<float> visible_;
+  std::vector<float> visible_, uploaded_;
+  std::vector<std::pair<size_t, size_t>> ranges_;  // first instance and count per caster
 };
 
 }  // namespace qh::render
