@@ -739,9 +739,11 @@ const Materials& materials() {
     r.awning = mat("awning", palette::kAwning);
     r.pillar = mat("pillar", palette::kPillar);
     r.vertexColored = mat("vertexColored", Color{1, 1, 1, 1});
+    r.vertexColored->castsShadows = false;  // a face's frames, bars, sills and such
     r.terrace = mat("terrace", palette::kTerrace);
     r.window = mat("window", palette::kGlass);
     r.window->emission = palette::kWindowLight;
+    r.window->castsShadows = false;
     return r;
   }();
   return m;

@@ -45,6 +45,9 @@ struct Material {
   // A light of its own (lit windows), added in full when the scene's
   // `windowGlow` is 1 and not at all when it is 0.
   Color emission{0, 0, 0, 1};
+  // Whether its pieces stop the key light. Fine detail (frames, glazing bars,
+  // panes) leaves it to the wall behind it: its shadow would cost more than it shows.
+  bool castsShadows = true;
   TextureRef texture;
   uint64_t id = nextResourceId();
 };

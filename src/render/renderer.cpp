@@ -867,7 +867,9 @@ struct Renderer::Impl : RenderListener {
     casters.clear();
     float top = 1.0f;
     for (Batch* b : opaque) {
-      if (b->material->shader == ShaderKind::Water || b->material->shader == ShaderKind::WaterSimple) continue;
+      if (!b->material->castsShadows || b->material->shader == ShaderKind::Water ||
+          b->material->shader == ShaderKind::WaterSimple)
+        continue;
       GpuMesh& g = gpuMesh(*b->mesh);
       const size_t n = b->instances.size() / kInstanceFloats;
       for (size_t i = 0; i < n; ++i) {
@@ -877,12 +879,13 @@ struct Renderer::Impl : RenderListener {
                             std::abs(m[9]) * std::max(std::abs(b->mesh->boundsMin.z), std::abs(b->mesh->boundsMax.z));
         top = std::max(top, m[13] + reach);
       }
-      casters.push_back({g.vao, g.indexCount, b->instances.data(), n, b->mesh->boundsMin, b->mesh->boundsMax});
+      casters.push_back(
+          {g.vao, g.indexCount, b->instances.data(), n, b->mesh->boundsMin, b->mesh->boundsMax, b->mirrored});
     }
     // From the sea's troughs to the highest roof the town has now.
     shadowMap.fit(v.proj * v.view, v.lightDir, -0.8f, top);
     int drawn = 0;
-    stats.shadowDrawCalls = shadowMap.draw(casters, &drawn);
+    stats.shadowDrawCalls = shadowMap.draw(casters, &drawn, &stats.shadowTriangles);
     stats.shadowObjectsDrawn = drawn;
     stats.shadows = true;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));

@@ -22,6 +22,7 @@ struct FrameStats {
   bool shadows = false;     // drawn this frame
   int shadowDrawCalls = 0;
   int shadowObjectsDrawn = 0;
+  int64_t shadowTriangles = 0;
   double shadowMs = 0;      // culling and submitting the casters
 };
 

@@ -66,31 +66,36 @@ void ShadowMap::fit(const mat4& cameraViewProj, vec3 lightDir, float low, float 
       }
     }
   const vec3 dir = glm::normalize(lightDir);
-  const vec3 up = std::abs(dir.y) > 0.99f ? vec3(0, 0, 1) : vec3(0, 1, 0);
-  // The light's orientation alone, not its position: texels then stay put in
-  // the world while the camera pans, and shadow edges do not crawl.
-  const mat4 view = glm::lookAt(vec3(0.0f), -dir, up);
+  // The map's rows run along the screen's: the view's footprint then fills it
+  // with little to spare.
+  vec3 up = world(0.0f, 1.0f, -1.0f) - world(0.0f, -1.0f, -1.0f);
+  if (glm::length(glm::cross(up, dir)) < 1e-3f * glm::length(up)) up = vec3(0, 0, 1);
+  // The light's orientation and the camera's turn alone, not their positions:
+  // texels then stay put in the world while the camera pans, and shadow edges
+  // do not crawl.
+  const mat4 view = glm::lookAt(vec3(0.0f), -dir, glm::normalize(up));
   vec3 lo(1e30f), hi(-1e30f);
   for (vec3 p : pts) {
     vec3 q = vec3(view * vec4(p, 1.0f));
     lo = glm::min(lo, q);
     hi = glm::max(hi, q);
   }
-  // A square map, sized in steps so a small zoom does not resize the texels.
-  float side = std::max(hi.x - lo.x, hi.y - lo.y);
-  side = std::ceil(side / 2.0f) * 2.0f + 1.0f;
-  texel_ = side / static_cast<float>(kSize);
-  vec2 mid = 0.5f * (vec2(lo) + vec2(hi));
-  vec2 corner = glm::floor((mid - 0.5f * side) / texel_) * texel_;
+  // The map spans just what is seen, each way sized in steps so a small zoom
+  // does not resize its texels, and placed on whole texels.
+  const vec2 size = glm::ceil((vec2(hi) - vec2(lo)) / 2.0f) * 2.0f + 1.0f;
+  const vec2 texel = size / static_cast<float>(kSize);
+  texel_ = std::max(texel.x, texel.y);
+  const vec2 mid = 0.5f * (vec2(lo) + vec2(hi));
+  const vec2 corner = glm::floor((mid - 0.5f * size) / texel) * texel;
   // View space looks down -Z: the light sits at the largest z.
-  const mat4 proj = glm::ortho(corner.x, corner.x + side, corner.y, corner.y + side, -(hi.z + kCasterReach),
+  const mat4 proj = glm::ortho(corner.x, corner.x + size.x, corner.y, corner.y + size.y, -(hi.z + kCasterReach),
                                -lo.z + 1.0f);
   lightViewProj_ = proj * view;
   const mat4 bias = glm::translate(mat4(1.0f), vec3(0.5f)) * glm::scale(mat4(1.0f), vec3(0.5f));
   worldToMap_ = bias * lightViewProj_;
 }
 
-int ShadowMap::draw(const std::vector<ShadowCaster>& casters, int* drawn) {
+int ShadowMap::draw(const std::vector<ShadowCaster>& casters, int* drawn, int64_t* triangles) {
   const glm::mat4 rows = glm::transpose(lightViewProj_);
   const vec4 planes[6] = {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1],
                           rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
@@ -122,9 +127,11 @@ int ShadowMap::draw(const std::vector<ShadowCaster>& casters, int* drawn) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
-  // Both sides of every face: walls are thin, and a wall seen edge-on by the
-  // light must still stop it. Receivers look up off their own surface instead.
-  glDisable(GL_CULL_FACE);
+  // Only the faces the light falls on: models are closed or backed, so these
+  // stop it, and they are half the work. Receivers look up off their own
+  // surface, so a lit face does not shadow itself.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.0f, 2.0f);
   glUseProgram(program_);
@@ -137,9 +144,13 @@ int ShadowMap::draw(const std::vector<ShadowCaster>& casters, int* drawn) {
     std::swap(visible_, uploaded_);
   }
   int calls = 0, pieces = 0;
+  int64_t tris = 0;
   for (size_t k = 0; k < casters.size(); ++k) {
     const auto [first, count] = ranges_[k];
     if (count == 0) continue;
+    // The light's view does not mirror: outsides wind counter-clockwise, unless
+    // the piece itself is mirrored.
+    glFrontFace(casters[k].mirrored ? GL_CW : GL_CCW);
     glBindVertexArray(casters[k].vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     const GLsizei stride = kInstanceFloats * sizeof(float);
@@ -151,10 +162,14 @@ int ShadowMap::draw(const std::vector<ShadowCaster>& casters, int* drawn) {
                             static_cast<GLsizei>(count));
     ++calls;
     pieces += static_cast<int>(count);
+    tris += int64_t{casters[k].indexCount / 3} * static_cast<int64_t>(count);
   }
   glBindVertexArray(0);
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
   if (drawn) *drawn = pieces;
+  if (triangles) *triangles = tris;
   return calls;
 }
 

@@ -2,6 +2,7 @@
 // The key light's shadow map: the town drawn once more, depth only, from the
 // light, into a GLES 3.0 depth texture that the lit shaders read with
 // percentage-closer filtering.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,11 +20,12 @@ struct ShadowCaster {
   const float* instances = nullptr;
   size_t count = 0;
   vec3 boundsMin{0.0f}, boundsMax{0.0f};
+  bool mirrored = false;  // placed through a reflection
 };
 
 class ShadowMap {
  public:
-  static constexpr int kSize = 2048;
+  static constexpr int kSize = 1024;
 
   ShadowMap() = default;
   ~ShadowMap();
@@ -40,8 +42,9 @@ class ShadowMap {
   void fit(const mat4& cameraViewProj, vec3 lightDir, float low, float high);
 
   // Draws the casters seen by the light; leaves the framebuffer and viewport to
-  // the caller. Returns the draw calls made; `drawn` gets the pieces drawn.
-  int draw(const std::vector<ShadowCaster>& casters, int* drawn);
+  // the caller. Returns the draw calls made; `drawn` gets the pieces drawn and
+  // `triangles` their triangles.
+  int draw(const std::vector<ShadowCaster>& casters, int* drawn, int64_t* triangles);
 
   // World to the map's [0, 1] cube.
   const mat4& worldToMap() const { return worldToMap_; }
