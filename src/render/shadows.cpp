@@ -51,6 +51,10 @@ bool ShadowMap::init(GLuint depthProgram, std::string* error) {
 void ShadowMap::fit(const mat4& cameraViewProj, vec3 lightDir, float low, float high) {
   // The camera's four edge lines, cut by the two heights that hold the town:
   // eight points around everything the player can see of it.
+  const glm::mat4 rows = glm::transpose(cameraViewProj);
+  viewPlanes_ = {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1],
+                 rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
+  low_ = low;
   const mat4 inv = glm::inverse(cameraViewProj);
   auto world = [&](float x, float y, float z) {
     vec4 p = inv * vec4(x, y, z, 1.0f);
@@ -66,6 +70,7 @@ void ShadowMap::fit(const mat4& cameraViewProj, vec3 lightDir, float low, float 
       }
     }
   const vec3 dir = glm::normalize(lightDir);
+  dir_ = dir;
   // The map's rows run along the screen's: the view's footprint then fills it
   // with little to spare.
   vec3 up = world(0.0f, 1.0f, -1.0f) - world(0.0f, -1.0f, -1.0f);
@@ -99,7 +104,13 @@ int ShadowMap::draw(const std::vector<ShadowCaster>& casters, int* drawn, int64_
   const glm::mat4 rows = glm::transpose(lightViewProj_);
   const vec4 planes[6] = {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1],
                           rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
-  // Only the pieces inside the light's box are drawn, all of them into one buffer.
+  // Only the pieces inside the light's box whose shadow can fall where the
+  // camera looks are drawn, all of them into one buffer.
+  auto inside = [](const auto& sides, vec3 mid, vec3 reach) {
+    for (const vec4& p : sides)
+      if (glm::dot(vec3(p), mid) + p.w + glm::dot(glm::abs(vec3(p)), reach) < 0.0f) return false;
+    return true;
+  };
   visible_.clear();
   ranges_.clear();
   for (const ShadowCaster& c : casters) {
@@ -110,13 +121,12 @@ int ShadowMap::draw(const std::vector<ShadowCaster>& casters, int* drawn, int64_
       const vec3 c0(m[0], m[1], m[2]), c1(m[4], m[5], m[6]), c2(m[8], m[9], m[10]);
       const vec3 mid = c0 * center.x + c1 * center.y + c2 * center.z + vec3(m[12], m[13], m[14]);
       const vec3 reach = glm::abs(c0) * half.x + glm::abs(c1) * half.y + glm::abs(c2) * half.z;
-      bool inside = true;
-      for (const vec4& p : planes)
-        if (glm::dot(vec3(p), mid) + p.w + glm::dot(glm::abs(vec3(p)), reach) < 0.0f) {
-          inside = false;
-          break;
-        }
-      if (inside) visible_.insert(visible_.end(), m, m + kInstanceFloats);
+      if (!inside(planes, mid, reach)) continue;
+      // The piece's box slid along the light down to the sea holds its shadow.
+      const float drop = std::max(mid.y - reach.y - low_, 0.0f);
+      const vec3 slide = -dir_ * std::min(drop / std::max(dir_.y, 0.05f), kCasterReach);
+      if (!inside(viewPlanes_, mid + 0.5f * slide, reach + 0.5f * glm::abs(slide))) continue;
+      visible_.insert(visible_.end(), m, m + kInstanceFloats);
     }
     ranges_.emplace_back(first, visible_.size() / kInstanceFloats - first);
   }

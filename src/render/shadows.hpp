@@ -2,6 +2,7 @@
 // The key light's shadow map: the town drawn once more, depth only, from the
 // light, into a GLES 3.0 depth texture that the lit shaders read with
 // percentage-closer filtering.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -57,6 +58,9 @@ class ShadowMap {
   GLuint program_ = 0, fbo_ = 0, depthTex_ = 0, instanceVbo_ = 0;
   GLint viewProjLoc_ = -1;
   mat4 lightViewProj_{1.0f}, worldToMap_{1.0f};
+  std::array<vec4, 6> viewPlanes_{};  // the camera's, facing inwards
+  vec3 dir_{0.0f, 1.0f, 0.0f};
+  float low_ = 0.0f;
   float texel_ = 0.0f;
   std::vector<float> visible_, uploaded_;
   std::vector<std::pair<size_t, size_t>> ranges_;  // first instance and count per caster
