@@ -22,7 +22,8 @@ class PromotionManager : public qh::Component {
   std::array<qh::Color, 4> ambients{};
   std::array<float, 4> fogDensities{};
   std::array<float, 4> windowGlows{};
-  // The glow lit windows show now: 0 by day, 1 at full night.
+  // The glow lit windows show now: 0 by day, 1 at full night; handed on to the
+  // renderer as `RenderSettings::windowGlow`.
   float windowGlow = 0;
 
   void created() override;

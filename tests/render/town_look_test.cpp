@@ -12,6 +12,7 @@
 #include "render/gl_fixture.hpp"
 #include "render/renderer.hpp"
 #include "support/game_fixture.hpp"
+#include "ui/sky.hpp"
 
 namespace qh::test {
 namespace {
@@ -169,18 +170,22 @@ TEST_F(TownLook, WindowsGlowAtNight) {
   build(decks(19, 19, 19, 19), {{19, 1, 19, 56, 10}});  // a window of four panes on a navy block
   Engine& e = h().engine;
   e.renderSettings.shadows = false;
-  // Night as the sky presets bring it: a faint moon and a dim sky.
-  for (auto* l : e.allObjects())
-    if (auto* light = l->getComponent<Light>()) light->intensity = 0.25f;
-  e.renderSettings.ambient = Color{0.15f, 0.17f, 0.25f, 1};
   const vec3 pane(19.08f, 1.07f, 18.54f), wall(18.68f, 1.2f, 18.49f);
-  Picture dark = picture("window-day");
+  Picture day = picture("window-day");
+  // The night as its preset brings it, windows still dark: only the glow differs.
+  auto* sky = find("PromotionManager")->getComponent<PromotionManager>();
+  sky->showNow(3);
+  EXPECT_EQ(e.renderSettings.windowGlow, 1.0f) << "the night preset lights the windows";
+  e.renderSettings.windowGlow = 0.0f;
+  Picture dark = picture("window-dark");
   e.renderSettings.windowGlow = 1.0f;
   Picture lit = picture("window-night");
   const vec3 before = meanColour(dark, pane, 1), after = meanColour(lit, pane, 1);
   EXPECT_GT(brightness(lit, pane, 1), brightness(dark, pane, 1) + 60.0f);
   EXPECT_GT(after.r, after.b + 40.0f) << "a warm light: " << after.r << "," << after.g << "," << after.b;
-  EXPECT_LT(before.r, before.b) << "by day the pane is glass blue";
+  EXPECT_LT(before.r, before.b) << "unlit, the pane is glass blue";
+  const vec3 daylight = meanColour(day, pane, 1);
+  EXPECT_LT(daylight.r, daylight.b) << "by day too";
   EXPECT_NEAR(brightness(lit, wall), brightness(dark, wall), 2.0f) << "the wall beside it keeps its paint";
 }
 
