@@ -808,9 +808,9 @@ BlockVisual blockVisual(GameObject& root) {
   const auto& m = materials();
   BlockVisual v;
   MeshRef floor = cached("block_floor", [](MeshBuilder& b) {
-    // A terrace of clay tiles, in shade along the beams that rim it. The tiles
-    // differ only faintly: a street of roofless blocks must not read as a
-    // checkerboard.
+    // A terrace of clay tiles, in a faint shade along the beams that rim it. The
+    // tiles and the rims differ only a little: a street of roofless blocks must
+    // not read as a checkerboard.
     const float lines[5] = {-0.5f, -0.5f + kShadeReach, 0.0f, 0.5f - kShadeReach, 0.5f};
     for (int i = 0; i < 4; ++i)
       for (int j = 0; j < 4; ++j) {
@@ -820,7 +820,7 @@ BlockVisual blockVisual(GameObject& root) {
       }
     b.setTint(1.0f);
     b.shade([](vec3 p, vec3) {
-      return contact(0.5f - std::abs(p.x), 0.7f) * contact(0.5f - std::abs(p.z), 0.7f);
+      return contact(0.5f - std::abs(p.x), 0.86f) * contact(0.5f - std::abs(p.z), 0.86f);
     });
   });
   MeshRef beam = cached("block_beam", [](MeshBuilder& b) {

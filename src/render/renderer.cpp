@@ -180,6 +180,11 @@ struct Renderer::Impl : RenderListener {
   FontSet fonts;
   ShadowMap shadowMap;
   bool shadowReady = false;
+  // What the map was last drawn for.
+  bool shadowStale = true;
+  mat4 shadowViewProj{0.0f};
+  vec3 shadowLight{0.0f};
+  const Engine* shadowEngine = nullptr;
   std::vector<ShadowCaster> casters;
 
   std::unordered_map<uint64_t, GpuMesh> meshes;
@@ -823,6 +828,9 @@ struct Renderer::Impl : RenderListener {
     firstCamera = nullptr;
     auto t0 = std::chrono::steady_clock::now();
     sync(e);
+    // Any change, even in a frame drawn without shadows, spoils the map.
+    if (sceneChanged || &e != shadowEngine) shadowStale = true;
+    shadowEngine = &e;
     findLightsAndCanvases(e);
     for (Batch* b : order)
       if (!b->owners.empty()) {
@@ -862,6 +870,23 @@ struct Renderer::Impl : RenderListener {
   // light; the town's target is bound again after it.
   void drawShadows(View& v, FrameStats& stats) {
     auto t0 = std::chrono::steady_clock::now();
+    stats.shadows = true;
+    v.shadows = true;
+    // A town at rest under a still camera and sun keeps the map it has.
+    const mat4 viewProj = v.proj * v.view;
+    if (shadowStale || viewProj != shadowViewProj || v.lightDir != shadowLight) {
+      drawShadowMap(v, stats);
+      shadowStale = false;
+      shadowViewProj = viewProj;
+      shadowLight = v.lightDir;
+    }
+    v.shadowMatrix = shadowMap.worldToMap();
+    v.shadowOffset = 1.5f * shadowMap.texelWorld();
+    v.shadowTexel = 0.6f / static_cast<float>(ShadowMap::kSize);
+    stats.shadowMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  }
+
+  void drawShadowMap(const View& v, FrameStats& stats) {
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
     casters.clear();
@@ -887,13 +912,7 @@ struct Renderer::Impl : RenderListener {
     int drawn = 0;
     stats.shadowDrawCalls = shadowMap.draw(casters, &drawn, &stats.shadowTriangles);
     stats.shadowObjectsDrawn = drawn;
-    stats.shadows = true;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-    v.shadows = true;
-    v.shadowMatrix = shadowMap.worldToMap();
-    v.shadowOffset = 1.5f * shadowMap.texelWorld();
-    v.shadowTexel = 0.6f / static_cast<float>(ShadowMap::kSize);
-    stats.shadowMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   }
 
   // Palette images of models: rendered once, offscreen, into the sprite's texture.
