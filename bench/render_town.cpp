@@ -1,7 +1,7 @@
 // Frames of towns of 0, 300, 600 and 1200 pieces at 1280 x 720, offscreen: CPU
 // time of game logic and of draw submission, with the draw calls it takes
 // against the number of distinct mesh and material pairs drawn; and the full
-// town's frame with and without shadows.
+// town's frame with and without shadows, at rest and with the camera gliding.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -153,47 +153,46 @@ void BM_TownSubmit(benchmark::State& state) {
   report(state, t);
 }
 
+// Frames one after another: game logic and submission timed, the GPU's own
+// work waited for outside the timing unless `drawn` (on llvmpipe the rasterizer
+// is the same CPU, so that is what a software-rendered frame costs). `pan`
+// glides the camera, so that what is in view, and the shadow map, change every
+// frame.
+void playFrames(benchmark::State& state, Town& t, bool drawn, bool pan) {
+  GameObject& rig = t.engine->mainCamera()->gameObject();
+  const vec3 home = rig.localPosition();
+  int n = 0;
+  for (auto _ : state) {
+    if (pan) rig.setLocalPosition(home + vec3(0.05f * static_cast<float>(n++ % 20), 0, 0));
+    t.platform.step(*t.engine, 1);
+    t.renderer.render(*t.engine, gl().target.framebuffer(), kWidth, kHeight);
+    if (drawn) {
+      glFinish();
+      continue;
+    }
+    state.PauseTiming();
+    glFinish();
+    state.ResumeTiming();
+  }
+  rig.setLocalPosition(home);
+  report(state, t);
+}
+
 // Logic and submission together, as one frame of the game costs the CPU.
 void BM_TownFrame(benchmark::State& state) {
   Town& t = town(static_cast<int>(state.range(0)));
   if (!t.ok) return state.SkipWithError(t.error.c_str());
-  for (auto _ : state) {
-    t.platform.step(*t.engine, 1);
-    t.renderer.render(*t.engine, gl().target.framebuffer(), kWidth, kHeight);
-    state.PauseTiming();
-    glFinish();
-    state.ResumeTiming();
-  }
-  report(state, t);
+  playFrames(state, t, false, false);
 }
 
-// The full town's frame, logic and submission, with shadows (1) or without (0).
-void BM_TownFrameShadows(benchmark::State& state) {
+// The full town's frame without shadows and with them (a town at rest keeps its
+// shadow map; a gliding camera redraws it every frame), on the CPU alone and
+// with the GPU's work.
+void BM_TownShadows(benchmark::State& state) {
   Town& t = town(1200);
   if (!t.ok) return state.SkipWithError(t.error.c_str());
   Shadows shadows(*t.engine, state.range(0) != 0);
-  for (auto _ : state) {
-    t.platform.step(*t.engine, 1);
-    t.renderer.render(*t.engine, gl().target.framebuffer(), kWidth, kHeight);
-    state.PauseTiming();
-    glFinish();
-    state.ResumeTiming();
-  }
-  report(state, t);
-}
-
-// The same with the GPU's work waited for: on llvmpipe the rasterizer is the
-// same CPU, so this is what the shadow map costs a software-rendered frame.
-void BM_TownFrameShadowsDrawn(benchmark::State& state) {
-  Town& t = town(1200);
-  if (!t.ok) return state.SkipWithError(t.error.c_str());
-  Shadows shadows(*t.engine, state.range(0) != 0);
-  for (auto _ : state) {
-    t.platform.step(*t.engine, 1);
-    t.renderer.render(*t.engine, gl().target.framebuffer(), kWidth, kHeight);
-    glFinish();
-  }
-  report(state, t);
+  playFrames(state, t, state.range(2) != 0, state.range(1) != 0);
 }
 
 // Submission while the camera glides over the full town: what is in view, and
@@ -225,8 +224,10 @@ BENCHMARK(BM_TownLogic)->Apply(townSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TownSubmit)->Apply(townSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TownFrame)->Apply(townSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TownPan)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TownFrameShadows)->ArgName("shadows")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TownFrameShadowsDrawn)->ArgName("shadows")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TownShadows)
+    ->ArgNames({"shadows", "pan", "drawn"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
