@@ -10,10 +10,12 @@
 #include "pieces/ornament.hpp"
 #include "pieces/particles.hpp"
 #include "pieces/railing.hpp"
+#include "content/links.hpp"
 #include "content/models.hpp"
 #include "content/music.hpp"
 #include "content/sounds.hpp"
 #include "content/sprites.hpp"
+#include "content/strings.hpp"
 #include "economy/coin.hpp"
 #include "economy/fireworks.hpp"
 #include "engine/engine.hpp"
@@ -26,8 +28,10 @@
 #include "roofs/roof_parts.hpp"
 #include "ui/ambience.hpp"
 #include "ui/camera.hpp"
+#include "ui/menus.hpp"
 #include "ui/reminders.hpp"
 #include "ui/sky.hpp"
+#include "ui/tutorial.hpp"
 #include "content/palette.hpp"
 
 using namespace qh;
@@ -209,11 +213,12 @@ struct Ui {
     t.color = kInk;
     return t;
   }
-  // A text of the interface on a panel, shown in the player's language.
-  UIText& caption(GameObject& parent, const std::string& name, vec2 pos, vec2 size,
-                  const std::string& key, float fontSize = 36.0f) {
-    UIText& t = figure(parent, name, pos, size, {}, fontSize);
+  // A label in the player's language: `key` names its row in content/strings.cpp.
+  UIText& label(GameObject& parent, const std::string& name, vec2 pos, vec2 size,
+                const std::string& key, float fontSize = 40.0f, Color color = kInk) {
+    UIText& t = text(parent, name, pos, size, "", fontSize);
     t.key = key;
+    t.color = color;
     return t;
   }
   // A button bound to a controller operation by name. One smaller than a finger
@@ -234,15 +239,43 @@ struct Ui {
     b.onClick = game::operationFor(binding);
     return o;
   }
-  // A panel that starts hidden and closed, opened by scaling it back to (1, 1, 0).
-  GameObject& panel(GameObject& parent, const std::string& name, vec2 size) {
+  // A wide button: a plate with an icon at its left, kept square, and a caption.
+  struct Plate {
+    GameObject& button;
+    UIImage& icon;
+  };
+  Plate plate(GameObject& parent, const std::string& name, vec2 pos, vec2 size,
+              const std::string& binding, SpriteRef icon, const std::string& key,
+              vec2 iconSize = {0, 0}) {
+    GameObject& b = button(parent, name, pos, size, binding, sprites().plate);
+    const float side = size.y - 30.0f;
+    if (iconSize == vec2(0.0f)) iconSize = vec2(side);
+    const float iconX = -size.x * 0.5f + 15.0f + side * 0.5f;
+    UIImage& img = image(b, name + "Icon", {iconX, 0}, iconSize, std::move(icon));
+    const float textLeft = iconX + side * 0.5f + 10.0f;
+    const float textWidth = size.x * 0.5f - 15.0f - textLeft;
+    label(b, name + "Text", {textLeft + textWidth * 0.5f, 0}, {textWidth, size.y - 20.0f}, key,
+          34.0f, Color(1, 1, 1, 1));
+    return {b, img};
+  }
+  // A panel that starts hidden and closed, opened by scaling it back to (1, 1, 0);
+  // `title` is the key of the words across its top.
+  GameObject& panel(GameObject& parent, const std::string& name, vec2 size,
+                    const std::string& title = "") {
     GameObject& o = rect(parent, name, {0, 0}, size);
     auto& img = o.addComponent<UIImage>();
     img.sprite = sprites().panel;
     img.color = Color(0.95f, 0.92f, 0.85f, 0.97f);
     o.setLocalScale(vec3(0.0f));
     o.setActive(false);
+    if (!title.empty())
+      label(o, "title", {0, size.y * 0.5f - 70.0f}, {size.x - 220.0f, 80.0f}, title, 52.0f);
     return o;
+  }
+  // The round close cross in a panel's top right corner.
+  void closeButton(GameObject& panel, vec2 size, const std::string& binding) {
+    button(panel, "Close", {size.x * 0.5f - 70.0f, size.y * 0.5f - 70.0f}, {80, 80}, binding,
+           sprites().close);
   }
 };
 
@@ -271,19 +304,38 @@ std::vector<SpriteRef> lockedLook(const std::vector<SpriteRef>& family, int keep
   return v;
 }
 
-// Pointer with its two bounce anchors, all siblings under `parent`.
+// Pointer with its two bounce anchors, all siblings under `parent`; it points down
+// unless told otherwise.
 void hintPointer(Ui& ui, GameObject& parent, const std::string& name, vec2 start, vec2 other,
-                 Admin::GO& pointer, Admin::GO& a1, Admin::GO& a2) {
+                 Admin::GO& pointer, Admin::GO& a1, Admin::GO& a2, SpriteRef look = nullptr) {
   a1 = ui.rect(parent, "point1" + name, start, {10, 10}).handle();
   a2 = ui.rect(parent, "point2" + name, other, {10, 10}).handle();
-  GameObject& p = ui.image(parent, "pointer" + name, start, {90, 90}, sprites().pointer).gameObject();
+  if (!look) look = sprites().pointer;
+  GameObject& p = ui.image(parent, "pointer" + name, start, {90, 90}, look).gameObject();
   p.setActive(false);
   pointer = p.handle();
+}
+
+// Words on a dark plate, readable over the sea and the town; starts hidden.
+Admin::GO bubble(Ui& ui, GameObject& parent, const std::string& name, vec2 pos, const std::string& key) {
+  UIImage& back = ui.image(parent, name, pos, {520, 120}, sprites().plate);
+  back.color = Color(0.12f, 0.2f, 0.32f, 0.9f);
+  ui.label(back.gameObject(), "text", {0, 0}, {480, 100}, key, 36.0f, Color(1, 1, 1, 1));
+  back.gameObject().setActive(false);
+  return back.gameObject().handle();
+}
+
+Admin::GO childNamed(GameObject& parent, const std::string& name) {
+  for (GameObject* c : parent.children())
+    if (c->name() == name) return c->handle();
+  return {};
 }
 
 void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky) {
   Ui ui{e};
   const auto& s = sprites();
+  a.gamePage = content::kGamePage;
+  a.otherGamePage = content::kOtherGamePage;
   GameObject& canvasObj = e.createObject("Canvas");
   canvasObj.addComponent<Canvas>().referenceResolution = {1920, 1080};
   canvasObj.addComponent<UIRect>().size = {1920, 1080};
@@ -394,8 +446,8 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   // Gold panel: the pool as it is, doubled and quadrupled, each with its button.
   GameObject& gold = ui.panel(canvasObj, "PanelGold", {1000, 620});
   a.PanelGold = gold.handle();
-  ui.caption(gold, "goldTitle", {0, 250}, {800, 80}, "panel.gold", 48);
-  ui.caption(gold, "goldPoolText", {0, 190}, {800, 60}, "gold.pool", 30);
+  ui.label(gold, "goldTitle", {0, 250}, {800, 80}, "panel.gold", 48);
+  ui.label(gold, "goldPoolText", {0, 190}, {800, 60}, "gold.pool", 30);
   GameObject& collect = ui.rect(gold, "taxesCollect", {0, -80}, {900, 300});
   a.taxesCollect = collect.handle();
   a.taxesText1 = ui.figure(gold, "taxesText1", {-300, 120}, {250, 80}, "0");
@@ -405,7 +457,7 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   auto collectButton = [&](GameObject& parent, const char* name, vec2 pos, int n, const char* key) {
     GameObject& obj = ui.button(parent, name, pos, {260, kFingerSize}, "buttonColectGold:" + std::to_string(n), s.panel);
     ui.image(obj, "coin", {-95, 0}, {60, 60}, s.gold);
-    ui.caption(obj, std::string(name) + "Text", {30, 0}, {190, 90}, key, 28);
+    ui.label(obj, std::string(name) + "Text", {30, 0}, {190, 90}, key, 28);
     auto& b = *obj.getComponent<UIButton>();
     Engine* engine = &e;
     b.onClick = [collectOp = std::move(b.onClick), engine] {
@@ -429,26 +481,26 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   // Diamonds panel: the offers for the town, or how far it is from one.
   GameObject& dia = ui.panel(canvasObj, "PanelDiamonds", {1000, 620});
   a.PanelDiamonds = dia.handle();
-  ui.caption(dia, "diamondsTitle", {0, 250}, {800, 80}, "panel.diamonds", 48);
+  ui.label(dia, "diamondsTitle", {0, 250}, {800, 80}, "panel.diamonds", 48);
   GameObject& ready = ui.rect(dia, "diamondsReady", {0, 0}, {900, 500});
   a.diamondsReady = ready.handle();
   GameObject& notReady = ui.rect(dia, "diamondsNotReady", {0, 0}, {900, 500});
   a.diamondsNotReady = notReady.handle();
-  ui.caption(ready, "diamondsWarningText", {0, 170}, {850, 60}, "diamonds.warning", 30);
+  ui.label(ready, "diamondsWarningText", {0, 170}, {850, 60}, "diamonds.warning", 30);
   GameObject& diaCollect = ui.rect(ready, "diamondsCollect", {0, -100}, {800, 200});
   a.diamondsCollect = diaCollect.handle();
   ui.image(ready, "diamondIcon1", {-300, 80}, {70, 70}, s.diamond);
   ui.image(ready, "diamondIcon2", {100, 80}, {70, 70}, s.diamond);
   a.colectDiamondsText = ui.figure(ready, "colectDiamondsText", {-170, 80}, {200, 80}, "0");
   a.colectDiamonds2Text = ui.figure(ready, "colectDiamonds2Text", {230, 80}, {200, 80}, "0");
-  ui.caption(notReady, "diamondsNotReadyText", {0, 90}, {850, 120}, "diamonds.notReady", 34);
+  ui.label(notReady, "diamondsNotReadyText", {0, 90}, {850, 120}, "diamonds.notReady", 34);
   ui.image(notReady, "crownIcon", {-130, -40}, {80, 80}, s.crown);
   a.dimondsCrownsText = ui.figure(notReady, "dimondsCrownsText", {40, -40}, {260, 80}, "0/40");
   auto trade = [&](const char* name, float x, int n, const char* key) {
     GameObject& b = ui.button(diaCollect, name, {x, 0}, {300, kFingerSize},
                               "buttonColectDiamonds:" + std::to_string(n), s.panel);
     ui.image(b, "diamond", {-110, 0}, {60, 60}, s.diamond);
-    ui.caption(b, std::string(name) + "Text", {35, 0}, {220, 90}, key, 28);
+    ui.label(b, std::string(name) + "Text", {35, 0}, {220, 90}, key, 28);
   };
   trade("Trade1", -200, 1, "diamonds.trade");
   trade("Trade2", 200, 2, "diamonds.tradeDouble");
@@ -460,7 +512,7 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   auto tab = [&](const char* name, float x, const char* op, Admin::Image& img, const char* key) {
     GameObject& b = ui.button(shop, name, {x, 370}, {300, kFingerSize}, op, s.shopOff);
     img = b.getComponent<UIImage>();
-    ui.caption(b, std::string(name) + "Text", {0, 0}, {280, 80}, key, 30);
+    ui.label(b, std::string(name) + "Text", {0, 0}, {280, 80}, key, 30);
   };
   tab("TabRewards", -300, "buttonShopUnlocks", a.shopRewards, "shop.rewards");
   tab("TabBuildings", 50, "buttonShopBuildings", a.shopBuildings, "shop.buildings");
@@ -478,8 +530,8 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   a.PartShopColors = colours.handle();
   a.PartShopAux = a.PartShopRewards;
   // The first tab: a random item from the chest, and the next level.
-  ui.caption(rewards, "randomItemText", {-300, 280}, {500, 60}, "shop.randomItem", 36);
-  ui.caption(rewards, "levelUpTitle", {300, 280}, {500, 60}, "shop.levelUp", 36);
+  ui.label(rewards, "randomItemText", {-300, 280}, {500, 60}, "shop.randomItem", 36);
+  ui.label(rewards, "levelUpTitle", {300, 280}, {500, 60}, "shop.levelUp", 36);
   GameObject& buyMat = ui.button(rewards, "buttonBuyMat", {-300, -200}, {300, kFingerSize}, "buttonUnlockMat", s.panel);
   a.buttonBuyMat = buyMat.handle();
   ui.image(buyMat, "diamond", {-60, 0}, {60, 60}, s.diamond);
@@ -490,7 +542,7 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   a.costLevelUpText = ui.figure(buyCrowns, "costLevelUpText", {40, 0}, {180, 80}, "80");
   a.chestShop = ui.image(rewards, "chestShop", {-300, 60}, {250, 250}, s.chest).gameObject().handle();
   GameObject& newItem = ui.button(rewards, "newItemShop", {-300, 60}, {250, 250}, "buttonNewItem", s.locked);
-  ui.caption(newItem, "newItemText", {0, 150}, {400, 60}, "shop.newItem", 34);
+  ui.label(newItem, "newItemText", {0, 150}, {400, 60}, "shop.newItem", 34);
   newItem.setActive(false);
   a.newItemShop = newItem.handle();
   a.newItemShopImg = newItem.getComponent<UIImage>();
@@ -518,19 +570,48 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   a.buttonShopOn = s.shopOn;
   a.buttonShopOff = s.shopOff;
 
-  // Menu, languages, credits.
-  GameObject& menu = ui.panel(canvasObj, "PanelMenu", {900, 700});
+  // Menu: entries in rows from the top, each row spread across the panel. A new
+  // entry joins a row here (or starts a new one) and the panel grows to hold it.
+  struct MenuEntry {
+    const char* name;
+    const char* binding;
+    const char* key;
+    SpriteRef icon;
+    vec2 iconSize{0.0f};
+  };
+  const std::vector<std::vector<MenuEntry>> menuRows = {
+      {{"ButtonLanguages", "buttonShowLanguages", "panel.language", s.flags[1], {120, 80}},
+       {"ButtonSound", "buttonSound", "menu.sound", s.soundOn}},
+      {{"ButtonCredits", "buttonShowCredits", "panel.credits", s.credits},
+       {"ButtonTollmar", "buttonTollmar", "menu.moreGames", s.otherGame}},
+  };
+  // Under them, a row of the four sky presets: day, sunset, night, rain.
+  const float menuWidth = 900.0f, rowStep = 170.0f, menuTop = 150.0f;
+  const float menuRowsHeight = rowStep * static_cast<float>(menuRows.size() + 1);
+  const vec2 menuSize(menuWidth, menuTop + menuRowsHeight + 50.0f);
+  GameObject& menu = ui.panel(canvasObj, "PanelMenu", menuSize, "panel.menu");
   a.PanelMenu = menu.handle();
-  a.flag = ui.button(menu, "ButtonLanguages", {-200, 150}, {200, 130}, "buttonShowLanguages", s.flags[1]).getComponent<UIImage>();
-  a.soundImg = ui.button(menu, "ButtonSound", {200, 150}, {130, 130}, "buttonSound", s.soundOn).getComponent<UIImage>();
-  ui.button(menu, "ButtonCredits", {-200, -100}, {250, kFingerSize}, "buttonShowCredits", s.star);
-  ui.button(menu, "ButtonTollmar", {200, -100}, {250, kFingerSize}, "buttonTollmar", s.shop);
-  ui.button(menu, "Close", {420, 320}, {70, 70}, "buttonHideMenu", s.close);
-  // The sky presets: day, sunset, night, rain.
+  for (size_t r = 0; r < menuRows.size(); ++r) {
+    const auto& row = menuRows[r];
+    const float slot = (menuWidth - 60.0f) / static_cast<float>(row.size());
+    const float y = menuSize.y * 0.5f - menuTop - rowStep * (static_cast<float>(r) + 0.5f);
+    for (size_t i = 0; i < row.size(); ++i) {
+      const MenuEntry& m = row[i];
+      const float x = -menuWidth * 0.5f + 30.0f + slot * (static_cast<float>(i) + 0.5f);
+      auto entry = ui.plate(menu, m.name, {x, y}, {std::min(400.0f, slot - 20.0f), kFingerSize},
+                            m.binding, m.icon, m.key, m.iconSize);
+      if (std::string(m.name) == "ButtonLanguages") a.flag = Admin::Image(entry.icon);
+      if (std::string(m.name) == "ButtonSound") a.soundImg = Admin::Image(entry.icon);
+      // Nowhere to send the player: no button.
+      if (std::string(m.name) == "ButtonTollmar" && a.otherGamePage.empty())
+        entry.button.setActive(false);
+    }
+  }
   Handle<PromotionManager> promotion(sky);
   const SpriteRef skyLooks[4] = {s.skyDay, s.skySunset, s.skyNight, s.skyRain};
+  const float skyY = menuSize.y * 0.5f - menuTop - menuRowsHeight + rowStep * 0.5f;
   for (int n = 1; n <= 4; ++n) {
-    auto& b = *ui.button(menu, "ButtonSky" + std::to_string(n), {(n - 2.5f) * 170.0f, -250}, {150, kFingerSize},
+    auto& b = *ui.button(menu, "ButtonSky" + std::to_string(n), {(n - 2.5f) * 200.0f, skyY}, {170, kFingerSize},
                          "DayButton:" + std::to_string(n), skyLooks[n - 1])
                    .getComponent<UIButton>();
     b.onClick = [promotion, n] {
@@ -538,38 +619,69 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
       if (promotion) promotion->DayButton(n);
     };
   }
+  ui.closeButton(menu, menuSize, "buttonHideMenu");
   a.flags = s.flags;
   a.soundOn = s.soundOn;
   a.soundOff = s.soundOff;
-  GameObject& langs = ui.panel(canvasObj, "PanelLanguage", {1200, 700});
-  a.PanelLanguage = langs.handle();
-  for (int i = 0; i < 10; ++i)
-    ui.button(langs, "Language" + std::to_string(i),
-              {(static_cast<float>(i % 5) - 2) * 220.0f, i < 5 ? 120.0f : -120.0f}, {200, 130},
-              "saveLanguage:" + std::to_string(i), s.flags[static_cast<size_t>(i)]);
-  ui.button(langs, "Close", {570, 320}, {70, 70}, "buttonHideLanguage", s.close);
-  GameObject& credits = ui.panel(canvasObj, "PanelCredits", {1000, 700});
-  a.PanelCredits = credits.handle();
-  ui.text(credits, "creditsText", {0, 100}, {900, 300}, "Quayholm");
-  ui.button(credits, "ButtonRate", {0, -200}, {300, kFingerSize}, "buttonRate", s.star);
-  ui.button(credits, "Close", {470, 320}, {70, 70}, "buttonHideCredits", s.close);
 
-  // Rating prompt.
-  GameObject& rate = ui.panel(canvasObj, "panelRate", {1000, 600});
+  // Languages: each flag with the language's own name under it.
+  const vec2 langSize(1300, 760);
+  GameObject& langs = ui.panel(canvasObj, "PanelLanguage", langSize, "panel.language");
+  a.PanelLanguage = langs.handle();
+  const auto& tables = content::languageTables();
+  for (int i = 0; i < 10; ++i) {
+    const vec2 at((static_cast<float>(i % 5) - 2) * 240.0f, i < 5 ? 110.0f : -190.0f);
+    GameObject& b = ui.button(langs, "Language" + std::to_string(i), at, {190, 127},
+                              "saveLanguage:" + std::to_string(i), s.flags[static_cast<size_t>(i)]);
+    auto& choice = b.addComponent<ButtonLanguage>();
+    choice.n = i;
+    b.getComponent<UIButton>()->onClick = [h = Handle<ButtonLanguage>(choice)] {
+      if (h) h->setLanguage();
+    };
+    UIText& name = ui.text(langs, "LanguageName" + std::to_string(i), at - vec2(0, 100), {230, 60},
+                           tables[static_cast<size_t>(i)].locale.name, 34.0f);
+    name.color = Ui::kInk;
+  }
+  ui.closeButton(langs, langSize, "buttonHideLanguage");
+
+  // Credits: the game, its version, and what it is made with.
+  const vec2 creditsSize(1200, 860);
+  GameObject& credits = ui.panel(canvasObj, "PanelCredits", creditsSize, "panel.credits");
+  a.PanelCredits = credits.handle();
+  ui.label(credits, "creditsText", {0, 210}, {1000, 130}, "credits.text", 44.0f);
+  ui.label(credits, "creditsVersion", {0, 120}, {1000, 50}, "credits.version", 32.0f).text = QH_VERSION;
+  ui.label(credits, "creditsLibraries", {0, 50}, {1000, 50}, "credits.libraries", 32.0f);
+  UIText& libs = ui.text(credits, "creditsList", {0, -90}, {1080, 220},
+                         "SDL2 (zlib) · OpenAL Soft (LGPL-2.1) · GLM (MIT)\n"
+                         "stb (public domain) · Emscripten (MIT)\n"
+                         "DejaVu Sans (Bitstream Vera License)\n"
+                         "WenQuanYi Micro Hei (Apache-2.0)",
+                         30.0f);
+  libs.color = Ui::kInk;
+  auto rateButton = ui.plate(credits, "ButtonRate", {0, -300}, {400, kFingerSize}, "buttonRate", s.star, "rate.yes");
+  if (a.gamePage.empty()) rateButton.button.setActive(false);
+  ui.closeButton(credits, creditsSize, "buttonHideCredits");
+
+  // Rating prompt: the question, then the stars.
+  const vec2 rateSize(1100, 700);
+  GameObject& rate = ui.panel(canvasObj, "panelRate", rateSize, "panel.rate");
   a.panelRate = rate.handle();
-  GameObject& part1 = ui.rect(rate, "ratePart1", {0, 0}, {900, 500});
-  GameObject& part2 = ui.rect(rate, "ratePart2", {0, 0}, {900, 500});
+  GameObject& part1 = ui.rect(rate, "ratePart1", {0, -40}, {1000, 520});
+  GameObject& part2 = ui.rect(rate, "ratePart2", {0, -40}, {1000, 520});
   part1.setActive(false);
   part2.setActive(false);
   a.ratePart1 = part1.handle();
   a.ratePart2 = part2.handle();
-  ui.button(part1, "ButtonYes", {-200, -150}, {250, kFingerSize}, "buttonRateYes", s.star);
-  ui.button(part1, "ButtonNo", {200, -150}, {250, kFingerSize}, "buttonRateNo", s.close);
+  ui.label(part1, "rateQuestion", {0, 110}, {900, 100}, "rate.question", 44.0f);
+  ui.plate(part1, "ButtonYes", {-230, -110}, {400, kFingerSize}, "buttonRateYes", s.star, "rate.yes");
+  ui.plate(part1, "ButtonNo", {230, -110}, {400, kFingerSize}, "buttonRateNo", s.later, "rate.later");
+  ui.label(part2, "rateStars", {0, 150}, {900, 100}, "rate.stars", 44.0f);
   for (int i = 0; i < 5; ++i) {
     const std::string op = i < 3 ? "buttonRateBad:" : "buttonRateGood:";
-    const vec2 pos((static_cast<float>(i) - 2) * 150.0f, 0);
-    ui.button(part2, "Star" + std::to_string(i + 1), pos, {130, 130}, op + std::to_string(i + 1), s.panel);
-    GameObject& star = ui.image(part2, "star" + std::to_string(i + 1), pos, {110, 110}, s.star).gameObject();
+    const vec2 pos((static_cast<float>(i) - 2) * 170.0f, -40);
+    GameObject& b = ui.button(part2, "Star" + std::to_string(i + 1), pos, {150, 150},
+                              op + std::to_string(i + 1), s.starEmpty);
+    GameObject& star = ui.image(b, "star" + std::to_string(i + 1), {0, 0}, {150, 150}, s.star).gameObject();
     star.setActive(false);
     a.stars[static_cast<size_t>(i)] = star.handle();
   }
@@ -577,14 +689,29 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   // Hint pointers beside the gold button, the select tool and the diamond button.
   hintPointer(ui, top, "Gold", {-560, -120}, {-560, -160}, a.pointerGold, a.point1Gold, a.point2Gold);
   hintPointer(ui, right, "Select", {-150, 400}, {-190, 400}, a.pointerSelect, a.point1Select,
-              a.point2Select);
+              a.point2Select, s.pointerSide);
   hintPointer(ui, top, "Diamonds", {200, -120}, {200, -160}, a.pointerDiamonds, a.point1Diamonds,
               a.point2Diamonds);
 
-  // The first-run tutorial waits hidden until the start shows it.
+  // The first-run tutorial waits hidden until the start shows it. It hides the
+  // colours and specials, the buttons that open panels and the camera's turn;
+  // [5] is hidden again every frame while it waits.
   GameObject& tut = ui.rect(canvasObj, "tutorial", {0, 0}, {10, 10});
   tut.setActive(false);
+  auto& tutorial = tut.addComponent<Tutorial>();
   a.tutorial = tut.handle();
+  tutorial.panelGame = a.PanelMat;
+  tutorial.buttons = {childNamed(top, "ButtonGold"), childNamed(top, "ButtonDiamonds"),
+                      childNamed(top, "ButtonShop"),    childNamed(top, "ButtonMenu"),
+                      turn.handle(),                    dir.handle()};
+  // At the building tools: beside the wall button, with the words to its left.
+  hintPointer(ui, right, "Gui", {-160, 120}, {-200, 120}, tutorial.pointerGui, tutorial.point0Gui,
+              tutorial.pointFGui, s.pointerSide);
+  tutorial.textGui = bubble(ui, right, "tutorialTextGui", {-560, 120}, "tutorial.pick");
+  // At the open sea in the middle of the screen.
+  hintPointer(ui, tut, "Map", {0, 60}, {0, 110}, tutorial.pointerMap, tutorial.point0Map,
+              tutorial.pointFMap);
+  tutorial.textMap = bubble(ui, tut, "tutorialTextMap", {0, 230}, "tutorial.sea");
 
   // Photo mode, a visit's way home, and short notices.
   ui.button(top, "ButtonPhoto", {-690, 0}, {100, 100}, "buttonPhoto", s.camera);

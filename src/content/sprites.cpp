@@ -314,10 +314,14 @@ void diamondAt(Painter& p, float cx, float cy, float s) {
   p.polygon({{cx + 44 * s, cy + 14 * s}, {cx + 20 * s, cy + 14 * s}, {cx, cy - 42 * s}}, c3);
 }
 
+// White on a deep blue disc: it reads on the light panels and over the sea.
 void speaker(Painter& p) {
+  p.circle(64, 62, 60, kShadowC);
+  p.circle(64, 64, 60, rgb(40, 92, 150));
+  p.ring(64, 64, 57, 4, rgb(90, 150, 210));
   Color c = kWhite;
-  p.rect(22, 48, 44, 80, c, 3);
-  p.polygon({{40, 48}, {70, 26}, {70, 102}, {40, 80}}, c);
+  p.rect(22, 50, 42, 78, c, 3);
+  p.polygon({{38, 50}, {64, 30}, {64, 98}, {38, 78}}, c);
 }
 
 // Undo and redo: an arrow bending back over a white disc, mirrored for redo.
@@ -357,12 +361,51 @@ TextureRef drawIcon(const std::string& name) {
     p.rect(56, 22, 72, 48, rgb(150, 100, 60), 2);
   } else if (name == "soundOn") {
     speaker(p);
-    p.arc(70, 64, 18, 7, -0.9f, 0.9f, kWhite);
-    p.arc(70, 64, 34, 7, -0.9f, 0.9f, kWhite);
+    p.arc(64, 64, 16, 7, -0.9f, 0.9f, kWhite);
+    p.arc(64, 64, 32, 7, -0.9f, 0.9f, kWhite);
   } else if (name == "soundOff") {
     speaker(p);
-    p.line({84, 44}, {112, 84}, 9, kRed);
-    p.line({84, 84}, {112, 44}, 9, kRed);
+    p.line({76, 46}, {104, 82}, 10, rgb(255, 120, 110));
+    p.line({76, 82}, {104, 46}, 10, rgb(255, 120, 110));
+  } else if (name == "credits") {  // a scroll with lines of names
+    Color paper = rgb(250, 238, 205), edge = rgb(170, 130, 80);
+    p.rect(26, 16, 102, 112, edge, 8);
+    p.rect(29, 19, 99, 109, paper, 6);
+    for (float y : {22.0f, 106.0f}) {
+      p.circle(26, y, 10, edge);
+      p.circle(102, y, 10, edge);
+      p.rect(26, y - 10, 102, y + 10, edge, 2);
+      p.rect(26, y - 6, 102, y + 6, shade(paper, 0.9f), 2);
+    }
+    for (int i = 0; i < 4; ++i) {
+      const float y = 84.0f - 14.0f * static_cast<float>(i);
+      p.rect(40, y - 3, i % 2 ? 76.0f : 88.0f, y + 3, kInk, 3);
+    }
+  } else if (name == "otherGame") {  // a game pad: another game, not a stall
+    Color body = rgb(90, 70, 170), dark = rgb(60, 44, 124);
+    p.circle(36, 56, 26, body);
+    p.circle(92, 56, 26, body);
+    p.rect(36, 44, 92, 86, body, 14);
+    p.rect(34, 62, 58, 70, kWhite, 2);
+    p.rect(42, 54, 50, 78, kWhite, 2);
+    p.circle(86, 72, 6, rgb(250, 200, 60));
+    p.circle(98, 60, 6, rgb(110, 210, 130));
+    p.ring(64, 62, 60, 3, dark);
+  } else if (name == "starEmpty") {  // a star still to be chosen
+    p.star(C, C - 4, 56, 24, 5, 0, rgb(150, 140, 120));
+    p.star(C, C - 3, 48, 20, 5, 0, rgb(236, 230, 214));
+  } else if (name == "later") {  // a clock: ask again another day
+    p.circle(C, C, 52, rgb(120, 130, 150));
+    p.circle(C, C, 44, kWhite);
+    p.line({C, C}, {C, C + 32}, 8, kInk);
+    p.line({C, C}, {C + 22, C - 8}, 8, kInk);
+    p.circle(C, C, 6, kInk);
+  } else if (name == "plate") {  // the body of wide buttons
+    p.rect(2, 2, 126, 126, rgb(20, 50, 90), 26);
+    p.rect(6, 8, 122, 124, rgb(52, 118, 186), 22);
+  } else if (name == "pointerSide") {  // the hint pointer turned to point right
+    p.polygon({{118, C}, {70, C + 44}, {70, C + 18}, {12, C + 18}, {12, C - 18}, {70, C - 18}, {70, C - 44}},
+              [](vec2 q) { return shade(rgb(255, 200, 40), 0.85f + 0.3f * q.y / kIcon); });
   } else if (name == "locked") {
     // A padlock on a grey tile: plainly not for picking yet.
     p.rect(6, 6, 122, 122, rgb(96, 104, 118), 18);
@@ -476,9 +519,11 @@ TextureRef drawIcon(const std::string& name) {
     p.rect(2, 2, 126, 126, rgb(40, 60, 90, 0.9f), 24);
     p.rect(8, 8, 120, 120, rgb(250, 246, 236), 20);
   } else if (name == "close") {
-    p.circle(C, C, 52, kRed);
-    p.line({42, 42}, {86, 86}, 14, kWhite);
-    p.line({42, 86}, {86, 42}, 14, kWhite);
+    p.circle(C, C - 2, 56, kShadowC);
+    p.circle(C, C, 56, rgb(160, 40, 36));
+    p.circle(C, C + 1, 51, kRed);
+    p.line({44, 44}, {84, 84}, 14, kWhite);
+    p.line({44, 84}, {84, 44}, 14, kWhite);
   } else if (name == "more") {
     p.circle(C, C, 52, rgb(70, 160, 110));
     p.rect(C - 8, 30, C + 8, 98, kWhite, 4);
@@ -662,6 +707,14 @@ const SpriteSet& sprites() {
     s.home = icon("home");
     s.undo = icon("undo");
     s.redo = icon("redo");
+    s.plate = icon("plate");
+    s.plate->border = vec4(34.0f);
+    s.plate->borderUnits = 1.0f;
+    s.credits = icon("credits");
+    s.otherGame = icon("otherGame");
+    s.starEmpty = icon("starEmpty");
+    s.later = icon("later");
+    s.pointerSide = icon("pointerSide");
     return s;
   }();
   return set;

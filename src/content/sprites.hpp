@@ -28,6 +28,10 @@ struct SpriteSet {
   SpriteRef skyDay, skySunset, skyNight, skyRain;      // the sky presets' buttons
   SpriteRef undo, redo;  // curved arrows back and forward
   SpriteRef camera, shutter, share, home;
+  // Wide buttons' plate (sliced, so its corners stay round at any width), the
+  // menu's credits and other-game icons, an unchosen star, "later", and a hint
+  // pointer that points right.
+  SpriteRef plate, credits, otherGame, starEmpty, later, pointerSide;
 };
 
 // Made on first use and shared afterwards.

@@ -71,8 +71,10 @@ const Row kRows[] = {
     {"rate.question", {"愿意给游戏评分吗？", "Would you rate the game?", "Voulez-vous noter le jeu ?", "Möchtest du das Spiel bewerten?", "ゲームを評価してくれますか？", "게임을 평가해 주시겠어요?", "Quer avaliar o jogo?", "Оцените игру?", "¿Quieres valorar el juego?", "Oyunu değerlendirir misin?"}},
     {"rate.yes", {"评分", "Rate", "Noter", "Bewerten", "評価する", "평가하기", "Avaliar", "Оценить", "Valorar", "Değerlendir"}},
     {"rate.later", {"以后再说", "Later", "Plus tard", "Später", "あとで", "나중에", "Depois", "Позже", "Más tarde", "Sonra"}},
+    {"rate.stars", {"你会打几颗星？", "How many stars?", "Combien d'étoiles ?", "Wie viele Sterne?", "星はいくつ？", "별 몇 개를 주시겠어요?", "Quantas estrelas?", "Сколько звёзд?", "¿Cuántas estrellas?", "Kaç yıldız?"}},
     {"rate.thanks", {"谢谢！", "Thank you!", "Merci !", "Danke!", "ありがとう！", "감사합니다!", "Obrigado!", "Спасибо!", "¡Gracias!", "Teşekkürler!"}},
     // Tutorial.
+    {"tutorial.pick", {"选择要建造的东西", "Choose what to build", "Choisissez quoi construire", "Wähle, was du baust", "建てるものを選ぼう", "지을 것을 고르세요", "Escolha o que construir", "Выберите, что строить", "Elige qué construir", "Ne inşa edeceğini seç"}},
     {"tutorial.sea", {"点击海面建造平台", "Tap the sea to build a platform", "Touchez la mer pour construire un quai", "Tippe aufs Meer, um einen Steg zu bauen", "海をタップして足場を作ろう", "바다를 눌러 부두를 지으세요", "Toque no mar para construir um cais", "Нажмите на море, чтобы построить причал", "Toca el mar para construir un muelle", "İskele kurmak için denize dokun"}},
     {"tutorial.wall", {"选择墙壁，然后点击平台", "Pick a wall, then tap a platform", "Choisissez un mur, puis touchez un quai", "Wähle eine Wand und tippe auf einen Steg", "壁を選んで足場をタップしよう", "벽을 고른 뒤 부두를 누르세요", "Escolha uma parede e toque num cais", "Выберите стену и нажмите на причал", "Elige una pared y toca un muelle", "Bir duvar seç, sonra iskeleye dokun"}},
     {"tutorial.roof", {"在房子上加个屋顶", "Put a roof on your house", "Posez un toit sur la maison", "Setz ein Dach auf dein Haus", "家に屋根をのせよう", "집에 지붕을 올리세요", "Coloque um telhado na casa", "Поставьте крышу на дом", "Pon un tejado a tu casa", "Evine bir çatı koy"}},
@@ -82,6 +84,8 @@ const Row kRows[] = {
     {"loading", {"加载中…", "Loading…", "Chargement…", "Lädt…", "読み込み中…", "불러오는 중…", "Carregando…", "Загрузка…", "Cargando…", "Yükleniyor…"}},
     {"reminder.title", {"金币！", "Gold!", "De l'or !", "Gold!", "ゴールド！", "골드!", "Ouro!", "Золото!", "¡Oro!", "Altın!"}},
     {"reminder.message", {"向你的城镇收税", "Collect taxes from your town", "Récoltez les impôts de votre ville", "Sammle die Steuern deiner Stadt ein", "町から税金を集めよう", "마을에서 세금을 거두세요", "Colete os impostos da sua cidade", "Соберите налоги со своего города", "Cobra los impuestos de tu ciudad", "Kasabandan vergi topla"}},
+    {"credits.version", {"版本 {}", "Version {}", "Version {}", "Version {}", "バージョン {}", "버전 {}", "Versão {}", "Версия {}", "Versión {}", "Sürüm {}"}},
+    {"credits.libraries", {"使用的库和字体", "Made with these libraries and fonts", "Réalisé avec ces bibliothèques et polices", "Gemacht mit diesen Bibliotheken und Schriften", "使用しているライブラリとフォント", "사용한 라이브러리와 글꼴", "Feito com estas bibliotecas e fontes", "Сделано с этими библиотеками и шрифтами", "Hecho con estas bibliotecas y fuentes", "Bu kütüphaneler ve yazı tipleriyle yapıldı"}},
     {"credits.text", {"Quayholm\n一座建在海上的小镇", "Quayholm\nA little town on the sea", "Quayholm\nUne petite ville sur la mer", "Quayholm\nEine kleine Stadt auf dem Meer", "Quayholm\n海の上の小さな町", "Quayholm\n바다 위의 작은 마을", "Quayholm\nUma pequena cidade sobre o mar", "Quayholm\nМаленький город на море", "Quayholm\nUn pueblito sobre el mar", "Quayholm\nDenizin üstünde küçük bir kasaba"}},
 };
 // clang-format on

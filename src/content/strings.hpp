@@ -7,6 +7,12 @@
 
 // The texts of the interface in the game's ten languages. A label shows the
 // text of its key (UIText::key) in the selected language.
+//
+// How a label gets its words: set its UIText::key (in the scene, Ui::label does)
+// and add that key's row to the table in strings.cpp with a text in all ten
+// languages (a test holds every table to every key). A text may hold "{}" for
+// the label's own `text`, for figures and names the game fills in. Code outside
+// the scene reads a key's text through engine().localization().text(key).
 namespace qh::content {
 
 struct LanguageTable {

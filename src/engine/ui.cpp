@@ -71,8 +71,10 @@ vec4 UIRect::screenRect(const mat4& toCanvas, vec2 canvasHalf, float canvasScale
 std::string UIText::displayed() const {
   if (key.empty()) return text;
   Engine& e = engine();
-  if (Localization* loc = e.services().localization) return loc->text(key);
-  return key;
+  std::string shown = key;
+  if (Localization* loc = e.services().localization) shown = loc->text(key);
+  if (const size_t at = shown.find("{}"); at != std::string::npos) shown.replace(at, 2, text);
+  return shown;
 }
 
 }  // namespace qh

@@ -69,6 +69,10 @@ class UIImage : public Component {
 
 enum class TextAlign { Left, Center, Right };
 
+// A label. With a `key` it shows that key's text in the selected language (the
+// content's string tables, content/strings.cpp); "{}" in that text stands for
+// `text`, so "Level {}" with text "3" reads "Level 3" in every language. Without
+// a key it shows `text` as it stands (figures, names).
 class UIText : public Component {
  public:
   std::string text;  // shown as it stands when `key` is empty

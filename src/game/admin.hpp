@@ -161,6 +161,8 @@ class Admin : public qh::Component {
   std::vector<qh::SpriteRef> flags;  // 12
   Image soundImg;
   qh::SpriteRef soundOn, soundOff;
+  // Pages the game links to (the scene sets them); empty: nowhere to go.
+  std::string gamePage, otherGamePage;
 
   // ---- rating prompt ----
   GO panelRate, ratePart1, ratePart2;
@@ -276,6 +278,10 @@ class Admin : public qh::Component {
   void buttonHideCredits();
   void buttonSound();
   void buttonTollmar();
+  // From the menu to one of its panels, the main interface staying out.
+  qh::Sequence showSubPanel(GO panel);
+  // Asks the platform to open a page; an empty address opens nothing.
+  void openPage(const std::string& address);
 
   // ---- rating prompt ----
   void buttonRateNo();
@@ -293,6 +299,10 @@ class Admin : public qh::Component {
   // Shows an object and grows it to full size over `time`; a disableObject still
   // shrinking it then leaves it open instead of hiding it afterwards.
   void openObject(const GO& obj, double time);
+  // The panel convention: a click, the panel grows open and the main interface
+  // slides out; closing shrinks it away and slides the interface back.
+  void showPanel(const GO& panel);
+  void hidePanel(const GO& panel);
   void movePointerGold();
   void movePointerDiamonds();
   qh::Sequence movePointerGoldE();

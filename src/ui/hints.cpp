@@ -64,6 +64,18 @@ void Admin::openObject(const GO& obj, double time) {
   engine().tweenScale(*obj, vec3(1, 1, 0), time);
 }
 
+void Admin::showPanel(const GO& panel) {
+  makeSoundClic();
+  openObject(panel, 0.2);
+  startSequence(hideMainGui());
+}
+
+void Admin::hidePanel(const GO& panel) {
+  makeSoundClic();
+  startSequence(disableObject(panel, 0.2));
+  showMainGui();
+}
+
 Sequence Admin::disableObject(GO obj, double time) {
   if (!obj) co_return;
   engine().tweenScale(*obj, vec3(0.0f), time);

@@ -1,12 +1,59 @@
-// The rating prompt's answers come with the prompt's own work.
+// The rating prompt's answers and the credits panel's rating button.
+#include "engine/engine.hpp"
 #include "game/admin.hpp"
+#include "save/player_data.hpp"
 
 using namespace qh;
 
-void Admin::buttonRateNo() {}
-void Admin::buttonRateYes() {}
-void Admin::buttonRateBad(int) {}
-void Admin::buttonRateGood(int) {}
-Sequence Admin::rateGoodE() { co_return; }
-void Admin::buttonRate() {}
-Sequence Admin::rateE() { co_return; }
+namespace {
+
+double now(Engine& e) { return static_cast<double>(e.clock().unixTime()); }
+
+}  // namespace
+
+void Admin::buttonRateNo() {
+  makeSoundClic();
+  // A day's grace from this answer, not from the start that asked.
+  timeRate = now(engine());
+  PlayerData::SetDouble("timeRate", timeRate);
+  startSequence(disableObject(panelRate, 0.2));
+  showMainGui();
+}
+
+void Admin::buttonRateYes() {
+  makeSoundClic();
+  if (ratePart1) ratePart1->setActive(false);
+  if (ratePart2) ratePart2->setActive(true);
+}
+
+void Admin::buttonRateBad(int n) {
+  makeSoundClic();
+  for (size_t i = 0; i < stars.size(); ++i)
+    if (stars[i]) stars[i]->setActive(static_cast<int>(i) < n);
+  PlayerData::SetInt("game", 2);
+  startSequence(disableObject(panelRate, 0.2));
+  showMainGui();
+}
+
+void Admin::buttonRateGood(int n) {
+  buttonRateBad(n);
+  startSequence(rateGoodE());
+}
+
+Sequence Admin::rateGoodE() {
+  co_await wait(0.4);
+  openPage(gamePage);
+}
+
+void Admin::buttonRate() {
+  makeSoundClic();
+  PlayerData::SetInt("game", 2);
+  startSequence(disableObject(PanelCredits, 0.2));
+  showMainGui();
+  startSequence(rateE());
+}
+
+Sequence Admin::rateE() {
+  co_await wait(0.4);
+  openPage(gamePage);
+}

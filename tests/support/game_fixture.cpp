@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/scene_main.hpp"
+#include "content/strings.hpp"
 #include "game/taps.hpp"
 #include "save/player_data.hpp"
 
@@ -25,6 +26,7 @@ void GameFixture::boot(const std::function<void(HeadlessPlatform&)>& configure) 
   harness_.reset();
   harness_ = std::make_unique<EngineHarness>();
   harness_->platform.storage.folder = saveDir_;
+  content::addStringTables(harness_->platform.localization);
   harness_->platform.clock.set(lastClock_);
   if (configure) configure(harness_->platform);
   registerMainScene(harness_->engine);

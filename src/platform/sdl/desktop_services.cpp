@@ -2,8 +2,16 @@
 
 #include <SDL.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 #include "platform/common/locale.hpp"
 
@@ -31,6 +39,28 @@ int64_t DesktopClock::unixTime() { return static_cast<int64_t>(std::time(nullptr
 
 std::string DesktopDevice::systemLanguage() { return desktop::systemLanguage(); }
 int DesktopDevice::memoryMB() { return SDL_GetSystemRAM(); }
-void DesktopDevice::openURL(const std::string& url) { SDL_OpenURL(url.c_str()); }
+bool openableURL(const std::string& url) {
+  std::string scheme;
+  for (char c : url.substr(0, 8)) scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (scheme.rfind("https://", 0) != 0 && scheme.rfind("http://", 0) != 0) return false;
+  // One argument, one line: nothing the opener could read as more.
+  for (char c : url)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+  return true;
+}
+
+void DesktopDevice::openURL(const std::string& url) {
+  if (!openableURL(url)) return;
+  // The desktop's own opener with the address as its one argument: no shell reads it.
+  std::string prog = "xdg-open";
+  std::vector<char*> argv = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return;
+  // The opener hands the page to the browser and ends; reap it without waiting here.
+  std::thread([pid] {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }).detach();
+}
 
 }  // namespace qh::desktop

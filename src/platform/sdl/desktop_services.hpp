@@ -11,6 +11,9 @@ namespace qh::desktop {
 // then SDL's preferred locales; "English" when nothing says.
 std::string systemLanguage();
 
+// Whether the desktop's opener may be given this address: a web page only.
+bool openableURL(const std::string& url);
+
 class DesktopClock : public Clock {
  public:
   int64_t unixTime() override;

@@ -1,0 +1,79 @@
+#include "ui/tutorial.hpp"
+
+#include "engine/engine.hpp"
+#include "game/admin.hpp"
+#include "save/player_data.hpp"
+#include "ui/camera.hpp"
+
+using namespace qh;
+
+namespace {
+
+void show(const Tutorial::GO& obj, bool s) {
+  if (obj) obj->setActive(s);
+}
+
+// Between its two anchors until it is hidden; the first move goes to `first`.
+Sequence bounce(Engine& e, Tutorial::GO pointer, Tutorial::GO first, Tutorial::GO second) {
+  for (;;) {
+    if (!pointer || !pointer->activeSelf()) co_return;
+    if (first) e.tweenPosition(*pointer, first->position(), 0.5);
+    co_await wait(0.5);
+    if (second) e.tweenPosition(*pointer, second->position(), 0.5);
+    co_await wait(0.5);
+  }
+}
+
+}  // namespace
+
+void Tutorial::showPointer(const GO& pointer, const GO& text, const GO& start, const GO& other) {
+  show(pointer, true);
+  show(text, true);
+  startSequence(bounce(engine(), pointer, start, other));
+}
+
+void Tutorial::shown() {
+  Admin* a = Admin::admin;
+  show(panelGame, false);
+  if (a) {
+    if (a->mvCamera) a->mvCamera->enabled = false;
+    a->immobile = true;
+  }
+  for (const GO& b : buttons) show(b, false);
+  done = 0;
+  show(pointerMap, false);
+  show(textMap, false);
+  showPointer(pointerGui, textGui, point0Gui, pointFGui);
+}
+
+void Tutorial::update() {
+  Admin* a = Admin::admin;
+  if (!a || done >= 2) return;
+  if (buttons.size() > 5) show(buttons[5], false);
+  if (done == 0) {
+    // A building tool, not the delete or the select tool.
+    if (a->type != 0 && !a->select) {
+      show(pointerGui, false);
+      show(textGui, false);
+      done = 1;
+      showPointer(pointerMap, textMap, point0Map, pointFMap);
+    }
+  } else if (a->crowns > 0) {
+    show(pointerMap, false);
+    show(textMap, false);
+    done = 2;
+    startSequence(ending());
+  }
+}
+
+Sequence Tutorial::ending() {
+  Admin* a = Admin::admin;
+  if (!a) co_return;
+  PlayerData::SetInt("game", 1);
+  a->startSequence(a->hideMainGui());
+  co_await wait(0.2);
+  show(panelGame, true);
+  for (const GO& b : buttons) show(b, true);
+  if (Admin::admin) Admin::admin->showMainGui();
+  gameObject().setActive(false);
+}

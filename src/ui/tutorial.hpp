@@ -1,0 +1,30 @@
+#pragma once
+#include <vector>
+
+#include "engine/handle.hpp"
+#include "engine/object.hpp"
+#include "engine/sequence.hpp"
+
+// The first-run tutorial on the scene's `tutorial` object: shown by the start on a
+// new game, it points at the tools until the player picks a building tool, then
+// at the sea until the first piece stands, and then gives the interface back.
+class Tutorial : public qh::Component {
+ public:
+  using GO = qh::Handle<qh::GameObject>;
+
+  GO panelGame;              // hidden during the tutorial
+  std::vector<GO> buttons;   // 6: hidden during the tutorial; [5] again every frame
+  GO pointerGui, point0Gui, pointFGui;
+  GO pointerMap, point0Map, pointFMap;
+  // The words beside each pointer, shown and hidden with it.
+  GO textGui, textMap;
+  int done = 0;  // 0 choose a tool, 1 place a piece, 2 finishing
+
+  Tutorial() : buttons(6) {}
+  void shown() override;
+  void update() override;
+
+ private:
+  qh::Sequence ending();
+  void showPointer(const GO& pointer, const GO& text, const GO& start, const GO& other);
+};

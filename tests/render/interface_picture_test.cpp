@@ -1,0 +1,130 @@
+// Pictures of the menu, the language panel, the credits, the rating question and
+// the tutorial in four languages: every label's words are drawn inside its panel,
+// and the pictures change with the language. QH_PICTURES=dir keeps them as PNGs.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "render/gl_fixture.hpp"
+#include "render/renderer.hpp"
+#include "save/player_data.hpp"
+#include "support/game_fixture.hpp"
+
+namespace qh::test {
+namespace {
+
+struct Language {
+  const char* device;
+  const char* code;
+};
+const Language kLanguages[] = {{"English", "en"}, {"Russian", "ru"}, {"Japanese", "ja"}, {"Chinese", "zh"}};
+
+struct Scene {
+  const char* name;
+  const char* panel;  // what holds the words
+};
+const Scene kScenes[] = {{"menu", "PanelMenu"},
+                         {"languages", "PanelLanguage"},
+                         {"credits", "PanelCredits"},
+                         {"rating", "panelRate"},
+                         {"tutorial", "tutorialTextGui"}};
+
+// Half the size, each pixel the mean of four: small enough to keep in docs/.
+std::vector<uint8_t> halve(const Picture& p) {
+  std::vector<uint8_t> out(static_cast<size_t>((p.width / 2) * (p.height / 2) * 4));
+  for (int y = 0; y < p.height / 2; ++y)
+    for (int x = 0; x < p.width / 2; ++x)
+      for (int k = 0; k < 4; ++k) {
+        int sum = 0;
+        for (int d = 0; d < 4; ++d)
+          sum += p.rgba[static_cast<size_t>(((2 * y + d / 2) * p.width + 2 * x + d % 2) * 4 + k)];
+        out[static_cast<size_t>((y * (p.width / 2) + x) * 4 + k)] = static_cast<uint8_t>(sum / 4);
+      }
+  return out;
+}
+
+class InterfacePicture : public GameFixture {
+ protected:
+  // Starts in the device's language and opens the scene's panel as a player does.
+  void open(const Scene& s, const char* device) {
+    const bool rating = std::string(s.name) == "rating", tutorial = std::string(s.name) == "tutorial";
+    // A new player each time, so the device's language is the one chosen.
+    std::filesystem::remove_all(saveDir());
+    std::filesystem::create_directories(saveDir());
+    boot([&](HeadlessPlatform& p) { p.device.language = device; });
+    if (!tutorial) {
+      PlayerData::SetInt("game", rating ? 1 : 2);
+      PlayerData::SetDouble("timeRate", static_cast<double>(h().platform.clock.unixTime()) - 90000);
+      restart();
+    }
+    h().runUntil([this] { return !shown("PanelLoad"); }, 60);
+    if (std::string(s.name) != "rating" && !tutorial) {
+      pressButton("buttonShowMenu");
+      advance(0.3);
+      if (std::string(s.name) == "languages") pressButton("buttonShowLanguages");
+      if (std::string(s.name) == "credits") pressButton("buttonShowCredits");
+    }
+    advance(0.5);
+  }
+  static vec4 rectOf(GameObject& o) { return o.getComponent<UIRect>()->screenRect(); }
+};
+
+TEST_F(InterfacePicture, TheWordsAreDrawnInsideTheirPanelsInEveryLanguage) {
+  QH_REQUIRE_GL();
+  const char* keep = std::getenv("QH_PICTURES");
+  std::map<std::string, Picture> seen;  // scene/language
+  for (const Scene& s : kScenes)
+    for (const Language& l : kLanguages) {
+      SCOPED_TRACE(std::string(s.name) + " " + l.code);
+      open(s, l.device);
+      GameObject* panel = find(s.panel);
+      ASSERT_TRUE(panel && panel->activeInHierarchy());
+      std::vector<UIText*> labels;
+      for (UIText* t : panel->getComponentsInChildren<UIText>())
+        if (t->gameObject().activeInHierarchy() && !t->displayed().empty()) labels.push_back(t);
+      ASSERT_FALSE(labels.empty());
+      Picture with = renderPicture(h().engine);
+      for (UIText* t : labels) t->enabled = false;
+      Picture without = renderPicture(h().engine);
+      for (UIText* t : labels) t->enabled = true;
+      auto changed = [&](int x, int y) {
+        Rgb a = with.at(x, y), b = without.at(x, y);
+        return a.r != b.r || a.g != b.g || a.b != b.b;
+      };
+      // Each label shows, in its own rect.
+      for (UIText* t : labels) {
+        vec4 r = rectOf(t->gameObject());
+        long n = 0, diff = 0;
+        for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(with.height, static_cast<int>(r.w)); ++y)
+          for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(with.width, static_cast<int>(r.z)); ++x, ++n)
+            diff += changed(x, y);
+        EXPECT_GT(diff, n / 200 + 10) << t->gameObject().name() << " \"" << t->displayed() << "\" is not drawn";
+      }
+      // Nothing of the words outside the panel.
+      const vec4 p = rectOf(*panel) + vec4(-2, -2, 2, 2);
+      long outside = 0;
+      for (int y = 0; y < with.height; ++y)
+        for (int x = 0; x < with.width; ++x)
+          if ((x < p.x || x >= p.z || y < p.y || y >= p.w) && changed(x, y)) ++outside;
+      EXPECT_EQ(outside, 0);
+      if (keep) {
+        std::string err;
+        const std::string file = std::string(keep) + "/" + s.name + "-" + l.code + ".png";
+        EXPECT_TRUE(render::writePng(file, with.width / 2, with.height / 2, halve(with), &err)) << err;
+      }
+      seen[std::string(s.name) + "/" + l.code] = std::move(with);
+    }
+  // The same panel in two languages is two pictures.
+  for (const Scene& s : kScenes)
+    for (size_t i = 0; i < std::size(kLanguages); ++i)
+      for (size_t j = i + 1; j < std::size(kLanguages); ++j) {
+        const Picture& a = seen[std::string(s.name) + "/" + kLanguages[i].code];
+        const Picture& b = seen[std::string(s.name) + "/" + kLanguages[j].code];
+        EXPECT_NE(a.rgba, b.rgba) << s.name << " " << kLanguages[i].code << " " << kLanguages[j].code;
+      }
+}
+
+}  // namespace
+}  // namespace qh::test
