@@ -133,8 +133,8 @@ TEST_F(Scripted, SharesAndVisitsATownAndGoesHome) {
 }
 
 TEST_F(Scripted, GesturesReachTheCamera) {
-  boot();
-  const auto r = play("wait 1.1\npinch 640 360 200 300\nturn 1\nclock 1800000000\nframes 1\n");
+  bootReturning();
+  const auto r = play("pinch 640 360 200 300\nturn 1\nclock 1800000000\nframes 1\n");
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_NEAR(h().engine.mainCamera()->orthographicSize, 3.9f, 1e-4);
   EXPECT_EQ(admin().rotation, 2);  // 325 + 40 wraps to 5

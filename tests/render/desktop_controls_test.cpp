@@ -11,7 +11,7 @@ class DesktopControls : public GameFixture {
  protected:
   desktop::InputMapper mapper;
   void SetUp() override {
-    bootReady();
+    bootReturning();
     mapper.setSizes(h().engine.screen().width, h().engine.screen().height, h().engine.screen().width,
                     h().engine.screen().height);
   }

@@ -44,6 +44,13 @@ void GameFixture::bootReady(const std::function<void(HeadlessPlatform&)>& config
   h().runUntil([this] { return !shown("PanelLoad"); }, 60);
 }
 
+void GameFixture::bootReturning(const std::function<void(HeadlessPlatform&)>& configure) {
+  boot(configure);
+  PlayerData::SetInt("game", 2);
+  restart(configure);
+  h().runUntil([this] { return !shown("PanelLoad"); }, 60);
+}
+
 Admin& GameFixture::admin() {
   EXPECT_NE(Admin::admin, nullptr);
   return *Admin::admin;

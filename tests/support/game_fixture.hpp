@@ -37,6 +37,9 @@ class GameFixture : public ::testing::Test {
   void restart(const std::function<void(HeadlessPlatform&)>& configure = {});
   // Boots and waits until the loading cover is gone.
   void bootReady(const std::function<void(HeadlessPlatform&)>& configure = {});
+  // A returning player on an empty town: the tutorial done and the rating settled,
+  // so nothing stands between the start and play. Waits until the cover is gone.
+  void bootReturning(const std::function<void(HeadlessPlatform&)>& configure = {});
 
   EngineHarness& h() { return *harness_; }
   Admin& admin();
