@@ -2,7 +2,6 @@
 // hours and a day later, in the player's language; the dump lists them.
 #include <gtest/gtest.h>
 
-#include "content/strings.hpp"
 #include "game/state_dump.hpp"
 #include "support/game_fixture.hpp"
 
@@ -51,11 +50,7 @@ TEST_F(Reminders, TwoStartsWithinAnHourLeaveExactlyTwoTimedFromTheSecond) {
 }
 
 TEST_F(Reminders, SpeakThePlayersLanguage) {
-  boot([](HeadlessPlatform& p) {
-    content::addStringTables(p.localization);
-    for (int i = 0; i < static_cast<int>(p.localization.locales().size()); ++i)
-      if (p.localization.locales()[static_cast<size_t>(i)].code == "fr") p.localization.selectLocale(i);
-  });
+  boot([](HeadlessPlatform& p) { p.device.language = "French"; });
   // The language is known at once: no waiting.
   ASSERT_EQ(pending().size(), 2u);
   EXPECT_EQ(pending()[0].title, "De l'or !");
