@@ -638,9 +638,8 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
     b.getComponent<UIButton>()->onClick = [h = Handle<ButtonLanguage>(choice)] {
       if (h) h->setLanguage();
     };
-    UIText& name = ui.text(langs, "LanguageName" + std::to_string(i), at - vec2(0, 100), {230, 60},
-                           tables[static_cast<size_t>(i)].locale.name, 34.0f);
-    name.color = Ui::kInk;
+    ui.figure(langs, "LanguageName" + std::to_string(i), at - vec2(0, 100), {230, 60},
+              tables[static_cast<size_t>(i)].locale.name, 34.0f);
   }
   ui.closeButton(langs, langSize, "buttonHideLanguage");
 
@@ -651,13 +650,12 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   ui.label(credits, "creditsText", {0, 210}, {1000, 130}, "credits.text", 44.0f);
   ui.label(credits, "creditsVersion", {0, 120}, {1000, 50}, "credits.version", 32.0f).text = QH_VERSION;
   ui.label(credits, "creditsLibraries", {0, 50}, {1000, 50}, "credits.libraries", 32.0f);
-  UIText& libs = ui.text(credits, "creditsList", {0, -90}, {1080, 220},
-                         "SDL2 (zlib) · OpenAL Soft (LGPL-2.1) · GLM (MIT)\n"
-                         "stb (public domain) · Emscripten (MIT)\n"
-                         "DejaVu Sans (Bitstream Vera License)\n"
-                         "WenQuanYi Micro Hei (Apache-2.0)",
-                         30.0f);
-  libs.color = Ui::kInk;
+  ui.figure(credits, "creditsList", {0, -90}, {1080, 220},
+            "SDL2 (zlib) · OpenAL Soft (LGPL-2.1) · GLM (MIT)\n"
+            "stb (public domain) · Emscripten (MIT)\n"
+            "DejaVu Sans (Bitstream Vera License)\n"
+            "WenQuanYi Micro Hei (Apache-2.0)",
+            30.0f);
   auto rateButton = ui.plate(credits, "ButtonRate", {0, -300}, {400, kFingerSize}, "buttonRate", s.star, "rate.yes");
   if (a.gamePage.empty()) rateButton.button.setActive(false);
   ui.closeButton(credits, creditsSize, "buttonHideCredits");
