@@ -53,7 +53,6 @@ class Session : public game::ScriptHost {
     platform_ = std::make_unique<HeadlessPlatform>();
     platform_->clockFollowsFrames = false;  // the script's frames move it
     platform_->storage.folder = folder_;
-    content::addStringTables(platform_->localization);
     if (clock_) platform_->clock.setExact(*clock_);
     // The device keeps the reminders a game scheduled after it quits.
     platform_->notifications.scheduled = reminders_;
