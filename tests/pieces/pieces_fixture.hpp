@@ -50,9 +50,10 @@ class PiecesGame : public qh::test::GameFixture {
  protected:
   void SetUp() override { open(); }
 
-  // Starts the game and waits out the loading cover, as a player opening the app.
+  // Starts the game and waits out the loading cover, as a returning player
+  // opening the app: no tutorial holds the tools back.
   void open() {
-    bootReady();
+    bootReturning();
     ready();
   }
   // Closes the game and opens it again from what it saved.
@@ -63,7 +64,6 @@ class PiecesGame : public qh::test::GameFixture {
   }
   void ready() {
     Admin& a = admin();
-    if (a.tutorial) a.tutorial->setActive(false);
     // Enough of both for any session of these tests.
     a.goldTotal = 10'000'000;
     a.maxCrowns = 100'000;
