@@ -584,6 +584,7 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
        {"ButtonSound", "buttonSound", "menu.sound", s.soundOn}},
       {{"ButtonCredits", "buttonShowCredits", "panel.credits", s.credits},
        {"ButtonTollmar", "buttonTollmar", "menu.moreGames", s.otherGame}},
+      {{"ButtonShare", "buttonShareTown", "share.button", s.share}},
   };
   // Under them, a row of the four sky presets: day, sunset, night, rain.
   const float menuWidth = 900.0f, rowStep = 170.0f, menuTop = 150.0f;
@@ -713,9 +714,6 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
 
   // Photo mode, a visit's way home, and short notices.
   ui.button(top, "ButtonPhoto", {-690, 0}, {100, 100}, "buttonPhoto", s.camera);
-  GameObject& share = ui.button(menu, "ButtonShare", {0, 25}, {340, 100}, "buttonShareTown", s.shopOn);
-  ui.image(share, "shareIcon", {-120, 0}, {80, 80}, s.share);
-  ui.caption(share, "shareText", {40, 0}, {240, 90}, "share.button", 32);
   GameObject& photo = ui.rect(canvasObj, "PanelPhoto", {0, 0}, {1920, 1080});
   photo.setActive(false);
   a.PanelPhoto = photo.handle();
@@ -726,10 +724,10 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   visitBack.color = Color(0.12f, 0.18f, 0.28f, 0.85f);
   visit.setActive(false);
   a.PanelVisit = visit.handle();
-  ui.caption(visit, "visitText", {-200, 0}, {520, 90}, "visit.title", 36).color = Color(1, 1, 1, 1);
+  ui.label(visit, "visitText", {-200, 0}, {520, 90}, "visit.title", 36).color = Color(1, 1, 1, 1);
   GameObject& home = ui.button(visit, "ButtonBackHome", {270, 0}, {420, 120}, "buttonBackHome", s.shopOn);
   ui.image(home, "homeIcon", {-150, 0}, {90, 90}, s.home);
-  ui.caption(home, "backHomeText", {45, 0}, {300, 100}, "visit.back", 32);
+  ui.label(home, "backHomeText", {45, 0}, {300, 100}, "visit.back", 32);
   GameObject& toast = ui.rect(canvasObj, "PanelToast", {0, -260}, {1100, 150}, {0.5f, 1});
   auto& toastBack = toast.addComponent<UIImage>();
   toastBack.color = Color(0.12f, 0.18f, 0.28f, 0.85f);
