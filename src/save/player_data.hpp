@@ -7,11 +7,29 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "save/arrays.hpp"
 #include "save/save_map.hpp"
 
 namespace qh {
+
+// What the player must be told about their save folder. A failed save stays
+// until a later save succeeds; files set aside stay until the player has read
+// the notice (dismissNotice).
+struct SaveStatus {
+  bool failing = false;         // the last change did not reach the folder
+  int failCode = 0;             // errno of that failure (ENOSPC: the device is full)
+  std::string failFile;         // the file it could not write
+  struct SetAside {
+    std::string name;           // "ints.ply"
+    std::string keptAs;         // "ints.ply.damaged"
+    bool restored = false;      // replaced by its backup
+  };
+  std::vector<SetAside> setAside;
+  // Text key of the notice to show ("save.full", ...), empty when all is well.
+  std::string noticeKey() const;
+};
 
 class PlayerData {
  public:
@@ -37,6 +55,14 @@ class PlayerData {
     ReadOnce& operator=(const ReadOnce&) = delete;
   };
 
+  // Called whenever status() changes.
+  static void setOnNotice(std::function<void()> onNotice);
+  static const SaveStatus& status();
+  // The player has read the notice of files set aside.
+  static void dismissNotice();
+  // Tries the saves that failed again at once; the next change does the same.
+  static void retrySaves();
+
   // The controller's arrays for the grid and unlock operations.
   static void attach(const SaveArrays& arrays);
   static void detach();
@@ -46,6 +72,7 @@ class PlayerData {
   static bool HasKeyInt(const std::string& key);
   static void SetBool(const std::string& key, bool value);
   static bool GetBool(const std::string& key);
+  static bool HasKeyBool(const std::string& key);
   static void SetDouble(const std::string& key, double value);
   static double GetDouble(const std::string& key);
   static bool HasKeyDouble(const std::string& key);

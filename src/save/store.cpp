@@ -1,7 +1,5 @@
 #include "save/store.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -15,42 +13,53 @@ namespace fs = std::filesystem;
 
 Store::Store(fs::path folder, bool inspect) : folder_(std::move(folder)), inspect_(inspect) {}
 
-void Store::error(const fs::path& file, std::string what) {
-  errors_.push_back({file, std::move(what)});
+void Store::error(const fs::path& file, std::string what, int code, bool save) {
+  errors_.push_back({file, std::move(what), code, save});
 }
 
-template <class T>
-Loaded<T> Store::read(const char* name) {
-  if (keep_)
-    if (auto it = kept_.find(name); it != kept_.end())
-      if (auto* l = std::get_if<Loaded<T>>(&it->second)) return *l;
-  Loaded<T> out = readFile<T>(name);
-  // Damaged and unreadable files are looked at again: they may be kept aside.
-  if (keep_ && (out.state == FileState::Ok || out.state == FileState::Missing)) kept_.insert_or_assign(name, out);
-  return out;
-}
+namespace {
+
+enum class Fit { Ok, Reset, Wrong };
 
 template <class T>
-Loaded<T> Store::readFile(const char* name) {
+Fit fit(const T&, const T*) {
+  return Fit::Ok;
+}
+// A grid or flag array of another size than the controller's would be read out
+// of bounds, so it counts as damaged. The reset form (one empty cell) holds
+// nothing: it is what a reset writes, not damage.
+Fit fit(const ByteGrid3& g, const ByteGrid3* shape) {
+  if (!shape || (g.sameShape(*shape) && g.data.size() == shape->data.size())) return Fit::Ok;
+  return g.lx == 1 && g.ly == 1 && g.lz == 1 && g.data[0] == 0 ? Fit::Reset : Fit::Wrong;
+}
+Fit fit(const BoolArray& b, const BoolArray* shape) {
+  if (!shape || b.size() == shape->size()) return Fit::Ok;
+  return b.size() == 1 && b[0] == 0 ? Fit::Reset : Fit::Wrong;
+}
+
+}  // namespace
+
+// Reads one file as it stands; `why` says what made it unreadable.
+template <class T>
+Loaded<T> Store::readFile(const fs::path& p, bool record) {
   Loaded<T> out;
-  fs::path p = path(name);
+  auto unreadable = [&](const std::string& why) {
+    out.state = FileState::Unreadable;
+    if (record) error(p, why);
+    return out;
+  };
   std::error_code ec;
-  auto st = fs::status(p, ec);
+  auto st = fs::symlink_status(p, ec);
   if (ec || !fs::exists(st)) {
-    if (ec && ec != std::errc::no_such_file_or_directory) {
-      out.state = FileState::Unreadable;
-      error(p, ec.message());
-    }
+    if (ec && ec != std::errc::no_such_file_or_directory) return unreadable(ec.message());
     return out;
   }
+  if (fs::is_symlink(st)) st = fs::status(p, ec);
+  if (fs::is_directory(st)) return unreadable("is a folder");
   std::vector<uint8_t> bytes;
   if (fs::is_regular_file(st)) {
     std::ifstream in(p, std::ios::binary);
-    if (!in) {
-      out.state = FileState::Unreadable;
-      error(p, std::strerror(errno));
-      return out;
-    }
+    if (!in) return unreadable(std::strerror(errno));
     in.seekg(0, std::ios::end);
     auto size = in.tellg();
     in.seekg(0, std::ios::beg);
@@ -59,24 +68,66 @@ Loaded<T> Store::readFile(const char* name) {
       in.read(reinterpret_cast<char*>(bytes.data()), size);
       bytes.resize(static_cast<size_t>(in.gcount()));
     }
-    if (in.bad() || size < 0) {
-      out.state = FileState::Unreadable;
-      error(p, "read failed");
-      return out;
-    }
-  } else if (fs::is_directory(st)) {
-    out.state = FileState::Unreadable;
-    error(p, "is a folder");
-    return out;
+    if (in.bad() || size < 0) return unreadable("read failed");
   }
   if (auto graph = nrbf::parse(bytes)) out.value = codec::decode<T>(*graph);
-  if (out.value) {
-    out.state = FileState::Ok;
-    return out;
-  }
-  out.state = FileState::Damaged;
-  out.keptAside = keepAside(name);
+  out.state = out.value ? FileState::Ok : FileState::Damaged;
   return out;
+}
+
+template <class T>
+Loaded<T> Store::readChecked(const char* name, const T* shape) {
+  if (keep_)
+    if (auto it = kept_.find(name); it != kept_.end())
+      if (auto* l = std::get_if<Loaded<T>>(&it->second))
+        if (!l->value || fit(*l->value, shape) == Fit::Ok) return *l;
+  Loaded<T> out = readUncached<T>(name, shape);
+  // Damaged and unreadable files are looked at again: they may be kept aside.
+  if (keep_ && !out.keptAside && (out.state == FileState::Ok || out.state == FileState::Missing))
+    kept_.insert_or_assign(name, out);
+  return out;
+}
+
+template <class T>
+Loaded<T> Store::readUncached(const char* name, const T* shape) {
+  Loaded<T> out = readFile<T>(path(name), inspect_);
+  if (out.value) {
+    const Fit f = fit(*out.value, shape);
+    if (f == Fit::Ok) return out;
+    out.value.reset();
+    if (f == Fit::Reset) {
+      out.state = FileState::Missing;
+      return out;
+    }
+    out.state = FileState::Damaged;
+  }
+  if (out.state == FileState::Missing || inspect_) return out;
+
+  // Out of the way before anything can be written in its place, then the
+  // previous good copy, if there is one, takes over.
+  const fs::path keptAs = damagedName(path(name));
+  if (!keepAside(name)) return out;
+  out.keptAside = true;
+  const fs::path backup = path(name).string() + ".bak";
+  Loaded<T> b = readFile<T>(backup, false);
+  std::error_code ec;
+  if (b.value && fit(*b.value, shape) == Fit::Ok) {
+    fs::rename(backup, path(name), ec);
+    if (!ec) {
+      out.value = std::move(b.value);
+      out.restored = true;
+    }
+  } else if (b.state != FileState::Missing) {
+    // A backup that is no better is kept aside too, so no start puts it back.
+    fs::rename(backup, damagedName(backup), ec);
+  }
+  setAside_.push_back({name, keptAs, out.restored});
+  return out;
+}
+
+template <class T>
+Loaded<T> Store::read(const char* name) {
+  return readChecked<T>(name, nullptr);
 }
 
 template Loaded<IntMap> Store::read<IntMap>(const char*);
@@ -90,99 +141,48 @@ bool Store::keepAside(const char* name) {
   if (inspect_) return false;
   kept_.erase(name);
   fs::path from = path(name);
+  fs::path to = damagedName(from);
   std::error_code ec;
-  for (int i = 0; i < 100000; ++i) {
-    fs::path to = from;
-    to += ".damaged";
-    if (i > 0) to += "." + std::to_string(i);
-    if (fs::exists(to, ec) || ec) continue;
-    fs::rename(from, to, ec);
-    if (ec) {
-      error(from, "cannot move the damaged file aside: " + ec.message());
-      return false;
-    }
-    changed_ = true;
-    return true;
-  }
-  error(from, "cannot move the damaged file aside: too many earlier ones");
-  return false;
-}
-
-namespace {
-
-bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
-
-void Store::syncFolder() {
-  int dir = ::open(folder_.empty() ? "." : folder_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);  // makes the renames themselves durable; not all platforms allow it
-    ::close(dir);
-  }
-}
-
-bool Store::write(const char* name, const std::vector<uint8_t>& bytes, bool syncFolder) {
-  if (inspect_) return false;
-  kept_.erase(name);
-  fs::path target = path(name);
-  fs::path tmp = target;
-  tmp += ".tmp";
-  // A crash at any point leaves either the old file or the new one.
-  auto openTmp = [&] {
-    return ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  };
-  int fd = openTmp();
-  if (fd < 0 && errno == ENOENT) {
-    // Only a first save into a new folder has to make it.
-    std::error_code ec;
-    fs::create_directories(folder_, ec);
-    fd = openTmp();
-  }
-  if (fd < 0) {
-    error(tmp, std::strerror(errno));
+  fs::rename(from, to, ec);
+  if (ec) {
+    error(from, "cannot move the damaged file aside: " + ec.message(), ec.value());
     return false;
   }
-  bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-  int saved = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    saved = errno;
-  }
-  if (!ok) {
-    error(tmp, std::strerror(saved));
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  if (::rename(tmp.c_str(), target.c_str()) != 0) {
-    error(target, std::strerror(errno));
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  if (syncFolder) this->syncFolder();
   changed_ = true;
   return true;
 }
 
+bool Store::commit(const std::vector<Staged>& files) {
+  if (inspect_ || files.empty()) return false;
+  for (const Staged& f : files) kept_.erase(f.name);
+  triedSave_ = true;
+  CommitFailure f;
+  if (!commitFiles(folder_, files, &f)) {
+    error(f.file, f.what, f.code, true);
+    failedSave_ = true;
+    return false;
+  }
+  changed_ = true;
+  return true;
+}
+
+bool Store::write(const char* name, const std::vector<uint8_t>& bytes) {
+  return commit({Staged{name, bytes}});
+}
+
 template <class M>
 void Store::set(const char* name, std::string key, typename M::Value value) {
+  if (inspect_) return;
   Loaded<M> l = read<M>(name);
   // Never write over a file that could not be read or kept aside.
-  if (l.state == FileState::Unreadable || (l.state == FileState::Damaged && !l.keptAside)) return;
+  if (l.state != FileState::Missing && l.state != FileState::Ok && !l.keptAside) {
+    triedSave_ = failedSave_ = true;
+    error(path(name), "not saved: the file in its place could not be read or moved aside", 0, true);
+    return;
+  }
   M m = l.value ? std::move(*l.value) : M{};
   m.set(std::move(key), std::move(value));
-  if (write(name, codec::encode(m)) && keep_) kept_.insert_or_assign(name, Loaded<M>{FileState::Ok, std::move(m), false});
+  if (write(name, codec::encode(m)) && keep_) kept_.insert_or_assign(name, Loaded<M>{FileState::Ok, std::move(m)});
 }
 
 template <class M>
@@ -211,6 +211,11 @@ bool Store::getBool(std::string_view key) {
   return v && *v;
 }
 
+bool Store::hasKeyBool(std::string_view key) {
+  auto m = get<BoolMap>(kBools);
+  return m && m->find(key);
+}
+
 void Store::setDouble(const std::string& key, double value) { set<DoubleMap>(kDoubles, key, value); }
 double Store::getDouble(std::string_view key) {
   auto m = get<DoubleMap>(kDoubles);
@@ -235,38 +240,38 @@ std::optional<std::string> Store::getString(std::string_view key) {
 }
 bool Store::hasKeyString(std::string_view key) { return getString(key).has_value(); }
 
-// Eleven files, one folder sync after the last of them.
+// Eleven files, one save.
 void Store::deleteAll() {
-  bool wrote = write(kInts, codec::encode(IntMap{}), false);
-  wrote = write(kBools, codec::encode(BoolMap{}), false) || wrote;
-  wrote = write(kDoubles, codec::encode(DoubleMap{}), false) || wrote;
-  wrote = write(kStrings, codec::encode(StringMap{}), false) || wrote;
+  std::vector<Staged> files = {{kInts, codec::encode(IntMap{})},
+                               {kBools, codec::encode(BoolMap{})},
+                               {kDoubles, codec::encode(DoubleMap{})},
+                               {kStrings, codec::encode(StringMap{})}};
   const auto cell = codec::encode(ByteGrid3(1, 1, 1));
-  for (const char* n : {kCubesByt, kColors, kSpecials, kRotations})
-    wrote = write(n, cell, false) || wrote;
+  for (const char* n : {kCubesByt, kColors, kSpecials, kRotations}) files.push_back({n, cell});
   const auto flag = codec::encodeBools(BoolArray(1, 0));
-  for (const char* n : {kUnlocks, kUnlocksCl, kUnlocksSp}) wrote = write(n, flag, false) || wrote;
-  if (wrote) syncFolder();
+  for (const char* n : {kUnlocks, kUnlocksCl, kUnlocksSp}) files.push_back({n, flag});
+  commit(files);
 }
 
 void Store::saveGrids(const SaveArrays& a) {
-  const std::pair<const char*, ByteGrid3*> files[] = {
+  const std::pair<const char*, ByteGrid3*> grids[] = {
       {kCubesByt, a.cubesByt}, {kColors, a.colors}, {kSpecials, a.specials}, {kRotations, a.rotations}};
-  bool wrote = false;
-  for (auto [name, g] : files) {
+  std::vector<Staged> files;
+  for (auto [name, g] : grids) {
     if (!g) continue;
     if (g->lx < 0 || g->ly < 0 || g->lz < 0 ||
         g->data.size() != static_cast<size_t>(g->lx) * g->ly * g->lz) {
-      error(path(name), "grid in memory does not match its lengths; not saved");
-      continue;
+      error(path(name), "grid in memory does not match its lengths; not saved", 0, true);
+      triedSave_ = failedSave_ = true;
+      return;
     }
-    // A tap changes one or two of the four grids: the others keep their file,
-    // and the save its writes and syncs.
-    const std::vector<uint8_t> bytes = codec::encode(*g);
+    // A tap changes one or two of the four grids: the others keep their file
+    // (and their backup), and the save its writes and syncs.
+    std::vector<uint8_t> bytes = codec::encode(*g);
     if (holds(name, bytes)) continue;
-    wrote = write(name, bytes, false) || wrote;
+    files.push_back({name, std::move(bytes)});
   }
-  if (wrote) syncFolder();
+  commit(files);
 }
 
 bool Store::holds(const char* name, const std::vector<uint8_t>& bytes) const {
@@ -280,12 +285,12 @@ bool Store::holds(const char* name, const std::vector<uint8_t>& bytes) const {
 }
 
 void Store::saveUnlocks(const SaveArrays& a) {
-  const std::pair<const char*, BoolArray*> files[] = {
+  const std::pair<const char*, BoolArray*> flags[] = {
       {kUnlocks, a.unlocks}, {kUnlocksCl, a.unlocksColors}, {kUnlocksSp, a.unlocksSpecials}};
-  bool wrote = false;
-  for (auto [name, b] : files)
-    if (b) wrote = write(name, codec::encodeBools(*b), false) || wrote;
-  if (wrote) syncFolder();
+  std::vector<Staged> files;
+  for (auto [name, b] : flags)
+    if (b) files.push_back({name, codec::encodeBools(*b)});
+  commit(files);
 }
 
 void Store::loadGrids(const SaveArrays& a) {
@@ -301,31 +306,16 @@ void Store::loadUnlocks(const SaveArrays& a) {
   loadBools(kUnlocksSp, a.unlocksSpecials);
 }
 
-// A grid of another size than the controller's would be read out of bounds, so
-// it counts as damaged. The reset form (one empty cell) holds nothing and is
-// left in place: it is what a reset writes, not damage.
 void Store::loadGrid(const char* name, ByteGrid3* into) {
   if (!into) return;
-  auto l = read<ByteGrid3>(name);
-  if (!l.value) return;
-  if (l.value->sameShape(*into) && l.value->data.size() == into->data.size()) {
-    into->data = std::move(l.value->data);
-    return;
-  }
-  bool reset = l.value->lx == 1 && l.value->ly == 1 && l.value->lz == 1 && l.value->data[0] == 0;
-  if (!reset) keepAside(name);
+  auto l = readChecked<ByteGrid3>(name, into);
+  if (l.value) into->data = std::move(l.value->data);
 }
 
 void Store::loadBools(const char* name, BoolArray* into) {
   if (!into) return;
-  auto l = read<BoolArray>(name);
-  if (!l.value) return;
-  if (l.value->size() == into->size()) {
-    *into = std::move(*l.value);
-    return;
-  }
-  bool reset = l.value->size() == 1 && (*l.value)[0] == 0;
-  if (!reset) keepAside(name);
+  auto l = readChecked<BoolArray>(name, into);
+  if (l.value) *into = std::move(*l.value);
 }
 
 }  // namespace qh::save

@@ -1,17 +1,19 @@
 #pragma once
-// The save folder's eleven files: reads that survive damaged files, writes that
-// never leave a torn one. PlayerData and the save inspector both go through here.
+// The save folder's eleven files: reads that survive damaged files, saves that
+// reach the folder whole (save/commit.hpp). PlayerData and the save inspector
+// both go through here.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <map>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "save/arrays.hpp"
 #include "save/codec.hpp"
+#include "save/commit.hpp"
 #include "save/save_map.hpp"
 
 namespace qh::save {
@@ -37,14 +39,25 @@ enum class FileState {
 
 template <class T>
 struct Loaded {
-  FileState state = FileState::Missing;
+  FileState state = FileState::Missing;  // of the file as it was found
   std::optional<T> value;
   bool keptAside = false;  // a damaged file was renamed out of the way
+  bool restored = false;   // and its backup put in its place; value is the backup's
 };
 
 struct FileError {
   std::filesystem::path file;
   std::string what;
+  int code = 0;        // errno, when the system gave one
+  bool save = false;   // a save that did not reach the folder
+};
+
+// A damaged or unreadable file moved out of the way, so that nothing the player
+// had is written over.
+struct SetAside {
+  std::string name;              // the save file ("ints.ply")
+  std::filesystem::path keptAs;  // where the damaged one is now
+  bool restored = false;         // its backup took its place; otherwise it reads as missing
 };
 
 class Store {
@@ -57,6 +70,7 @@ class Store {
   bool hasKeyInt(std::string_view key);
   void setBool(const std::string& key, bool value);
   bool getBool(std::string_view key);
+  bool hasKeyBool(std::string_view key);
   void setDouble(const std::string& key, double value);
   double getDouble(std::string_view key);
   bool hasKeyDouble(std::string_view key);
@@ -71,19 +85,26 @@ class Store {
   void saveUnlocks(const SaveArrays& a);
   void loadUnlocks(const SaveArrays& a);
 
+  // A file that is damaged, unreadable or not a file at all is kept aside and
+  // replaced by its backup when that one reads well.
   template <class T>
   Loaded<T> read(const char* name);
-  // With syncFolder false the rename is made durable by a later syncFolder(),
-  // so the files of one save share one folder sync.
-  bool write(const char* name, const std::vector<uint8_t>& bytes, bool syncFolder = true);
-  void syncFolder();
+  // One save of one file; see commit() for several.
+  bool write(const char* name, const std::vector<uint8_t>& bytes);
+  // All of the files or none of them. Failures are in errors() with save set.
+  bool commit(const std::vector<Staged>& files);
   // Renames a damaged file to NAME.damaged (or .damaged.1, .damaged.2, ...).
   bool keepAside(const char* name);
 
   std::filesystem::path path(const char* name) const { return folder_ / name; }
   const std::vector<FileError>& errors() const { return errors_; }
+  const std::vector<SetAside>& setAside() const { return setAside_; }
   bool changed() const { return changed_; }
-  void resetChanged() { changed_ = false; }
+  // Whether a save was tried, and whether every one tried reached the folder.
+  bool saved() const { return triedSave_ && !failedSave_; }
+  bool failedSave() const { return failedSave_; }
+  // One operation's marks start again: changed() and the save outcome.
+  void resetChanged() { changed_ = triedSave_ = failedSave_ = false; }
   // Serves each file's later reads from its first one; this store's own
   // writes keep what it holds current. Only for a store that no one else
   // writes under while it lives.
@@ -95,20 +116,27 @@ class Store {
   template <class M>
   std::optional<M> get(const char* name);
   template <class T>
-  Loaded<T> readFile(const char* name);
+  Loaded<T> readFile(const std::filesystem::path& p, bool record);
+  template <class T>
+  Loaded<T> readChecked(const char* name, const T* shape);
+  template <class T>
+  Loaded<T> readUncached(const char* name, const T* shape);
   void loadGrid(const char* name, ByteGrid3* into);
   bool holds(const char* name, const std::vector<uint8_t>& bytes) const;  // the file has these bytes
   void loadBools(const char* name, BoolArray* into);
-  void error(const std::filesystem::path& file, std::string what);
+  void error(const std::filesystem::path& file, std::string what, int code = 0, bool save = false);
 
   std::filesystem::path folder_;
   bool inspect_;
   bool changed_ = false;
+  bool triedSave_ = false;
+  bool failedSave_ = false;
   bool keep_ = false;
   std::map<std::string, std::variant<Loaded<IntMap>, Loaded<BoolMap>, Loaded<DoubleMap>, Loaded<StringMap>,
                                      Loaded<ByteGrid3>, Loaded<BoolArray>>>
       kept_;
   std::vector<FileError> errors_;
+  std::vector<SetAside> setAside_;
 };
 
 }  // namespace qh::save

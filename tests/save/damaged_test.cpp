@@ -237,14 +237,43 @@ TEST_F(DamagedFile, GridAndUnlockFilesOfTheWrongKind) {
     EXPECT_TRUE(fs::exists(dir / n)) << n;
 }
 
-TEST_F(DamagedFile, AFolderWhereAFileBelongsIsLeftAlone) {
+// A folder where a file belongs cannot be read: it is moved aside whole, so
+// nothing in it is lost and the save can go on.
+TEST_F(DamagedFile, AFolderWhereAFileBelongsIsKeptAside) {
   fs::create_directory(dir / "ints.ply");
+  writeBytes(dir / "ints.ply" / "inside", {7});
   save::Store s(dir.path());
-  s.setInt("game", 1);
   EXPECT_EQ(s.getInt("game"), 0);
-  EXPECT_FALSE(s.errors().empty());
-  EXPECT_TRUE(fs::is_directory(dir / "ints.ply"));
-  EXPECT_FALSE(fs::exists(dir / "ints.ply.damaged"));
+  ASSERT_EQ(s.setAside().size(), 1u);
+  EXPECT_EQ(s.setAside()[0].keptAs, dir / "ints.ply.damaged");
+  EXPECT_FALSE(s.setAside()[0].restored);
+  EXPECT_EQ(readBytes(dir / "ints.ply.damaged" / "inside"), Bytes{7});
+  s.setInt("game", 1);
+  EXPECT_EQ(s.getInt("game"), 1);
+  EXPECT_TRUE(s.errors().empty());
+}
+
+// A damaged file gives way to the previous good copy of the last save.
+TEST_F(DamagedFile, TheBackupTakesThePlaceOfADamagedFile) {
+  PlayerData::SetInt("level", 3);
+  PlayerData::SetInt("level", 4);  // ints.ply.bak holds level 3
+  const Bytes damaged = {0, 1, 2, 3};
+  writeBytes(dir / "ints.ply", damaged);
+  EXPECT_EQ(PlayerData::GetInt("level"), 3);
+  EXPECT_EQ(readBytes(dir / "ints.ply.damaged"), damaged);
+  ASSERT_EQ(PlayerData::status().setAside.size(), 1u);
+  EXPECT_TRUE(PlayerData::status().setAside[0].restored);
+  EXPECT_EQ(PlayerData::status().noticeKey(), "save.restored");
+  // A backup no better than the file is kept aside too; the value reads as missing.
+  writeBytes(dir / "ints.ply", damaged);
+  writeBytes(dir / "ints.ply.bak", {9});
+  EXPECT_EQ(PlayerData::GetInt("level"), 0);
+  EXPECT_TRUE(fs::exists(dir / "ints.ply.damaged.1"));
+  EXPECT_TRUE(fs::exists(dir / "ints.ply.bak.damaged"));
+  EXPECT_FALSE(fs::exists(dir / "ints.ply.bak"));
+  EXPECT_EQ(PlayerData::status().noticeKey(), "save.lostProgress");
+  PlayerData::dismissNotice();
+  EXPECT_EQ(PlayerData::status().noticeKey(), "");
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TEST_P(Fixture, ReplayWritesTheSameBytes) {
   std::vector<std::string> refNames;
   for (auto& e : fs::directory_iterator(ref)) refNames.push_back(e.path().filename().string());
   std::sort(refNames.begin(), refNames.end());
-  EXPECT_EQ(dir.names(), refNames);
+  EXPECT_EQ(saveFiles(dir.names()), refNames);
   for (const std::string& n : refNames)
     EXPECT_EQ(readBytes(dir.path() / n), readBytes(ref / n)) << n;
 }

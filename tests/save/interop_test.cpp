@@ -115,7 +115,7 @@ TEST(Interop, ReferenceAndStoreAgreeOverRandomPlay) {
   for (int i = 0; i < runs; ++i) {
     SCOPED_TRACE("run " + std::to_string(i));
     fs::path dir = root.path() / std::to_string(i);
-    auto files = names(dir / "store");
+    auto files = saveFiles(names(dir / "store"));
     ASSERT_EQ(files, names(dir / "ref"));
     for (const std::string& f : files)
       EXPECT_EQ(readBytes(dir / "store" / f), readBytes(dir / "ref" / f)) << f;

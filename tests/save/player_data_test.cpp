@@ -109,7 +109,7 @@ TEST_F(Store, DeleteAllStartsANewGame) {
   EXPECT_EQ(PlayerData::GetInt("game"), -1);  // the file is there, empty
   EXPECT_FALSE(PlayerData::GetBool("sound"));
   EXPECT_FALSE(PlayerData::HasKeyDouble("timeRate"));
-  EXPECT_EQ(dir.names().size(), 11u);
+  EXPECT_EQ(saveFiles(dir.names()).size(), 11u);
 }
 
 TEST_F(Store, GridsAndUnlocksRoundTrip) {
@@ -227,8 +227,8 @@ TEST_F(Store, OnlyGridsThatAreAttachedAreSaved) {
 TEST_F(Store, AWriteThatFailsKeepsTheOldFileAndIsReported) {
   PlayerData::SetInt("goldTotal", 40000);
   auto before = readBytes(dir / "ints.ply");
-  // A folder in the way of the temporary file makes the write fail.
-  fs::create_directory(dir / "ints.ply.tmp");
+  // A folder in the way of the staged file makes the write fail.
+  fs::create_directory(dir / "ints.ply.new");
   saves = 0;
   PlayerData::SetInt("goldTotal", 1);
   EXPECT_EQ(saves, 0);
@@ -238,12 +238,12 @@ TEST_F(Store, AWriteThatFailsKeepsTheOldFileAndIsReported) {
   save::Store s(dir.path());
   s.setInt("goldTotal", 1);
   ASSERT_EQ(s.errors().size(), 1u);
-  EXPECT_EQ(s.errors()[0].file, dir / "ints.ply.tmp");
+  EXPECT_EQ(s.errors()[0].file, dir / "ints.ply.new");
 
-  fs::remove(dir / "ints.ply.tmp");
+  fs::remove(dir / "ints.ply.new");
   PlayerData::SetInt("goldTotal", 2);
   EXPECT_EQ(PlayerData::GetInt("goldTotal"), 2);
-  EXPECT_FALSE(fs::exists(dir / "ints.ply.tmp"));
+  EXPECT_FALSE(fs::exists(dir / "ints.ply.new"));
 }
 
 // A tap changes one or two grids: only their files are written again.

@@ -42,6 +42,15 @@ inline std::vector<std::string> names(const fs::path& dir) {
   return out;
 }
 
+// The save files of a folder: without the backups of the last save and the
+// lock a game or the inspector takes.
+inline std::vector<std::string> saveFiles(std::vector<std::string> names) {
+  std::erase_if(names, [](const std::string& n) {
+    return n == ".quayholm.lock" || (n.size() > 4 && n.compare(n.size() - 4, 4, ".bak") == 0);
+  });
+  return names;
+}
+
 // A fresh, empty save folder per test.
 class TempFolder {
  public:

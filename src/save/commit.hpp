@@ -1,0 +1,51 @@
+#pragma once
+// How a save reaches the folder: all of its files or none of them, with the
+// previous good copy of each kept as NAME.bak. docs/save-files.md describes the
+// protocol step by step; every write of the store goes through commitFiles.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qh::save {
+
+inline constexpr const char* kJournal = "save.journal";
+
+// One file of a save: its name in the folder and its whole new content.
+struct Staged {
+  std::string name;
+  std::vector<uint8_t> bytes;
+};
+
+struct CommitFailure {
+  std::filesystem::path file;
+  int code = 0;  // errno of the step that failed
+  std::string what;
+};
+
+// Writes the files as one save. True when the save is complete on disk; false
+// with the failing step in `failure`, and then the folder still holds the last
+// completed save (any staged files are removed again).
+bool commitFiles(const std::filesystem::path& folder, const std::vector<Staged>& files,
+                 CommitFailure* failure);
+
+// What a start found and did in the folder.
+struct Recovery {
+  bool rolledForward = false;            // a save cut short after its commit point was finished
+  std::vector<std::string> discarded;    // leftovers removed: staged files, temporary files
+};
+
+// Finishes or undoes a save cut short by a crash, and clears leftovers. Run
+// once at every start, before anything is read, by the one program that holds
+// the folder.
+Recovery recoverFolder(const std::filesystem::path& folder);
+
+// Where a damaged file is kept: the first free NAME.damaged, NAME.damaged.1, ...
+std::filesystem::path damagedName(const std::filesystem::path& file);
+
+// The names of the eleven save files, in the order the reset writes them.
+const std::vector<std::string>& saveFileNames();
+
+uint32_t crc32(const std::vector<uint8_t>& bytes);
+
+}  // namespace qh::save
