@@ -30,6 +30,7 @@
 #include "ui/camera.hpp"
 #include "ui/menus.hpp"
 #include "ui/reminders.hpp"
+#include "ui/save_notice.hpp"
 #include "ui/sky.hpp"
 #include "ui/tutorial.hpp"
 #include "content/palette.hpp"
@@ -736,6 +737,13 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   a.PanelToast = toast.handle();
   a.textToast = ui.text(toast, "textToast", {0, 28}, {1050, 60}, "", 36);
   a.textToastDetail = ui.text(toast, "textToastDetail", {0, -32}, {1050, 50}, "", 28);
+  // The save banner below the short notices: hidden while every save succeeds.
+  GameObject& notice = ui.button(canvasObj, SaveNotice::kObject, {0, -420}, {1100, 130},
+                                 "buttonSaveNotice", {}, {0.5f, 1});
+  notice.getComponent<UIImage>()->color = Color(0.55f, 0.12f, 0.1f, 0.92f);
+  UIText& noticeText = ui.text(notice, "textSaveNotice", {0, 0}, {1060, 120}, "", 28.0f);
+  notice.addComponent<SaveNotice>().label = noticeText;
+  notice.getComponent<SaveNotice>()->refresh();
 
   // The loading cover, over everything until the town is ready.
   GameObject& load = ui.rect(canvasObj, "PanelLoad", {0, 0}, {4000, 2000});

@@ -16,6 +16,7 @@ using WithArg = void (Admin::*)(int);
 const std::map<std::string, Plain>& plainOps() {
   static const std::map<std::string, Plain> m = {
       {"buttonSelect", &Admin::buttonSelect},
+      {"buttonSaveNotice", &Admin::buttonSaveNotice},
       {"buttonDelete", &Admin::buttonDelete},
       {"buttonWall", &Admin::buttonWall},
       {"buttonWindow", &Admin::buttonWindow},

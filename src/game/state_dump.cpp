@@ -3,6 +3,7 @@
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
 #include "game/piece_kinds.hpp"
+#include "save/player_data.hpp"
 
 namespace qh::game {
 
@@ -153,6 +154,29 @@ std::string stateJson(const Engine& engine, const Admin& a) {
   j.endObject();
   colour(j, "diamondsShopTextColor", a.diamondsShopText ? a.diamondsShopText->color : Color());
   dumpCoins(j, a);
+
+  // What the save banner tells the player, or null while every save succeeds.
+  const SaveStatus& save = PlayerData::status();
+  if (const std::string key = save.noticeKey(); key.empty()) {
+    j.null("notice");
+  } else {
+    j.beginObject("notice");
+    j.value("key", key);
+    const GameObject* banner = engine.findObject("PanelSaveNotice");
+    const UIText* label = banner ? banner->getComponentInChildren<UIText>() : nullptr;
+    j.value("text", label ? label->displayed() : std::string());
+    j.value("shown", banner && banner->activeSelf());
+    j.value("failing", save.failing);
+    j.value("file", save.failFile);
+    j.beginArray("keptAside");
+    for (const auto& f : save.setAside) {
+      j.beginObject();
+      j.value("file", f.name).value("keptAs", f.keptAs).value("restored", f.restored);
+      j.endObject();
+    }
+    j.endArray();
+    j.endObject();
+  }
 
   j.beginArray("cells");
   for (int Y = 0; Y < Admin::GY; ++Y)

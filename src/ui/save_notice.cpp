@@ -1,0 +1,38 @@
+#include "ui/save_notice.hpp"
+
+#include "game/admin.hpp"
+#include "save/player_data.hpp"
+
+using namespace qh;
+
+namespace {
+SaveNotice* banner = nullptr;  // the scene's banner; a reload makes a new one
+}
+
+SaveNotice::~SaveNotice() {
+  if (banner != this) return;
+  banner = nullptr;
+  PlayerData::setOnNotice({});
+}
+
+void SaveNotice::created() {
+  banner = this;
+  PlayerData::setOnNotice([] {
+    if (banner) banner->refresh();
+  });
+  refresh();
+}
+
+void SaveNotice::refresh() {
+  const std::string key = PlayerData::status().noticeKey();
+  if (label) label->key = key;
+  gameObject().setActive(!key.empty());
+}
+
+// A failed save is tried again; a notice about kept files has been read.
+void Admin::buttonSaveNotice() {
+  if (PlayerData::status().failing)
+    PlayerData::retrySaves();
+  else
+    PlayerData::dismissNotice();
+}
