@@ -83,22 +83,26 @@ void Admin::start() {
   startupReads.emplace();
   invoke(0, [this] { startupReads.reset(); });
 
-  // A save without "game" is a new player.
-  if (!PlayerData::HasKeyInt("game")) {
+  // A save without "game" is a new player, or one whose progress file was lost.
+  // Whatever else survived is kept: the town and the unlocks are read before
+  // they are written back, and times and sound are written only when missing.
+  // "game" comes last, so a first run cut short simply runs again.
+  const bool firstRun = !PlayerData::HasKeyInt("game");
+  if (firstRun) {
     PlayerData::SetInt("diamonds", 0);
     PlayerData::SetInt("goldTotal", 40000);
     PlayerData::SetInt("maxCrowns", 80);
     PlayerData::SetInt("level", 1);
     PlayerData::SetInt("taxes", 40000);
-    PlayerData::SetInt("game", 0);
-    PlayerData::SetDouble("timeRate", now);
-    PlayerData::SetDouble("timeTaxes", now);
-    PlayerData::SetBool("sound", true);
-    for (int code : {1, 50, 56, 100, 101, 102}) unlocks[static_cast<size_t>(code)] = 1;
-    unlocksColors[0] = 1;
-    unlocksSpecials[0] = 1;
+    if (!PlayerData::HasKeyDouble("timeRate")) PlayerData::SetDouble("timeRate", now);
+    if (!PlayerData::HasKeyDouble("timeTaxes")) PlayerData::SetDouble("timeTaxes", now);
+    if (!PlayerData::HasKeyBool("sound")) PlayerData::SetBool("sound", true);
+    PlayerData::GetUnlocks();
+    grantStarterUnlocks();
     PlayerData::SaveUnlocks();
+    PlayerData::GetCubes();
     PlayerData::SaveCubes();
+    PlayerData::SetInt("game", 0);
   }
 
   if (!PlayerData::HasKeyInt("Language")) {
@@ -121,6 +125,8 @@ void Admin::start() {
   startSequence(startLocalization());
 
   PlayerData::GetUnlocks();
+  // A lost unlock file must not lock the starter materials away.
+  if (grantStarterUnlocks()) PlayerData::SaveUnlocks();
 
   if (!visiting) sound = PlayerData::GetBool("sound");
   if (!sound) {
@@ -160,6 +166,12 @@ void Admin::start() {
   PlayerData::GetCubes();
   if (visiting) takeVisitTown();
   buildInit();
+  // A town that outlived its progress file: the gold it binds is added to a new
+  // game's, so the player has a new game's free gold beside it.
+  if (firstRun && goldCost > 0) {
+    goldTotal += goldCost;
+    PlayerData::SetInt("goldTotal", goldTotal);
+  }
   history.start({&cubesByt, &colors, &specials, &rotations});
   refreshHistoryButtons();
 
@@ -177,6 +189,19 @@ void Admin::start() {
   }
 
   startSequence(startLevel());
+}
+
+// The items every game starts with: ornament 1, wall 50, window 56, the three
+// roofs, colour 0 and block special 0. True when one of them was missing.
+bool Admin::grantStarterUnlocks() {
+  bool granted = false;
+  auto grant = [&](BoolArray& flags, size_t i) {
+    if (i < flags.size() && !flags[i]) flags[i] = 1, granted = true;
+  };
+  for (size_t code : {1, 50, 56, 100, 101, 102}) grant(unlocks, code);
+  grant(unlocksColors, 0);
+  grant(unlocksSpecials, 0);
+  return granted;
 }
 
 Sequence Admin::startLevel() {

@@ -189,6 +189,7 @@ class Admin : public qh::Component {
   std::optional<qh::PlayerData::ReadOnce> startupReads;
 
   qh::Sequence startLevel();
+  bool grantStarterUnlocks();
   void buttonSaveNotice();  // the save banner: try a failed save again, or close it
 
   // ---- town rebuild ----
