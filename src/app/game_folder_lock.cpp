@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace qh::app {
 
@@ -22,12 +23,23 @@ bool FolderLock::take(const std::filesystem::path& folder, std::string* error) {
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int why = errno;
+    // The holder wrote its process number in the lock.
+    char buf[32] = {};
+    const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+    std::string holder = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+    holder = holder.substr(0, holder.find_first_not_of("0123456789"));
     ::close(fd);
     if (error)
       *error = why == EWOULDBLOCK
-                   ? "the town in " + folder.string() + " is open in another Quayholm; close that one first"
+                   ? "the town in " + folder.string() + " is open in another Quayholm" +
+                         (holder.empty() ? std::string() : " (process " + holder + ")") +
+                         "; close that one first"
                    : "cannot lock the save folder " + folder.string() + ": " + std::strerror(why);
     return false;
+  }
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd, 0) == 0) {
+    [[maybe_unused]] ssize_t w = ::pwrite(fd, pid.data(), pid.size(), 0);
   }
   if (fd_ >= 0) ::close(fd_);
   fd_ = fd;

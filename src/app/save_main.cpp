@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/game_folder_lock.hpp"
+#include "save/commit.hpp"
 #include "save/dump.hpp"
 #include "save/replay.hpp"
 #include "save/store.hpp"
@@ -38,6 +40,18 @@ bool folderOk(const fs::path& dir) {
   return false;
 }
 
+// A folder that a running game holds is not edited: the game would write its
+// own town over the change. Taking the lock also finishes a save cut short.
+bool hold(qh::app::FolderLock& lock, const fs::path& dir) {
+  std::string error;
+  if (!lock.take(dir, &error)) {
+    std::cerr << "quayholm-save: " << error << "\n";
+    return false;
+  }
+  recoverFolder(dir);
+  return true;
+}
+
 int run(const std::vector<std::string>& args) {
   if (args.empty()) return bad("no command");
   const std::string& cmd = args[0];
@@ -55,6 +69,8 @@ int run(const std::vector<std::string>& args) {
   if (cmd == "delete-all") {
     if (!want(2)) return bad("delete-all takes DIR");
     if (!folderOk(args[1])) return 1;
+    qh::app::FolderLock lock;
+    if (!hold(lock, args[1])) return 2;
     Store s(args[1]);
     s.deleteAll();
     return s.errors().empty() ? 0 : ioFailed(s.errors());
@@ -67,6 +83,8 @@ int run(const std::vector<std::string>& args) {
       std::cerr << "quayholm-save: " << args[2] << ": cannot open\n";
       return 1;
     }
+    qh::app::FolderLock lock;
+    if (!hold(lock, args[1])) return 2;
     Store s(args[1]);
     if (auto e = replay(s, ops)) return bad(args[2] + ":" + std::to_string(e->line) + ": " + e->message);
     return s.errors().empty() ? 0 : ioFailed(s.errors());
@@ -79,8 +97,13 @@ int run(const std::vector<std::string>& args) {
     std::optional<double> d;
     if (cmd == "set-int" && !(i = parseInt(text))) return bad("not an int: " + text);
     if (cmd == "set-bool" && !(b = parseBool(text))) return bad("not true or false: " + text);
-    if (cmd == "set-double" && !(d = parseDouble(text))) return bad("not a number: " + text);
+    if (cmd == "set-double" && !(d = parseDouble(text)))
+      return bad("not a number a double can hold: " + text);
+    if (!validUtf8(key)) return bad("the key is not UTF-8 text");
+    if (cmd == "set-string" && !validUtf8(text)) return bad("the value is not UTF-8 text");
     if (!folderOk(args[1])) return 1;
+    qh::app::FolderLock lock;
+    if (!hold(lock, args[1])) return 2;
     Store s(args[1]);
     if (i) s.setInt(key, *i);
     if (b) s.setBool(key, *b);
@@ -92,7 +115,12 @@ int run(const std::vector<std::string>& args) {
       cmd == "has-int") {
     if (!want(3)) return bad(cmd + " takes DIR KEY");
     if (!folderOk(args[1])) return 1;
-    Store s(args[1]);
+    // Beside a running game a read only looks: damaged files stay where they are.
+    qh::app::FolderLock lock;
+    std::string busy;
+    const bool held = lock.take(args[1], &busy);
+    if (held) recoverFolder(args[1]);
+    Store s(args[1], !held);
     const std::string& key = args[2];
     std::string out;
     bool print = true;

@@ -1,6 +1,8 @@
 #include "save/replay.hpp"
 
+#include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <cstdlib>
 #include <vector>
@@ -28,11 +30,35 @@ std::optional<double> parseDouble(std::string_view s) {
   if (s.empty() || s.find_first_not_of("0123456789+-.eE") != std::string_view::npos) return std::nullopt;
   std::string t(s);
   char* end = nullptr;
+  errno = 0;
   double v = std::strtod(t.c_str(), &end);
   if (end != t.c_str() + t.size()) return std::nullopt;
+  // A number too large or too small for a double would be kept as another one
+  // (1e309 as Infinity, 1e-400 as 0).
+  if (errno == ERANGE && (std::isinf(v) || v == 0)) return std::nullopt;
   // "-0" reads as zero, as the reference tools read it.
   if (v == 0) v = 0;
   return v;
+}
+
+bool validUtf8(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (!len || i + len > s.size()) return false;
+    uint32_t cp = len == 1 ? c : c & (0x7F >> len);
+    for (size_t k = 1; k < len; ++k) {
+      const auto d = static_cast<unsigned char>(s[i + k]);
+      if ((d >> 6) != 2) return false;
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    // Overlong forms, surrogates and code points past Unicode are not text.
+    static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
+    i += len;
+  }
+  return true;
 }
 
 namespace {
@@ -77,7 +103,9 @@ std::optional<std::string> runOp(Store& store, std::string_view line) {
   if (op == "set-int" || op == "set-bool" || op == "set-double" || op == "set-string") {
     std::string key(word(rest));
     if (key.empty()) return "missing key";
+    if (!validUtf8(key)) return "the key is not UTF-8 text";
     if (op == "set-string") {
+      if (!validUtf8(rest)) return "the value is not UTF-8 text";
       store.setString(key, std::string(rest));
       return std::nullopt;
     }

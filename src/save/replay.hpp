@@ -27,5 +27,8 @@ std::optional<std::string> runOp(Store& store, std::string_view line);
 std::optional<int32_t> parseInt(std::string_view s);
 std::optional<bool> parseBool(std::string_view s);
 std::optional<double> parseDouble(std::string_view s);
+// Keys and strings are stored as UTF-8; other bytes would make a file the
+// reference serializer reads as damaged.
+bool validUtf8(std::string_view s);
 
 }  // namespace qh::save

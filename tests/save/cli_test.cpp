@@ -1,5 +1,8 @@
 // The save inspector as a maintainer runs it.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -84,6 +87,13 @@ TEST_F(Cli, BadArgumentsAndFailuresHaveTheirOwnExitCodes) {
       {"set-int " + dir() + " k 99999999999", 2, "99999999999"},
       {"set-bool " + dir() + " k yes", 2, "yes"},
       {"set-double " + dir() + " k 0x10", 2, "0x10"},
+      // What a file cannot keep: a double out of range, keys and strings that are not text.
+      {"set-double " + dir() + " k 1e309", 2, "1e309"},
+      {"set-double " + dir() + " k -1e309", 2, "-1e309"},
+      {"set-double " + dir() + " k 1e-400", 2, "1e-400"},
+      {"set-int " + dir() + " \"$(printf 'k\\377')\" 1", 2, "UTF-8"},
+      {"set-string " + dir() + " k \"$(printf '\\303(')\"", 2, "UTF-8"},
+      {"set-bool " + dir() + " \"$(printf '\\355\\240\\200')\" true", 2, "UTF-8"},
       {"get-int " + dir(), 2, "usage"},
       {"replay " + dir() + " " + ops, 2, ":1:"},
       {"dump " + dir() + "/nowhere", 1, "nowhere"},
@@ -94,12 +104,36 @@ TEST_F(Cli, BadArgumentsAndFailuresHaveTheirOwnExitCodes) {
     EXPECT_EQ(r.code, c.code) << c.args;
     EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.args << ": " << r.err;
   }
-  EXPECT_TRUE(save.names().empty());
+  EXPECT_TRUE(saveFiles(save.names()).empty());
 
-  fs::create_directory(save / "ints.ply.tmp");
+  fs::create_directory(save / "ints.ply.new");
   ToolRun r = run("set-int " + dir() + " game 1");
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("ints.ply.tmp"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("ints.ply.new"), std::string::npos) << r.err;
+}
+
+// A folder a running game holds is not edited; reads only look.
+TEST_F(Cli, AFolderAGameHoldsIsNotEdited) {
+  ASSERT_EQ(run("set-int " + dir() + " game 1").code, 0);
+  const fs::path lockFile = save.path() / ".quayholm.lock";
+  const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  ASSERT_EQ(::pwrite(fd, "4242\n", 5, 0), 5);
+  for (const char* edit : {"set-int D game 2", "delete-all D", "set-string D a b"}) {
+    std::string args = edit;
+    args.replace(args.find(" D"), 2, " " + dir());
+    ToolRun r = run(args);
+    EXPECT_EQ(r.code, 2) << edit;
+    EXPECT_NE(r.err.find("process 4242"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(run("get-int " + dir() + " game").out, "1");
+  writeBytes(save / "bools.ply", {1, 2});
+  EXPECT_EQ(run("get-bool " + dir() + " sound").out, "false");
+  EXPECT_TRUE(fs::exists(save / "bools.ply")) << "kept in place beside a running game";
+  ::close(fd);
+  EXPECT_EQ(run("set-int " + dir() + " game 2").code, 0);
+  EXPECT_EQ(run("get-int " + dir() + " game").out, "2");
 }
 
 TEST_F(Cli, DumpLeavesADamagedFileWhereItIs) {
@@ -110,7 +144,7 @@ TEST_F(Cli, DumpLeavesADamagedFileWhereItIs) {
   EXPECT_EQ(save.names(), std::vector<std::string>{"ints.ply"});
   // A store operation does keep it aside.
   EXPECT_EQ(run("get-int " + dir() + " game").out, "0");
-  EXPECT_EQ(save.names(), std::vector<std::string>{"ints.ply.damaged"});
+  EXPECT_EQ(saveFiles(save.names()), std::vector<std::string>{"ints.ply.damaged"});
 }
 
 TEST_F(Cli, ReplayAndDeleteAll) {
