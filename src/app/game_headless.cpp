@@ -99,12 +99,9 @@ int runHeadless(const Options& options) {
   }
 
   std::ifstream script;
-  if (options.script) {
-    script.open(*options.script);
-    if (!script) {
-      std::fprintf(stderr, "quayholm: cannot read the script %s\n", options.script->c_str());
-      return 1;
-    }
+  if (options.script && !game::openScript(*options.script, script, &error)) {
+    std::fprintf(stderr, "quayholm: %s\n", error.c_str());
+    return 1;
   }
 
   Session session(folder, options.renderScale);

@@ -255,10 +255,7 @@ int runWindow(const Options& options) {
   }
 
   std::ifstream script;
-  if (options.script) {
-    script.open(*options.script);
-    if (!script) return fail("cannot read the script " + *options.script);
-  }
+  if (options.script && !game::openScript(*options.script, script, &error)) return fail(error);
 
   const bool picture = options.screenshot.has_value();
   // A picture needs no screen: without a display SDL's offscreen driver gives

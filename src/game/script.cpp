@@ -18,6 +18,10 @@ namespace {
 
 constexpr int kFinger = 0;
 constexpr int kSecondFinger = 1;
+// The frame counter is an int: longer waits would wrap it and play nothing.
+constexpr double kMaxFrames = 2147483647.0;
+// The device clock runs from 1970 to the end of the year 9999.
+constexpr double kMaxClock = 253402300799.0;
 
 struct Failure {
   std::string message;
@@ -29,15 +33,18 @@ class Runner {
 
   void run(const std::string& command, std::istringstream& args) {
     if (command == "clock") {
-      host_.setClock(static_cast<int64_t>(number(args, "seconds")));
-    } else if (command == "wait") {
       const double s = number(args, "seconds");
-      if (s < 0) throw Failure{"wait needs a time of 0 or more"};
-      play(static_cast<int>(std::lround(s * 30.0)));
+      if (s < 0 || s > kMaxClock)
+        throw Failure{"clock needs a time from 0 to 253402300799 seconds (the end of the year 9999)"};
+      host_.setClock(static_cast<int64_t>(s));
+    } else if (command == "wait") {
+      play(framesOf(number(args, "seconds"), "wait"));
     } else if (command == "frames") {
-      const int n = integer(args, "count");
+      const double n = number(args, "count");
+      if (n != std::floor(n)) throw Failure{"frames needs a whole number"};
       if (n < 0) throw Failure{"frames needs a count of 0 or more"};
-      play(n);
+      if (n > kMaxFrames) throw Failure{"frames needs a count of at most 2147483647"};
+      play(static_cast<int>(n));
     } else if (command == "press") {
       press(word(args, "binding"));
     } else if (command == "tap") {
@@ -115,6 +122,14 @@ class Runner {
     if (v != std::floor(v) || std::fabs(v) > 1e9)
       throw Failure{std::string("expected a whole number (") + what + ")"};
     return static_cast<int>(v);
+  }
+  // Frames of a time in seconds, refused when the count would not fit.
+  static int framesOf(double seconds, const char* command) {
+    if (seconds < 0) throw Failure{std::string(command) + " needs a time of 0 or more"};
+    const double n = std::round(seconds * 30.0);
+    if (n > kMaxFrames)
+      throw Failure{std::string(command) + " needs a time of at most 71582788 seconds"};
+    return static_cast<int>(n);
   }
   static int optionalInt(std::istringstream& in, int fallback) {
     std::string w;
@@ -198,14 +213,14 @@ class Runner {
   }
 
   void turn(double seconds) {
-    if (seconds < 0) throw Failure{"turn needs a time of 0 or more"};
+    const int hold = framesOf(seconds, "turn");
     GameObject* button = engine().findObject("ButtonRotate");
     const UIRect* rect = button && button->activeInHierarchy() ? button->getComponent<UIRect>() : nullptr;
     if (!rect) throw Failure{"no turn button"};
     const vec4 r = rect->screenRect();
     const vec2 centre((r.x + r.z) * 0.5f, (r.y + r.w) * 0.5f);
     engine().input().fingerDown(kFinger, centre);
-    play(static_cast<int>(std::lround(seconds * 30.0)));
+    play(hold);
     engine().input().fingerUp(kFinger, centre);
     play(1);
   }
@@ -240,6 +255,20 @@ void playFrames(ScriptHost& host, int n) {
   }
 }
 
+bool openScript(const std::filesystem::path& path, std::ifstream& into, std::string* error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    if (error) *error = "the script " + path.string() + " is a folder, not a file";
+    return false;
+  }
+  into.open(path);
+  if (!into) {
+    if (error) *error = "cannot read the script " + path.string();
+    return false;
+  }
+  return true;
+}
+
 ScriptResult runScript(std::istream& script, ScriptHost& host,
                        const std::filesystem::path& baseDir) {
   Runner runner(host, baseDir);
@@ -257,6 +286,8 @@ ScriptResult runScript(std::istream& script, ScriptHost& host,
       return ScriptResult{false, number, f.message};
     }
   }
+  // A read that failed part way must not pass for the end of the script.
+  if (script.bad()) return ScriptResult{false, number + 1, "the script could not be read"};
   return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <iosfwd>
 #include <string>
 
@@ -42,6 +43,10 @@ struct ScriptResult {
   int line = 0;        // line of the failing command
   std::string error;   // what went wrong
 };
+
+// Opens a script for runScript; false with a message for a player when the
+// path is a folder or cannot be read.
+bool openScript(const std::filesystem::path& path, std::ifstream& into, std::string* error);
 
 // Runs every command of `script` on a game that has started and played its first
 // frame; relative dump paths are taken from `baseDir` (the entry points give the
