@@ -174,6 +174,11 @@ static class Interop {
       Console.Out.Write(Dump(args[1]));
       return 0;
     }
+    // Many folders at once, one dump a line: the kill test reads every folder it left.
+    if (args.Length >= 2 && args[0] == "dump-each") {
+      foreach (string dir in args.Skip(1)) Console.Out.Write(Dump(dir) + "\n");
+      return 0;
+    }
     if (args.Length == 3 && args[0] == "bench") {
       string dir = args[1];
       int n = int.Parse(args[2]);
@@ -193,7 +198,7 @@ static class Interop {
       Console.WriteLine("EncodeGrid " + Time(n * 10, () => { using (var m = new MemoryStream()) Bf.Serialize(m, grids[0]); }).ToString("F0", CultureInfo.InvariantCulture));
       return 0;
     }
-    Console.Error.WriteLine("usage: Interop batch ROOT N | dump DIR | bench DIR N");
+    Console.Error.WriteLine("usage: Interop batch ROOT N | dump DIR | dump-each DIR... | bench DIR N");
     return 2;
   }
 }

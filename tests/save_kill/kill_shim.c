@@ -1,0 +1,127 @@
+// Preloaded into the game by the kill test: counts the calls on the save folder
+// QH_KILL_DIR that make a save durable (write, fsync, rename) and ends the
+// process with SIGKILL right before the one numbered QH_KILL_AT, as a power cut
+// would. With QH_KILL_TALLY set it appends one line per call ("write -",
+// "fsync -", "rename TARGET") to that file. With QH_KILL_SNAPS set, each time a
+// save reaches its commit point (the journal renamed into place, or for a save
+// of one file without a journal, its NAME.new renamed to NAME) it copies what
+// that save leaves in the folder to QH_KILL_SNAPS/N, N the number of the call:
+// the files the journal names from NAME.new, the others as they are.
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static long calls;
+static long killAt = -1;
+static int tally = -1;
+static int ready;
+
+static void setUp(void) {
+  if (ready) return;
+  ready = 1;
+  const char* at = getenv("QH_KILL_AT");
+  if (at && *at) killAt = atol(at);
+  const char* t = getenv("QH_KILL_TALLY");
+  if (t && *t) tally = open(t, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+}
+
+static ssize_t (*realWrite)(int, const void*, size_t);
+
+// Only the save folder's calls count: the folder is the one named in QH_KILL_DIR.
+static int inFolder(const char* path) {
+  const char* dir = getenv("QH_KILL_DIR");
+  return dir && path && strncmp(path, dir, strlen(dir)) == 0;
+}
+
+static int fdInFolder(int fd) {
+  char link[64], target[4096];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t n = readlink(link, target, sizeof target - 1);
+  if (n <= 0) return 0;
+  target[n] = 0;
+  return inFolder(target);
+}
+
+static void count(const char* what, const char* detail) {
+  setUp();
+  ++calls;
+  if (tally >= 0) {
+    char line[4200];
+    int n = snprintf(line, sizeof line, "%s %s\n", what, detail ? detail : "-");
+    if (n > 0) realWrite(tally, line, (size_t)n);
+  }
+  if (calls == killAt) raise(SIGKILL);
+}
+
+ssize_t write(int fd, const void* buf, size_t n) {
+  if (!realWrite) realWrite = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
+  setUp();
+  if (fd != tally && fd > 2 && fdInFolder(fd)) count("write", NULL);
+  return realWrite(fd, buf, n);
+}
+
+int fsync(int fd) {
+  static int (*real)(int);
+  if (!real) real = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+  if (!realWrite) realWrite = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
+  if (fdInFolder(fd)) count("fsync", NULL);
+  return real(fd);
+}
+
+static const char* const kFiles[] = {"ints.ply",      "bools.ply",     "doubles.ply", "strings.ply",
+                                     "cubesByt.ply",  "colors.ply",    "specials.ply", "rotations.ply",
+                                     "unlocks.ply",   "unlocksCl.ply", "unlocksSp.ply"};
+
+static int copyFile(const char* from, const char* to) {
+  int in = open(from, O_RDONLY | O_CLOEXEC);
+  if (in < 0) return 0;
+  int out = open(to, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  char buf[65536];
+  ssize_t n;
+  while (out >= 0 && (n = read(in, buf, sizeof buf)) > 0) realWrite(out, buf, (size_t)n);
+  close(in);
+  if (out >= 0) close(out);
+  return 1;
+}
+
+static void snapshot(void) {
+  const long commits = calls;
+  const char* snaps = getenv("QH_KILL_SNAPS");
+  const char* dir = getenv("QH_KILL_DIR");
+  if (!snaps || !dir) return;
+  char to[4096], from[4096];
+  snprintf(to, sizeof to, "%s/%ld", snaps, commits);
+  mkdir(to, 0755);
+  for (size_t i = 0; i < sizeof kFiles / sizeof *kFiles; ++i) {
+    snprintf(to, sizeof to, "%s/%ld/%s", snaps, commits, kFiles[i]);
+    snprintf(from, sizeof from, "%s/%s.new", dir, kFiles[i]);
+    if (!copyFile(from, to)) {
+      snprintf(from, sizeof from, "%s/%s", dir, kFiles[i]);
+      copyFile(from, to);
+    }
+  }
+}
+
+int rename(const char* from, const char* to) {
+  static int (*real)(const char*, const char*);
+  if (!real) real = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
+  if (!realWrite) realWrite = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
+  if (!inFolder(to)) return real(from, to);
+  count("rename", to);
+  const int r = real(from, to);
+  if (r != 0) return r;
+  const size_t n = strlen(to), j = strlen("/save.journal"), f = strlen(from);
+  char journal[4096];
+  snprintf(journal, sizeof journal, "%s/save.journal", getenv("QH_KILL_DIR"));
+  if (n >= j && strcmp(to + n - j, "/save.journal") == 0)
+    snapshot();
+  else if (f > 4 && strcmp(from + f - 4, ".new") == 0 && access(journal, F_OK) != 0)
+    snapshot();
+  return r;
+}

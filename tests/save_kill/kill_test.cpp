@@ -1,0 +1,217 @@
+// The game killed with SIGKILL at every write, fsync and rename of its save
+// folder during a building session that starts with the first run, then
+// started again: the folder holds exactly the last completed save, every file
+// reads (in the reference serializer too), no leftover stays, and the town the
+// game rebuilds is that save's town.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kChunks = 4;  // separate tests, so ctest runs them side by side
+
+std::string readText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Ran {
+  int status = -1;
+  std::string out;
+};
+
+// Runs a program in `cwd` with extra environment, its output kept.
+Ran run(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& cwd) {
+  const fs::path outFile = cwd / ".out";
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(cwd.c_str()) != 0) ::_exit(127);
+    FILE* f = std::freopen(outFile.c_str(), "w", stdout);
+    if (!f || ::dup2(::fileno(stdout), 2) < 0) ::_exit(127);
+    for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  Ran r;
+  ::waitpid(pid, &r.status, 0);
+  r.out = readText(outFile);
+  fs::remove(outFile);
+  return r;
+}
+
+std::string dump(const fs::path& dir) {
+  const Ran r = run({QH_SAVE_TOOL, "dump", dir.string()}, {}, dir.parent_path());
+  EXPECT_EQ(r.status, 0) << r.out;
+  return r.out;
+}
+
+using Cell = std::tuple<int, int, int, int>;
+
+// The cells of the saved grid in a dump of the folder.
+std::set<Cell> savedTown(const std::string& folderDump) {
+  std::set<Cell> cells;
+  const auto at = folderDump.find("\"cubesByt\":{");
+  if (at == std::string::npos) return cells;
+  const auto end = folderDump.find("]}", at);
+  const std::string part = folderDump.substr(at, end - at);
+  const auto first = part.find("\"cells\":[");
+  for (size_t p = part.find('[', first + 9); p != std::string::npos; p = part.find('[', p + 1)) {
+    int x, y, z, v;
+    if (std::sscanf(part.c_str() + p, "[%d,%d,%d,%d]", &x, &y, &z, &v) == 4) cells.insert({x, y, z, v});
+  }
+  return cells;
+}
+
+// The cells of the town the game rebuilt, from its state dump.
+std::set<Cell> rebuiltTown(const std::string& state) {
+  std::set<Cell> cells;
+  const auto from = state.find("\"cells\":["), to = state.find("\"pieces\":");
+  for (size_t p = state.find("{\"X\":", from); p < to; p = state.find("{\"X\":", p + 1)) {
+    int x, y, z, v;
+    if (std::sscanf(state.c_str() + p, "{\"X\":%d,\"Y\":%d,\"Z\":%d,\"code\":%d", &x, &y, &z, &v) == 4)
+      cells.insert({x, y, z, v});
+  }
+  return cells;
+}
+
+// One uninterrupted session: every call it makes and a copy of each completed save.
+struct Reference {
+  fs::path root;
+  int calls = 0;
+  std::vector<int> commitPoints;   // call numbers of each save's commit point, in order
+  std::vector<std::string> saves;  // dump of the folder after 0, 1, 2, ... saves
+};
+
+const std::vector<std::string> preload(const fs::path& dir) {
+  return {std::string("LD_PRELOAD=") + QH_KILL_SHIM, "ASAN_OPTIONS=verify_asan_link_order=0",
+          "QH_KILL_DIR=" + dir.string()};
+}
+
+fs::path tempRoot(const std::string& name) {
+  static std::atomic<int> n{0};
+  fs::path p = fs::temp_directory_path() /
+               ("qh-kill-" + std::to_string(::getpid()) + "-" + std::to_string(n++) + "-" + name);
+  fs::remove_all(p);
+  fs::create_directories(p);
+  return p;
+}
+
+const Reference& reference() {
+  static const Reference ref = [] {
+    Reference r;
+    r.root = tempRoot("reference");
+    static const struct Sweep {
+      fs::path root;
+      ~Sweep() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+      }
+    } sweep{r.root};
+    const fs::path save = r.root / "save";
+    auto env = preload(save);
+    env.push_back("QH_KILL_TALLY=" + (r.root / "tally").string());
+    env.push_back("QH_KILL_SNAPS=" + (r.root / "snaps").string());
+    fs::create_directories(r.root / "snaps");
+    const Ran g = run({QH_GAME, "--headless", "--save-dir", save.string(), "--script", QH_SESSION}, env, r.root);
+    EXPECT_EQ(g.status, 0) << g.out;
+    std::istringstream tally(readText(r.root / "tally"));
+    for (std::string line; std::getline(tally, line);) ++r.calls;
+    for (const auto& e : fs::directory_iterator(r.root / "snaps"))
+      r.commitPoints.push_back(std::stoi(e.path().filename().string()));
+    std::sort(r.commitPoints.begin(), r.commitPoints.end());
+    fs::create_directories(r.root / "snaps" / "0");
+    r.saves.push_back(dump(r.root / "snaps" / "0"));
+    for (int point : r.commitPoints) r.saves.push_back(dump(r.root / "snaps" / std::to_string(point)));
+    return r;
+  }();
+  return ref;
+}
+
+class KilledSession : public ::testing::TestWithParam<int> {};
+
+TEST_P(KilledSession, RestartsFromTheLastCompletedSave) {
+  const Reference& ref = reference();
+  ASSERT_GE(ref.calls, 200) << "the session should offer at least 200 kill points";
+  ASSERT_GE(ref.commitPoints.size(), 15u);
+  const fs::path root = tempRoot("chunk" + std::to_string(GetParam()));
+  { std::ofstream(root / "check.txt") << "dump state.json\n"; }
+  std::vector<std::string> folders;
+
+  for (int at = 1 + GetParam(); at <= ref.calls; at += kChunks) {
+    SCOPED_TRACE("killed at call " + std::to_string(at));
+    const fs::path point = root / std::to_string(at), save = point / "save";
+    fs::create_directories(point);
+    auto env = preload(save);
+    env.push_back("QH_KILL_AT=" + std::to_string(at));
+    const Ran killed =
+        run({QH_GAME, "--headless", "--save-dir", save.string(), "--script", QH_SESSION}, env, point);
+    ASSERT_TRUE(WIFSIGNALED(killed.status) && WTERMSIG(killed.status) == SIGKILL) << killed.out;
+
+    size_t done = 0;
+    while (done < ref.commitPoints.size() && ref.commitPoints[done] < at) ++done;
+    // The start's own recovery, run by the inspector as an edit would run it.
+    const Ran held = run({QH_SAVE_TOOL, "has-int", save.string(), "game"}, {}, point);
+    ASSERT_EQ(held.status, 0) << held.out;
+    EXPECT_EQ(dump(save), ref.saves[done]) << "after " << done << " completed saves";
+
+    const Ran again = run({QH_GAME, "--headless", "--save-dir", save.string(), "--script",
+                           (root / "check.txt").string()}, {}, point);
+    ASSERT_EQ(again.status, 0) << again.out;
+    for (const auto& e : fs::directory_iterator(save)) {
+      const std::string n = e.path().filename().string();
+      EXPECT_EQ(n.find(".tmp"), std::string::npos) << n;
+      EXPECT_EQ(n.find(".new"), std::string::npos) << n;
+      EXPECT_EQ(n.find(".damaged"), std::string::npos) << n;
+      EXPECT_NE(n, "save.journal");
+    }
+    std::string state = readText(point / "state.json");
+    std::erase_if(state, [](char c) { return c == ' ' || c == '\n'; });
+    EXPECT_EQ(rebuiltTown(state), savedTown(ref.saves[done]));
+    EXPECT_NE(state.find("\"notice\":null"), std::string::npos) << "a kill is no damage";
+    const std::string after = dump(save);
+    EXPECT_EQ(after.find("damaged"), std::string::npos) << after;
+    folders.push_back(save.string());
+    if (::testing::Test::HasFatalFailure()) break;
+  }
+
+#if defined(QH_MONO) && defined(QH_INTEROP_EXE)
+  // The reference serializer reads every folder as the game's reader does.
+  std::vector<std::string> args = {QH_MONO, QH_INTEROP_EXE, "dump-each"};
+  args.insert(args.end(), folders.begin(), folders.end());
+  const Ran mono = run(args, {}, root);
+  ASSERT_EQ(mono.status, 0) << mono.out;
+  std::istringstream lines(mono.out);
+  size_t i = 0;
+  for (std::string line; std::getline(lines, line); ++i) {
+    ASSERT_LT(i, folders.size());
+    EXPECT_EQ(line + "\n", dump(folders[i])) << folders[i];
+  }
+  EXPECT_EQ(i, folders.size());
+#else
+  std::printf("mono not found: the reference serializer's reading is not checked\n");
+#endif
+  if (!::testing::Test::HasFailure()) fs::remove_all(root);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, KilledSession, ::testing::Range(0, kChunks));
+
+}  // namespace
