@@ -191,6 +191,7 @@ class Admin : public qh::Component {
   qh::Sequence startLevel();
   bool grantStarterUnlocks();
   void buttonSaveNotice();  // the save banner: try a failed save again, or close it
+  qh::Sequence saveNoticeTapped();
 
   // ---- town rebuild ----
   void buildInit();

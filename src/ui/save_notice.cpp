@@ -29,8 +29,13 @@ void SaveNotice::refresh() {
   gameObject().setActive(!key.empty());
 }
 
-// A failed save is tried again; a notice about kept files has been read.
-void Admin::buttonSaveNotice() {
+// A failed save is tried again; a notice about kept files has been read. Both
+// wait for the next frame: a banner gone within its own tap would let the same
+// release reach the town under it.
+void Admin::buttonSaveNotice() { startSequence(saveNoticeTapped()); }
+
+Sequence Admin::saveNoticeTapped() {
+  co_await nextFrame();
   if (PlayerData::status().failing)
     PlayerData::retrySaves();
   else

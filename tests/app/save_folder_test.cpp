@@ -1,5 +1,6 @@
 // Where the game keeps the town: the folder rules and the check before any save is read.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -48,6 +49,33 @@ TEST_F(PreparedSaveFolder, IsMadeAndLeavesTheSaveFilesAlone) {
   std::ifstream in(folder / "ints.ply", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "player data");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "no probe left behind";
+}
+
+TEST_F(PreparedSaveFolder, ClearsTheProbesOfEarlierStarts) {
+  auto folder = root / "q";
+  std::filesystem::create_directories(folder);
+  for (const char* old : {".write-check-123", ".write-check-99999", ".write-check"})
+    std::ofstream(folder / old) << "ok";
+  std::string err;
+  ASSERT_TRUE(prepareSaveFolder(folder, &err)) << err;
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+TEST_F(PreparedSaveFolder, ThatIsFullSaysSo) {
+  auto folder = root / "full";
+  std::filesystem::create_directories(folder);
+  if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k") != 0)
+    GTEST_SKIP() << "cannot mount a small tmpfs here";
+  {
+    std::ofstream fill(folder / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (fill.write(block.data(), static_cast<std::streamsize>(block.size())) && fill.flush()) {
+    }
+  }
+  std::string err;
+  EXPECT_FALSE(prepareSaveFolder(folder, &err));
+  EXPECT_NE(err.find("no space left"), std::string::npos) << err;
+  ::umount2(folder.c_str(), MNT_DETACH);
 }
 
 TEST_F(PreparedSaveFolder, ThatCannotBeMadeIsAClearError) {

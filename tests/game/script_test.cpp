@@ -94,6 +94,14 @@ TEST_F(Scripted, StopsAtTheFirstBadLine) {
       {"tap 5 0 5 0 1 0\n", 1, "no face"},
       {"frames 2 3\n", 1, "unexpected"},
       {"\n# only a note\ndrag 1 2 3\n", 3, "missing"},
+      // Times and counts the game cannot play or keep are refused, not skipped.
+      {"wait 1\nwait 1e12\n", 2, "at most 71582788 seconds"},
+      {"wait 71582788.3\n", 1, "at most 71582788 seconds"},
+      {"turn 1e9\n", 1, "at most 71582788 seconds"},
+      {"frames 99999999999999\n", 1, "at most 2147483647"},
+      {"frames 2.5\n", 1, "whole number"},
+      {"clock 1e300\n", 1, "253402300799"},
+      {"clock -1\n", 1, "253402300799"},
   };
   for (const auto& c : cases) {
     const auto r = play(c.script);
@@ -130,6 +138,15 @@ TEST_F(Scripted, SharesAndVisitsATownAndGoesHome) {
   EXPECT_EQ(bad.line, 1);
   EXPECT_NE(bad.error.find("town code"), std::string::npos) << bad.error;
   Admin::endVisit();
+}
+
+TEST_F(Scripted, AFolderIsNoScript) {
+  std::ifstream in;
+  std::string error;
+  EXPECT_FALSE(game::openScript(saveDir(), in, &error));
+  EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
+  EXPECT_FALSE(game::openScript(saveDir() / "none.txt", in, &error));
+  EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
 }
 
 TEST_F(Scripted, GesturesReachTheCamera) {

@@ -17,4 +17,11 @@ if(TARGET quayholm)
   add_test(NAME game_headless_unusable_save_dir
     COMMAND $<TARGET_FILE:quayholm> --headless --save-dir /proc/quayholm-nowhere --after 0.1)
   set_tests_properties(game_headless_unusable_save_dir PROPERTIES LABELS game WILL_FAIL TRUE)
+
+  # A folder given as the script runs nothing, so it must not pass for a session.
+  add_test(NAME game_headless_script_is_a_folder
+    COMMAND $<TARGET_FILE:quayholm> --headless --save-dir ${QH_SESSION_DIR}/script_folder
+      --script ${CMAKE_CURRENT_SOURCE_DIR}/game/sessions)
+  set_tests_properties(game_headless_script_is_a_folder PROPERTIES LABELS game
+    PASS_REGULAR_EXPRESSION "is a folder")
 endif()
