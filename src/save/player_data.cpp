@@ -165,12 +165,18 @@ std::string SaveStatus::noticeKey() const {
   return key;
 }
 
+// Every start of the scene sets the folder. A save that failed before a reload
+// of the same folder is still owed, and still told; what a start set aside is
+// told by that start.
 void PlayerData::setSaveFolder(std::filesystem::path folder) {
   Config& c = config();
+  if (folder != c.folder) {
+    c.pending.clear();
+    c.status = {};
+  }
   c.folder = std::move(folder);
   c.recovered = false;
-  c.pending.clear();
-  c.status = {};
+  c.status.setAside.clear();
 }
 const std::filesystem::path& PlayerData::saveFolder() { return config().folder; }
 void PlayerData::setOnSaved(std::function<void()> onSaved) { config().onSaved = std::move(onSaved); }
