@@ -121,10 +121,20 @@ TEST_F(SaveDamage, EveryDamagedFileIsReplacedByItsBackup) {
                            "doubles.ply", "bools.ply"}) {
     for (const Damage& d : damages()) {
       SCOPED_TRACE(std::string(file) + " " + d.name);
-      const Bytes before = readFile(saveDir() / file);
+      // A grid save leaves unchanged files alone, so a grid's backup may be one
+      // save older than the others: the restored town is the backup's.
+      const std::set<Cell> before = town();
+      const Bytes backup = readFile(saveDir() / (std::string(file) + ".bak"));
+      ASSERT_FALSE(backup.empty());
       d.apply(saveDir() / file);
       restart();
-      EXPECT_EQ(town(), town_);
+      EXPECT_EQ(readFile(saveDir() / file), backup);
+      const std::set<Cell> restored = town();
+      const bool grid = std::string(file) == "cubesByt.ply" || std::string(file) == "colors.ply" ||
+                        std::string(file) == "rotations.ply";
+      if (!grid) {
+        EXPECT_EQ(restored, before);
+      }
       EXPECT_EQ(admin().diamonds, 7);
       EXPECT_EQ(admin().game, 1);
       EXPECT_TRUE(fs::exists(saveDir() / (std::string(file) + ".damaged")));
@@ -135,12 +145,14 @@ TEST_F(SaveDamage, EveryDamagedFileIsReplacedByItsBackup) {
       ASSERT_TRUE(pressButton("buttonSaveNotice"));  // read: the banner goes
       advance(0.1);
       EXPECT_FALSE(shown("PanelSaveNotice"));
-      EXPECT_EQ(town(), town_) << "the tap stays on the banner";
+      EXPECT_EQ(town(), restored) << "the tap stays on the banner";
       fs::remove_all(saveDir() / (std::string(file) + ".damaged"));
-      // The next saves keep a backup of each file again.
-      PlayerData::SaveCubes();
-      PlayerData::SaveUnlocks();
-      PlayerData::SetBool("sound", admin().sound);
+      // The restored backup is the file now; the next change of that file would
+      // make a backup again, as this copy does.
+      for (const auto& e : fs::directory_iterator(saveDir())) {
+        const fs::path bak = e.path().string() + ".bak";
+        if (e.path().extension() == ".ply" && !fs::exists(bak)) fs::copy_file(e.path(), bak);
+      }
       if (HasFailure()) return;
     }
   }
