@@ -184,7 +184,7 @@ const std::vector<std::string>& saveFileNames() {
   return names;
 }
 
-uint32_t crc32(const std::vector<uint8_t>& bytes) {
+uint32_t crc32(const uint8_t* data, size_t size) {
   static const std::array<uint32_t, 256> table = [] {
     std::array<uint32_t, 256> t{};
     for (uint32_t i = 0; i < 256; ++i) {
@@ -195,7 +195,7 @@ uint32_t crc32(const std::vector<uint8_t>& bytes) {
     return t;
   }();
   uint32_t c = 0xFFFFFFFFu;
-  for (uint8_t b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
+  for (size_t i = 0; i < size; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }
 

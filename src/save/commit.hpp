@@ -46,6 +46,8 @@ std::filesystem::path damagedName(const std::filesystem::path& file);
 // The names of the eleven save files, in the order the reset writes them.
 const std::vector<std::string>& saveFileNames();
 
-uint32_t crc32(const std::vector<uint8_t>& bytes);
+// CRC-32 (the zlib polynomial), shared by the journal and the town codes.
+uint32_t crc32(const uint8_t* data, size_t size);
+inline uint32_t crc32(const std::vector<uint8_t>& bytes) { return crc32(bytes.data(), bytes.size()); }
 
 }  // namespace qh::save

@@ -12,6 +12,8 @@
 // Rows of equal blocks along Z pack into one record, so a full town stays a few KB.
 #include "save/town_code.hpp"
 
+#include "save/commit.hpp"
+
 #include <array>
 #include <fstream>
 #include <system_error>
@@ -24,20 +26,7 @@ constexpr size_t kCells = static_cast<size_t>(LX) * LY * LZ;
 constexpr char kAlphabet[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
-uint32_t crc32(const uint8_t* p, size_t n) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  uint32_t c = 0xFFFFFFFFu;
-  for (size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
+using save::crc32;
 
 void putVarint(std::string& out, size_t v) {
   while (v >= 0x80) {
