@@ -262,6 +262,30 @@ EMSCRIPTEN_KEEPALIVE int qh_press(const char* binding) {
   return 1;
 }
 
+// Every shown button: its binding and its screen rect (device pixels, origin
+// bottom-left), for the page's checks of touch sizes and the safe area.
+EMSCRIPTEN_KEEPALIVE const char* qh_buttons_json() {
+  static std::string out;
+  out = "[]";
+  if (!game || !game->engine) return out.c_str();
+  std::ostringstream o;
+  o << "[";
+  bool first = true;
+  for (qh::GameObject* obj : game->engine->allObjects()) {
+    if (!obj->activeInHierarchy()) continue;
+    auto* b = obj->getComponent<qh::UIButton>();
+    auto* r = obj->getComponent<qh::UIRect>();
+    if (!b || !r) continue;
+    const qh::vec4 s = r->screenRect();
+    o << (first ? "" : ",") << "{\"binding\":\"" << b->binding << "\",\"name\":\"" << obj->name()
+      << "\",\"rect\":[" << s.x << "," << s.y << "," << s.z << "," << s.w << "]}";
+    first = false;
+  }
+  o << "]";
+  out = o.str();
+  return out.c_str();
+}
+
 // Where a world point shows on the screen (device pixels, origin bottom-left).
 EMSCRIPTEN_KEEPALIVE const char* qh_world_to_screen(float x, float y, float z) {
   static std::string out;

@@ -28,6 +28,7 @@
 #include "roofs/roof_parts.hpp"
 #include "ui/ambience.hpp"
 #include "ui/camera.hpp"
+#include "ui/loading.hpp"
 #include "ui/menus.hpp"
 #include "ui/reminders.hpp"
 #include "ui/save_notice.hpp"
@@ -364,30 +365,31 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   a.pointFRight = ui.rect(canvasObj, "pointFRight", {250, 0}, {10, 10}, {1, 0.5f}).handle();
   auto tool = [&](const char* name, float y, const char* op, SpriteRef look, Admin::GO& field,
                   Admin::Image* img, int palette) {
-    GameObject& b = ui.button(right, name, {0, y}, {130, 130}, op, look);
+    // A finger wide even while it shows pressed, at nine tenths.
+    GameObject& b = ui.button(right, name, {0, y}, {145, 145}, op, look);
     field = b.handle();
-    if (img) *img = ui.image(b, std::string("image") + (name + 6), {0, 0}, {100, 100}, look);
+    if (img) *img = ui.image(b, std::string("image") + (name + 6), {0, 0}, {110, 110}, look);
     if (palette >= 0)
       ui.button(right, std::string("More") + (name + 6), {-150, y}, {70, 70},
                 "chooseMat:" + std::to_string(palette), s.more);
   };
-  tool("ButtonSelect", 400, "buttonSelect", s.select, a.ButtonSelect, nullptr, -1);
-  tool("ButtonDelete", 260, "buttonDelete", s.erase, a.ButtonDelete, nullptr, -1);
-  tool("ButtonWall", 120, "buttonWall", s.walls[0], a.ButtonWall, &a.imageWall, 0);
-  tool("ButtonWindow", -20, "buttonWindow", s.windows[0], a.ButtonWindow, &a.imageWindow, 1);
-  tool("ButtonRoof", -160, "buttonRoof", s.roofs[0], a.ButtonRoof, &a.imageRoof, 2);
+  tool("ButtonSelect", 450, "buttonSelect", s.select, a.ButtonSelect, nullptr, -1);
+  tool("ButtonDelete", 300, "buttonDelete", s.erase, a.ButtonDelete, nullptr, -1);
+  tool("ButtonWall", 150, "buttonWall", s.walls[0], a.ButtonWall, &a.imageWall, 0);
+  tool("ButtonWindow", 0, "buttonWindow", s.windows[0], a.ButtonWindow, &a.imageWindow, 1);
+  tool("ButtonRoof", -150, "buttonRoof", s.roofs[0], a.ButtonRoof, &a.imageRoof, 2);
   tool("ButtonOrnament", -300, "buttonOrnament", s.ornaments[0], a.ButtonOrnament,
        &a.imageOrnament, 3);
   a.ButtonSelect->setLocalScale(vec3(0.9f, 0.9f, 0));  // the select tool starts pressed
 
   // Hold to turn the town, and beside it the way it turns.
-  GameObject& turn = ui.rect(right, "ButtonRotate", {0, -440}, {kFingerSize, kFingerSize});
+  GameObject& turn = ui.rect(right, "ButtonRotate", {0, -450}, {kFingerSize, kFingerSize});
   turn.addComponent<UIImage>().sprite = s.rotate;
   auto& rotate = turn.addComponent<ButtonRotate>();
   rotate.Camera = rig.handle();
   rotate.imgButton = ui.image(turn, "arrow", {0, 0}, {100, 100}, s.turnArrow).gameObject().handle();
   rotate.imgButton->setLocalScale(vec3(-1, 1, 1));
-  GameObject& dir = ui.rect(right, "ButtonDirection", {-150, -440}, {kFingerSize, kFingerSize});
+  GameObject& dir = ui.rect(right, "ButtonDirection", {-150, -450}, {kFingerSize, kFingerSize});
   dir.addComponent<UIImage>().sprite = s.direction;
   auto& dirButton = dir.addComponent<UIButton>();
   dirButton.binding = "changeDireccion";
@@ -688,7 +690,7 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
 
   // Hint pointers beside the gold button, the select tool and the diamond button.
   hintPointer(ui, top, "Gold", {-560, -120}, {-560, -160}, a.pointerGold, a.point1Gold, a.point2Gold);
-  hintPointer(ui, right, "Select", {-150, 400}, {-190, 400}, a.pointerSelect, a.point1Select,
+  hintPointer(ui, right, "Select", {-150, 450}, {-190, 450}, a.pointerSelect, a.point1Select,
               a.point2Select, s.pointerSide);
   hintPointer(ui, top, "Diamonds", {200, -120}, {200, -160}, a.pointerDiamonds, a.point1Diamonds,
               a.point2Diamonds);
@@ -705,9 +707,9 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
                       childNamed(top, "ButtonShop"),    childNamed(top, "ButtonMenu"),
                       turn.handle(),                    dir.handle()};
   // At the building tools: beside the wall button, with the words to its left.
-  hintPointer(ui, right, "Gui", {-160, 120}, {-200, 120}, tutorial.pointerGui, tutorial.point0Gui,
+  hintPointer(ui, right, "Gui", {-160, 150}, {-200, 150}, tutorial.pointerGui, tutorial.point0Gui,
               tutorial.pointFGui, s.pointerSide);
-  tutorial.textGui = bubble(ui, right, "tutorialTextGui", {-560, 120}, "tutorial.pick");
+  tutorial.textGui = bubble(ui, right, "tutorialTextGui", {-560, 150}, "tutorial.pick");
   // At the open sea in the middle of the screen.
   hintPointer(ui, tut, "Map", {0, 60}, {0, 110}, tutorial.pointerMap, tutorial.point0Map,
               tutorial.pointFMap);
@@ -751,6 +753,14 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   cover.color = Color(0.2f, 0.35f, 0.5f, 1);
   cover.raycastTarget = true;
   a.PanelLoad = load.handle();
+  // The game's name and a bar that fills while the town is made ready.
+  ui.text(load, "loadTitle", {0, 120}, {1200, 200}, "Quayholm", 130);
+  const float barWidth = 600;
+  ui.image(load, "loadBar", {0, -60}, {barWidth + 16, 40}, nullptr).color = Color(1, 1, 1, 0.3f);
+  UIImage& fill = ui.image(load, "loadFill", {0, -60}, {0, 24}, nullptr);
+  auto& progress = load.addComponent<LoadingCover>();
+  progress.fill = fill.gameObject().handle();
+  progress.width = barWidth;
 }
 
 void buildMain(Engine& e) {

@@ -18,6 +18,13 @@ constexpr double kWheelMinSpread = 20.0;
 constexpr double kWheelPixelsPerNotch = 0.4;
 constexpr double kWheelIdleSeconds = 0.25;
 
+// The page's safe-area insets in CSS pixels (left, bottom, right, top), as the
+// shell measures env(safe-area-inset-*).
+EM_JS(double, qh_js_inset, (int side), {
+  var i = Module.qhSafeInsets;
+  return i ? (i[side] || 0) : 0;
+});
+
 EM_BOOL touchCb(int type, const EmscriptenTouchEvent* e, void* user) {
   return static_cast<WebCanvas*>(user)->onTouch(type, *e) ? EM_TRUE : EM_FALSE;
 }
@@ -105,6 +112,7 @@ void WebCanvas::beginFrame(double nowSeconds) {
   s.width = width_;
   s.height = height_;
   s.dpi = 96.0f * ratio_;
+  for (int side = 0; side < 4; ++side) s.safeInsets[side] = static_cast<float>(qh_js_inset(side) * ratio);
 
   // The wheel's two fingers: put down, then moved a frame later, then lifted
   // once the wheel has been still for a moment.

@@ -1,0 +1,122 @@
+// The interface on phones: every button a finger wide and inside the safe area,
+// held sideways and upright, at pixel ratios 1, 2 and 3; a drag moves the town
+// alike at every density.
+import { describe, before, after, test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  startServer, launchBrowser, newContext, waitForGame, state, frames, Fingers,
+} from './harness.mjs';
+
+// A notched phone: the notch's side and the home bar are inset.
+const LAYOUTS = [
+  { name: 'sideways', width: 844, height: 390, touch: true, insets: { left: 47, right: 47, top: 0, bottom: 21 } },
+  // Upright without touch: a narrow desktop window (a phone held upright is asked to turn).
+  { name: 'upright', width: 390, height: 844, touch: false, insets: { left: 0, right: 0, top: 47, bottom: 34 } },
+];
+const RATIOS = [1, 2, 3];
+const FINGER = 44;  // CSS pixels
+
+let server;
+let browser;
+const dragged = new Map();  // pixel ratio -> how far the town moved
+
+// One page at a time: a software-drawn page at pixel ratio 3 is heavy.
+async function withLayout(layout, ratio, play) {
+  const context = await newContext(browser, {
+    viewport: { width: layout.width, height: layout.height }, deviceScaleFactor: ratio,
+    hasTouch: layout.touch, isMobile: layout.touch, locale: 'en-GB',
+  });
+  try {
+    const page = await context.newPage();
+    page.errors = [];
+    page.on('pageerror', (e) => page.errors.push(String(e)));
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: layout.insets });
+    await page.goto(server.url);
+    await waitForGame(page);
+    const want = [layout.insets.left, layout.insets.bottom, layout.insets.right, layout.insets.top];
+    await page.waitForFunction((w) => JSON.stringify(Module.qhSafeInsets) === JSON.stringify(w), want,
+      { timeout: 5000, polling: 100 });
+    await frames(page, 3);
+    await play({ page, layout, ratio });
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+  }
+}
+
+// Every shown button in CSS pixels from the page's top-left.
+async function buttons(page, ratio) {
+  const list = JSON.parse(await page.evaluate(() => Module.ccall('qh_buttons_json', 'string', [], [])));
+  const cssHeight = await page.evaluate(() => document.getElementById('canvas').clientHeight);
+  return list.map((b) => ({
+    name: b.name, binding: b.binding,
+    left: b.rect[0] / ratio, right: b.rect[2] / ratio,
+    top: cssHeight - b.rect[3] / ratio, bottom: cssHeight - b.rect[1] / ratio,
+  }));
+}
+
+function checkButtons(list, { layout, ratio }, what) {
+  const { width, height, insets } = layout;
+  assert.ok(list.length > 0, `${what}: buttons shown`);
+  const e = 0.5;  // rounding of device pixels
+  for (const b of list) {
+    const where = `${what} ${layout.name} @${ratio}: ${b.name} (${b.binding}) at ` +
+      `${b.left.toFixed(1)},${b.top.toFixed(1)}..${b.right.toFixed(1)},${b.bottom.toFixed(1)}`;
+    assert.ok(b.left >= insets.left - e && b.right <= width - insets.right + e, `${where} inside the safe area`);
+    assert.ok(b.top >= insets.top - e && b.bottom <= height - insets.bottom + e, `${where} inside the safe area`);
+    if (layout.touch) {
+      assert.ok(b.right - b.left >= FINGER - 0.01 && b.bottom - b.top >= FINGER - 0.01,
+        `${where}: ${(b.right - b.left).toFixed(1)} x ${(b.bottom - b.top).toFixed(1)}, a finger is ${FINGER}`);
+    }
+  }
+}
+
+before(async () => {
+  server = await startServer();
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+describe('buttons against the safe area', () => {
+  for (const layout of LAYOUTS) {
+    test(`${layout.name}, ${layout.width} x ${layout.height}, pixel ratios ${RATIOS.join(', ')}`, async () => {
+      for (const ratio of RATIOS) {
+        await withLayout(layout, ratio, async (p) => {
+          const s = await state(p.page);
+          assert.deepEqual(s.screen, [layout.width * ratio, layout.height * ratio]);
+          checkButtons(await buttons(p.page, ratio), p, 'the main interface');
+          const fingers = layout.touch ? await Fingers.on(p.page) : null;
+          // The same drag at ratios 1 and 3, on the open sea.
+          if (layout.touch && ratio !== 2) {
+            const before = await state(p.page);
+            await fingers.gesture([{ x: 330, y: 220 }], [{ x: 490, y: 260 }]);
+            const after = await state(p.page);
+            dragged.set(ratio, [after.camera.x - before.camera.x, after.camera.z - before.camera.z]);
+          }
+          // A palette too: its entries and its close button.
+          const more = (await buttons(p.page, ratio)).find((b) => b.binding === 'chooseMat:4');
+          const at = { x: (more.left + more.right) / 2, y: (more.top + more.bottom) / 2 };
+          if (fingers) await fingers.tap(at);
+          else await p.page.mouse.click(at.x, at.y);
+          await p.page.waitForFunction(() => JSON.parse(Module.ccall('qh_buttons_json', 'string', [], []))
+            .some((b) => b.binding === 'buttonsColors:0'), null, { timeout: 5000 });
+          await p.page.waitForTimeout(400);  // the palette's opening
+          checkButtons((await buttons(p.page, ratio)).filter((b) => /^buttonsColors|^buttonColor$/.test(b.binding)),
+            p, 'the colour palette');
+        });
+      }
+    });
+  }
+});
+
+test('the same drag in CSS pixels moves the town alike at pixel ratios 1 and 3', () => {
+  const a = dragged.get(1), b = dragged.get(3);
+  assert.ok(a && b, 'both drags were played');
+  const length = Math.hypot(a[0], a[1]);
+  assert.ok(length > 0.5, `the town moved: ${JSON.stringify([a, b])}`);
+  assert.ok(Math.hypot(a[0] - b[0], a[1] - b[1]) < 0.05 * length, `alike: ${JSON.stringify([a, b])}`);
+});
