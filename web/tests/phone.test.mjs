@@ -4,7 +4,7 @@
 import { describe, before, after, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  startServer, launchBrowser, newContext, waitForGame, state, frames, Fingers,
+  startServer, launchBrowser, newContext, waitForGame, waitForState, state, frames, Fingers, buttonCentre,
 } from './harness.mjs';
 
 // A notched phone: the notch's side and the home bar are inset.
@@ -56,6 +56,19 @@ async function buttons(page, ratio) {
   }));
 }
 
+// A first visit as a player plays it: the tutorial's wall tool, then one piece
+// on the sea, and the whole interface comes back.
+async function finishTutorial(page, layout, fingers) {
+  const tap = (at) => (fingers ? fingers.tap(at) : page.mouse.click(at.x, at.y));
+  await tap(await buttonCentre(page, 'buttonWall'));
+  await waitForState(page, (s) => !s.select && s.type !== 0, 'a building tool');
+  await tap({ x: layout.width / 2, y: layout.height / 2 });
+  await waitForState(page, (s) => s.crowns > 0, 'the first piece');
+  await page.waitForFunction(() => !JSON.parse(Module.ccall('qh_game_json', 'string', [], [])).panels.tutorial,
+    null, { timeout: 10000, polling: 100 });
+  await page.waitForTimeout(600);  // the interface's way back in
+}
+
 function checkButtons(list, { layout, ratio }, what) {
   const { width, height, insets } = layout;
   assert.ok(list.length > 0, `${what}: buttons shown`);
@@ -88,8 +101,10 @@ describe('buttons against the safe area', () => {
         await withLayout(layout, ratio, async (p) => {
           const s = await state(p.page);
           assert.deepEqual(s.screen, [layout.width * ratio, layout.height * ratio]);
-          checkButtons(await buttons(p.page, ratio), p, 'the main interface');
+          checkButtons(await buttons(p.page, ratio), p, 'the tutorial');
           const fingers = layout.touch ? await Fingers.on(p.page) : null;
+          await finishTutorial(p.page, layout, fingers);
+          checkButtons(await buttons(p.page, ratio), p, 'the main interface');
           // The same drag at ratios 1 and 3, on the open sea.
           if (layout.touch && ratio !== 2) {
             const before = await state(p.page);
