@@ -33,6 +33,7 @@
 #include "ui/reminders.hpp"
 #include "ui/save_notice.hpp"
 #include "ui/sky.hpp"
+#include "ui/tool_tip.hpp"
 #include "ui/tutorial.hpp"
 #include "content/palette.hpp"
 
@@ -274,6 +275,26 @@ struct Ui {
       label(o, "title", {0, size.y * 0.5f - 70.0f}, {size.x - 220.0f, 80.0f}, title, 52.0f);
     return o;
   }
+  // A tool-bar button's name on a dark plate in `column`, at height `y`, growing from
+  // `edge` toward `side`; shown while the button is held. The plate takes no taps,
+  // so the town under it still builds.
+  std::shared_ptr<ToolTip::GO> tipShowing = std::make_shared<ToolTip::GO>();
+  static constexpr float kTipHeight = 84.0f;
+  void toolTip(GameObject& button, GameObject& column, float edge, float side, float y,
+               const std::string& key) {
+    const vec2 size(kTipHeight * 2.0f, kTipHeight);
+    UIImage& plate = image(column, "tip" + button.name().substr(6), {edge + side * size.x * 0.5f, y}, size,
+                           sprites().plate);
+    plate.color = Color(0.12f, 0.2f, 0.32f, 0.92f);
+    label(plate.gameObject(), "text", {0, 0}, size - vec2(2 * ToolTip::kPadding, 10), key, 40.0f,
+          Color(1, 1, 1, 1));
+    plate.gameObject().setActive(false);
+    auto& t = button.addComponent<ToolTip>();
+    t.tip = plate.gameObject().handle();
+    t.edge = edge;
+    t.side = side;
+    t.showing = tipShowing;
+  }
   // The round close cross in a panel's top right corner.
   void closeButton(GameObject& panel, vec2 size, const std::string& binding) {
     button(panel, "Close", {size.x * 0.5f - 70.0f, size.y * 0.5f - 70.0f}, {80, 80}, binding,
@@ -418,9 +439,31 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   a.ButtonUndo = ui.button(left, "ButtonUndo", {0, -215}, {110, 110}, "buttonUndo", s.undo).handle();
   a.ButtonRedo = ui.button(left, "ButtonRedo", {0, -330}, {110, 110}, "buttonRedo", s.redo).handle();
 
+  // Each button's name beside it while it is held, toward the middle of the screen
+  // and clear of the palette buttons. The first tool's row reaches the end of the
+  // top bar, so its name hangs just under the bar.
+  const float tipTop = 1080.0f * 0.5f - (70.0f + kFingerSize * 0.5f) - 5.0f - Ui::kTipHeight * 0.5f;
+  auto rightTip = [&](const char* name, const char* key, bool besidePalette) {
+    GameObject& b = *right.find(name);
+    const float edge = besidePalette ? -150.0f - kFingerSize * 0.5f - 10.0f : -85.0f;
+    ui.toolTip(b, right, edge, -1, std::min(b.localPosition().y, tipTop), key);
+  };
+  rightTip("ButtonSelect", "tool.select", false);
+  rightTip("ButtonDelete", "tool.delete", false);
+  rightTip("ButtonWall", "tool.wall", true);
+  rightTip("ButtonWindow", "tool.window", true);
+  rightTip("ButtonRoof", "tool.roof", true);
+  rightTip("ButtonOrnament", "tool.ornament", true);
+  rightTip("ButtonRotate", "tool.rotate", true);
+  rightTip("ButtonDirection", "tool.direction", true);
+  for (auto [b, key] : {std::pair{&specials, "tool.special"}, {a.ButtonUndo.get(), "tool.undo"},
+                        {a.ButtonRedo.get(), "tool.redo"}})
+    ui.toolTip(*b, left, 85.0f, 1, b->localPosition().y, key);
+
   // Palettes.
   struct PaletteDef {
     const char* name;
+    const char* title;
     const char* op;
     int count;
     int perRow;
@@ -429,17 +472,17 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   };
   const std::vector<SpriteRef> roofLook = {s.roofs[0], s.roofs[1], s.roofs[2], s.locked};
   PaletteDef defs[7] = {
-      {"PaletteWalls", "buttonsWalls", 6, 3, &a.imageWalls, lockedLook(s.walls, 1)},
-      {"PaletteWindows", "buttonsWindows", 6, 3, &a.imageWindows, lockedLook(s.windows, 1)},
-      {"PaletteRoofs", "buttonsRoofs", 4, 4, &a.imageRoofs, roofLook},
-      {"PaletteOrnaments", "buttonsOrnaments", 4, 4, &a.imageOrnaments, lockedLook(s.ornaments, 1)},
-      {"PaletteColors", "buttonsColors", 12, 6, &a.imageColors, lockedLook(s.colors, 1)},
-      {"PaletteSpecials", "buttonsSpecials", 5, 5, &a.imageSpecials1, lockedLook(s.specials1, 1)},
-      {"PaletteRoofSpecials", "buttonsSpecials", 4, 4, &a.imageSpecials2, lockedLook(s.specials2, 0)},
+      {"PaletteWalls", "tool.wall", "buttonsWalls", 6, 3, &a.imageWalls, lockedLook(s.walls, 1)},
+      {"PaletteWindows", "tool.window", "buttonsWindows", 6, 3, &a.imageWindows, lockedLook(s.windows, 1)},
+      {"PaletteRoofs", "tool.roof", "buttonsRoofs", 4, 4, &a.imageRoofs, roofLook},
+      {"PaletteOrnaments", "tool.ornament", "buttonsOrnaments", 4, 4, &a.imageOrnaments, lockedLook(s.ornaments, 1)},
+      {"PaletteColors", "tool.color", "buttonsColors", 12, 6, &a.imageColors, lockedLook(s.colors, 1)},
+      {"PaletteSpecials", "tool.special", "buttonsSpecials", 5, 5, &a.imageSpecials1, lockedLook(s.specials1, 1)},
+      {"PaletteRoofSpecials", "tool.roofSpecial", "buttonsSpecials", 4, 4, &a.imageSpecials2, lockedLook(s.specials2, 0)},
   };
   for (int i = 0; i < 7; ++i) {
     PaletteDef& d = defs[i];
-    GameObject& p = ui.panel(canvasObj, d.name, {1000, 520});
+    GameObject& p = ui.panel(canvasObj, d.name, {1000, 520}, d.title);
     a.materials[static_cast<size_t>(i)] = p.handle();
     *d.images = paletteEntries(ui, p, d.op, d.count, d.look, d.perRow);
     // Closing a palette without a choice.

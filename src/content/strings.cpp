@@ -25,6 +25,10 @@ const Row kRows[] = {
     {"tool.color", {"颜色", "Colours", "Couleurs", "Farben", "色", "색상", "Cores", "Цвета", "Colores", "Renkler"}},
     {"tool.special", {"特殊", "Specials", "Spéciaux", "Extras", "特別", "특수", "Especiais", "Особые", "Especiales", "Özel"}},
     {"tool.rotate", {"旋转", "Turn", "Tourner", "Drehen", "回す", "회전", "Girar", "Повернуть", "Girar", "Döndür"}},
+    {"tool.direction", {"旋转方向", "Turn direction", "Sens de rotation", "Drehrichtung", "回す向き", "회전 방향", "Sentido do giro", "Направление", "Sentido de giro", "Dönüş yönü"}},
+    {"tool.undo", {"撤销", "Undo", "Annuler", "Rückgängig", "元に戻す", "되돌리기", "Desfazer", "Отменить", "Deshacer", "Geri al"}},
+    {"tool.redo", {"重做", "Redo", "Rétablir", "Wiederholen", "やり直す", "다시 하기", "Refazer", "Повторить", "Rehacer", "Yinele"}},
+    {"tool.roofSpecial", {"屋瓦", "Roof tiles", "Tuiles", "Dachziegel", "屋根瓦", "기와", "Telhas", "Черепица", "Tejas", "Kiremitler"}},
     // Panel titles.
     {"panel.gold", {"税收", "Taxes", "Impôts", "Steuern", "税金", "세금", "Impostos", "Налоги", "Impuestos", "Vergiler"}},
     {"panel.diamonds", {"钻石", "Diamonds", "Diamants", "Diamanten", "ダイヤモンド", "다이아몬드", "Diamantes", "Алмазы", "Diamantes", "Elmaslar"}},

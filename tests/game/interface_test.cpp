@@ -5,6 +5,7 @@
 #include "town_helpers.hpp"
 #include "ui/ambience.hpp"
 #include "ui/camera.hpp"
+#include "ui/tool_tip.hpp"
 
 namespace qh::test {
 namespace {
@@ -47,6 +48,7 @@ TEST_F(Interface, FirstRunTakesTheDeviceLanguage) {
 TEST_F(Interface, HintPointerBouncesUntilHidden) {
   startWith({}, [] { PlayerData::SetInt("goldTotal", 0); });
   pressButton("buttonWall");
+  advance(ToolTip::kLinger);  // the tool's name gone: what runs below is the pointer's
   admin().taxes = 6000;
   tapSea(10, 10);
   GameObject& pointer = *find("pointerGold");

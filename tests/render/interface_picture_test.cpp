@@ -1,6 +1,6 @@
-// Pictures of the menu, the language panel, the credits, the rating question and
-// the tutorial in four languages: every label's words are drawn inside its panel,
-// and the pictures change with the language. QH_PICTURES=dir keeps them as PNGs.
+// Pictures of the menu, the language panel, the credits, the rating question, the
+// tutorial, a palette and a held tool's name in four languages: every label's words
+// are drawn inside its panel, and the pictures change with the language. QH_PICTURES=dir keeps them as PNGs.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,8 +9,10 @@
 
 #include "render/gl_fixture.hpp"
 #include "render/renderer.hpp"
+#include "render/text.hpp"
 #include "save/player_data.hpp"
 #include "support/game_fixture.hpp"
+#include "ui/tool_tip.hpp"
 
 namespace qh::test {
 namespace {
@@ -29,7 +31,9 @@ const Scene kScenes[] = {{"menu", "PanelMenu"},
                          {"languages", "PanelLanguage"},
                          {"credits", "PanelCredits"},
                          {"rating", "panelRate"},
-                         {"tutorial", "tutorialTextGui"}};
+                         {"tutorial", "tutorialTextGui"},
+                         {"palette", "PaletteWalls"},
+                         {"tooltip", "tipWall"}};
 
 // Half the size, each pixel the mean of four: small enough to keep in docs/.
 std::vector<uint8_t> halve(const Picture& p) {
@@ -49,7 +53,8 @@ class InterfacePicture : public GameFixture {
  protected:
   // Starts in the device's language and opens the scene's panel as a player does.
   void open(const Scene& s, const char* device) {
-    const bool rating = std::string(s.name) == "rating", tutorial = std::string(s.name) == "tutorial";
+    const std::string name = s.name;
+    const bool rating = name == "rating", tutorial = name == "tutorial";
     // A new player each time, so the device's language is the one chosen.
     std::filesystem::remove_all(saveDir());
     std::filesystem::create_directories(saveDir());
@@ -60,11 +65,17 @@ class InterfacePicture : public GameFixture {
       restart();
     }
     h().runUntil([this] { return !shown("PanelLoad"); }, 60);
-    if (std::string(s.name) != "rating" && !tutorial) {
+    if (name == "palette") {
+      pressButton("chooseMat:0");
+    } else if (name == "tooltip") {
+      // The wall tool held down: its name shows beside it.
+      h().touchDown(EngineHarness::rectCentre(*find("ButtonWall")->getComponent<UIRect>()));
+      h().runFrames(1);
+    } else if (!rating && !tutorial) {
       pressButton("buttonShowMenu");
       advance(0.3);
-      if (std::string(s.name) == "languages") pressButton("buttonShowLanguages");
-      if (std::string(s.name) == "credits") pressButton("buttonShowCredits");
+      if (name == "languages") pressButton("buttonShowLanguages");
+      if (name == "credits") pressButton("buttonShowCredits");
     }
     advance(0.5);
   }
@@ -124,6 +135,39 @@ TEST_F(InterfacePicture, TheWordsAreDrawnInsideTheirPanelsInEveryLanguage) {
         const Picture& b = seen[std::string(s.name) + "/" + kLanguages[j].code];
         EXPECT_NE(a.rgba, b.rgba) << s.name << " " << kLanguages[i].code << " " << kLanguages[j].code;
       }
+}
+
+// Words that run past their label spill onto the buttons around it. Every keyed
+// label, laid out as the renderer lays it out on a phone held sideways, fits its
+// rect in every language; a tool's name is measured on the plate its press fits.
+TEST_F(InterfacePicture, EveryLabelsWordsFitItsRectInEveryLanguage) {
+  render::FontSet fonts;
+  std::string err;
+  ASSERT_TRUE(fonts.load(render::defaultFontPaths(), &err)) << err;
+  bootReturning();
+  h().engine.screen() = Screen{844, 390, 96, vec4(47, 21, 47, 0)};
+  std::vector<UIText*> labels;
+  for (GameObject* o : h().engine.allObjects())
+    if (auto* t = o->getComponent<UIText>(); t && !t->key.empty()) labels.push_back(t);
+  std::vector<ToolTip*> tips;
+  for (GameObject* o : h().engine.allObjects())
+    if (auto* t = o->getComponent<ToolTip>()) tips.push_back(t);
+  ASSERT_GT(tips.size(), 6u);
+  const float sf = find("Canvas")->getComponent<Canvas>()->scaleFactor();
+  for (int l = 0; l < 10; ++l) {
+    h().platform.localization.selectLocale(l);
+    for (ToolTip* t : tips) t->pointerDown();
+    for (UIText* t : labels) {
+      const vec2 size = t->gameObject().getComponent<UIRect>()->size * sf;
+      const std::string words = t->displayed();
+      const auto quads = fonts.layout(words, t->fontSize * sf, {0, 0, size.x, size.y}, t->align).quads;
+      vec4 ink(1e9f, 1e9f, -1e9f, -1e9f);
+      for (const auto& q : quads) ink = vec4(glm::min(vec2(ink), vec2(q.x0, q.y0)), glm::max(vec2(ink.z, ink.w), vec2(q.x1, q.y1)));
+      EXPECT_TRUE(ink.x >= -1 && ink.z <= size.x + 1 && ink.y >= -1 && ink.w <= size.y + 1)
+          << t->gameObject().parent()->name() << "/" << t->gameObject().name() << " \"" << words << "\" inks "
+          << ink.x << ".." << ink.z << " x " << ink.y << ".." << ink.w << " in " << size.x << " x " << size.y;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+#include <memory>
+#include <string_view>
+
+#include "engine/handle.hpp"
+#include "engine/object.hpp"
+
+// A tool-bar button's name in the player's language, on a plate beside it: shown
+// while the button is held and for a moment after it is let go, so a new player
+// learns each icon by pressing it. One tip shows at a time.
+class ToolTip : public qh::Component {
+ public:
+  using GO = qh::Handle<qh::GameObject>;
+  static constexpr double kLinger = 1.5;  // seconds after the release
+  static constexpr float kPadding = 24.0f;  // each side of the words
+
+  // The plate with its label, hidden until the button is pressed. It keeps the
+  // edge nearer the button at `edge` (x in its parent) and grows away from the
+  // button toward `side` (-1 left, 1 right) as wide as the words need.
+  GO tip;
+  float edge = 0.0f;
+  float side = -1.0f;
+  // The tip on screen, shared by every tip of the tool bar.
+  std::shared_ptr<GO> showing = std::make_shared<GO>();
+
+  void pointerDown() override;
+  void pointerUp() override;
+
+  // A little more than the game's fonts need for `text` on one line: a full em for
+  // each wide (Chinese, Japanese, Korean) character, seven tenths for the others.
+  static float widthOf(std::string_view text, float fontSize);
+
+ private:
+  void fit();
+  unsigned presses_ = 0;
+};
