@@ -21,12 +21,15 @@ cmake --build "$build" --target quayholm -j "$(nproc)"
 rm -rf "$dist"
 mkdir -p "$dist"
 cp "$build"/src/app/quayholm.js "$build"/src/app/quayholm.wasm "$build"/src/app/quayholm.data "$dist"/
+# The CJK font, fetched by the page only for the languages written in it.
+mkdir -p "$dist"/fonts
+cp "$build"/src/platform/web/fonts/wqy-microhei.ttf "$dist"/fonts/
 cp web/shell.html "$dist"/index.html
 cp web/manifest.webmanifest web/icon.svg web/sw.js "$dist"/
 python3 web/make_icon.py "$dist"
 # What the page downloads, also precompressed: scripts/serve-web.py sends these
 # to browsers that accept them.
-for f in "$dist"/*.js "$dist"/*.wasm "$dist"/*.data "$dist"/*.html "$dist"/*.svg "$dist"/*.webmanifest; do
+for f in "$dist"/*.js "$dist"/*.wasm "$dist"/*.data "$dist"/*.html "$dist"/*.svg "$dist"/*.webmanifest "$dist"/fonts/*.ttf; do
   [[ -f "$f" ]] || continue
   gzip -9 -n -k -f "$f"
   if command -v brotli >/dev/null; then brotli -q 11 -k -f "$f"; fi

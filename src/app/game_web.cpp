@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "content/scene_main.hpp"
 #include "content/strings.hpp"
@@ -54,6 +55,7 @@ struct WebGame {
   double lastFrame = -1;
   double nextFrame = 0;
   bool drawn = false;
+  int locale = -1;  // the selected one, as the page last heard of it
 };
 
 WebGame* game = nullptr;
@@ -95,7 +97,15 @@ bool startRenderer(WebGame& g) {
   }
   auto r = std::make_unique<qh::render::Renderer>();
   std::string error;
-  if (!r->init(&error, qh::render::defaultFontPaths())) {
+  // The page packs the Latin font and the CJK characters of the languages'
+  // names; the whole CJK font comes when a language or a label needs it.
+  std::vector<std::string> fonts;
+  for (const auto& p : qh::render::defaultFontPaths())
+    if (p != qh::render::cjkFontPath()) fonts.push_back(p);
+  fonts.push_back(QH_WEB_NAMES_FONT);
+  r->setLateFont(qh::render::cjkFontPath(), qh::render::localeNeedsCjk,
+                 [] { return qh::web::fileFetched(QH_WEB_CJK_URL, qh::render::cjkFontPath()); });
+  if (!r->init(&error, fonts)) {
     std::fprintf(stderr, "Quayholm: %s\n", error.c_str());
     qh_js_status(("The game could not start: " + error).c_str());
     return false;
@@ -162,6 +172,11 @@ void frame() {
 
   g.canvas->beginFrame(now);
   g.engine->frame(dt);
+  if (const int l = g.localization.selectedLocale();
+      l != g.locale && l >= 0 && l < static_cast<int>(g.localization.locales().size())) {
+    g.locale = l;
+    qh::web::keepCjkHint(qh::render::localeNeedsCjk(g.localization.locales()[static_cast<size_t>(l)].code));
+  }
   if (g.canvas->takeRestored() && !startRenderer(g)) return;
   if (!g.canvas->contextLost() && g.renderer) {
     g.renderer->setPixelRatio(g.canvas->pixelRatio());
@@ -204,6 +219,9 @@ EMSCRIPTEN_KEEPALIVE const char* qh_state_json() {
     o << ",\"locale\":\"" << (l >= 0 && l < static_cast<int>(locales.size()) ? locales[l].code : "")
       << "\"";
   }
+  if (game->renderer)
+    o << ",\"fonts\":" << game->renderer->fontsLoaded()
+      << ",\"glyphsMissing\":" << game->renderer->stats().glyphsMissing;
   o << ",\"simpleWater\":" << (a->water2 && a->water2->activeInHierarchy() ? "true" : "false");
   if (qh::Camera* cam = e.mainCamera()) {
     const qh::vec3 p = cam->gameObject().position();

@@ -6,9 +6,11 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <optional>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -223,6 +225,7 @@ struct Renderer::Impl : RenderListener {
     TextAlign align = TextAlign::Center;
     uint64_t atlasEpoch = 0;
     std::vector<GlyphQuad> quads;
+    int missing = 0;
     uint64_t lastUsed = 0;
   };
   std::unordered_map<const UIText*, CachedText> texts;
@@ -1015,7 +1018,7 @@ struct Renderer::Impl : RenderListener {
       uiCommands.push_back({tex, mode, first, count});
   }
 
-  const std::vector<GlyphQuad>& textQuads(const UIText& t, const std::string& text, float px, vec4 box) {
+  const CachedText& textQuads(const UIText& t, const std::string& text, float px, vec4 box) {
     CachedText& c = texts[&t];
     c.lastUsed = frame;
     if (c.text != text || c.px != px || c.box != box || c.align != t.align || c.atlasEpoch != fonts.atlasEpoch() ||
@@ -1024,10 +1027,39 @@ struct Renderer::Impl : RenderListener {
       c.px = px;
       c.box = box;
       c.align = t.align;
-      c.quads = fonts.layout(text, px, box, t.align).quads;
+      TextLayout laid = fonts.layout(text, px, box, t.align);
+      c.quads = std::move(laid.quads);
+      c.missing = laid.missing;
       c.atlasEpoch = fonts.atlasEpoch();
     }
-    return c.quads;
+    return c;
+  }
+
+  struct LateFont {
+    std::string path;
+    std::function<bool(std::string_view)> forLocale;
+    std::function<bool()> ready;
+    bool tried = false;
+  };
+  std::optional<LateFont> lateFont;
+
+  bool lateFontForLocale(Engine& e) const {
+    if (!lateFont || lateFont->tried || !lateFont->forLocale || !e.services().localization) return false;
+    Localization& l = e.localization();
+    const int i = l.selectedLocale();
+    const auto& all = l.locales();
+    return i >= 0 && i < static_cast<int>(all.size()) && lateFont->forLocale(all[static_cast<size_t>(i)].code);
+  }
+
+  // True when the late font was read just now: the atlas started over.
+  bool readLateFont() {
+    if (!lateFont || lateFont->tried) return false;
+    if (lateFont->ready && !lateFont->ready()) return false;
+    lateFont->tried = true;
+    std::string error;
+    if (fonts.add(lateFont->path, &error)) return true;
+    std::fprintf(stderr, "Quayholm: %s; some labels lack characters\n", error.c_str());
+    return false;
   }
 
   void uiElement(GameObject& o, float sx, float sy, float canvasScale, float canvasLossyY, FrameStats& stats) {
@@ -1061,8 +1093,10 @@ struct Renderer::Impl : RenderListener {
         float px = txt->fontSize * canvasScale * scale * sy;
         if (!s.empty() && px >= 1.0f) {
           size_t firstVertex = uiVerts.size() / 8;
-          for (const auto& g : textQuads(*txt, s, px, r))
+          const CachedText& laid = textQuads(*txt, s, px, r);
+          for (const auto& g : laid.quads)
             quad(vec4(g.x0, g.y0, g.x1, g.y1), vec4(g.u0, g.v0, g.u1, g.v1), txt->color);
+          stats.glyphsMissing += laid.missing;
           command(atlasTex, 2, firstVertex);
           ++stats.uiElementsDrawn;
         }
@@ -1077,6 +1111,7 @@ struct Renderer::Impl : RenderListener {
     uiCommands.clear();
     pendingBakes.clear();
     stats.uiElementsDrawn = 0;
+    stats.glyphsMissing = 0;
     const Screen& scr = e.screen();
     float sx = scr.width > 0 ? static_cast<float>(w) / static_cast<float>(scr.width) : 1.0f;
     float sy = scr.height > 0 ? static_cast<float>(h) / static_cast<float>(scr.height) : 1.0f;
@@ -1089,7 +1124,11 @@ struct Renderer::Impl : RenderListener {
     std::stable_sort(canvasRoots.begin(), canvasRoots.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     auto t0 = std::chrono::steady_clock::now();
+    if (lateFontForLocale(e)) readLateFont();
     collectUi(e, w, h, stats);
+    // A character no font had: the late font is read the moment it can be, so
+    // even a single picture shows the label whole.
+    if (stats.glyphsMissing > 0 && readLateFont()) collectUi(e, w, h, stats);
     stats.collectMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     if (!pendingBakes.empty()) {
       // Palette images seen for the first time: drawn now, so even a single
@@ -1157,9 +1196,22 @@ Renderer::~Renderer() = default;
 bool Renderer::shadowsFor(const Engine& engine) const { return impl_->shadowsFor(engine); }
 
 bool Renderer::init(std::string* error, const std::vector<std::string>& fontPaths) {
-  if (!impl_->fonts.load(fontPaths.empty() ? defaultFontPaths() : fontPaths, error)) return false;
+  std::vector<std::string> now = fontPaths;
+  if (now.empty()) {
+    for (const auto& p : defaultFontPaths())
+      if (p != cjkFontPath()) now.push_back(p);
+    setLateFont(cjkFontPath(), localeNeedsCjk);
+  }
+  if (!impl_->fonts.load(now, error)) return false;
   return impl_->init(error);
 }
+
+void Renderer::setLateFont(std::string path, std::function<bool(std::string_view)> forLocale,
+                           std::function<bool()> ready) {
+  impl_->lateFont = Impl::LateFont{std::move(path), std::move(forLocale), std::move(ready)};
+}
+
+size_t Renderer::fontsLoaded() const { return impl_->fonts.fontCount(); }
 
 void Renderer::render(Engine& engine, unsigned framebuffer, int width, int height) {
   auto t0 = std::chrono::steady_clock::now();

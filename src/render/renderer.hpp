@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/engine.hpp"
@@ -12,6 +14,7 @@ struct FrameStats {
   int drawCalls = 0;
   int objectsDrawn = 0;    // mesh renderers drawn
   int uiElementsDrawn = 0;  // images and labels
+  int glyphsMissing = 0;    // characters of the labels drawn that no loaded font has
   int batches = 0;          // distinct mesh and material pairs drawn
   int64_t vertices = 0;     // mesh vertices submitted, over all instances
   int64_t triangles = 0;    // triangles submitted, over all instances
@@ -35,7 +38,17 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
 
   // Compiles the shaders and loads the fonts; false with a message on failure.
+  // Without `fontPaths` it reads the desktop's Latin font now and the CJK font
+  // later, as setLateFont does.
   bool init(std::string* error, const std::vector<std::string>& fontPaths = {});
+
+  // A font read only once the game needs it: when the selected language is
+  // written in it (`forLocale` of its code), or a label shows a character no
+  // loaded font has. `ready`, when given, says whether the file can be read yet
+  // and may start fetching it; it is asked again each frame until it can.
+  void setLateFont(std::string path, std::function<bool(std::string_view)> forLocale,
+                   std::function<bool()> ready = {});
+  size_t fontsLoaded() const;
 
   // Draws one frame into `framebuffer` (0: the window) of width x height pixels.
   // The 3D scene renders at engine.renderScale of that size and is scaled up.

@@ -11,8 +11,14 @@
 namespace qh::render {
 
 std::vector<std::string> defaultFontPaths() {
-  return {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-          "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"};
+  return {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", cjkFontPath()};
+}
+
+std::string cjkFontPath() { return "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"; }
+
+bool localeNeedsCjk(std::string_view code) {
+  const std::string_view lang = code.substr(0, code.find('-'));
+  return lang == "zh" || lang == "ja" || lang == "ko";
 }
 
 std::vector<char32_t> decodeUtf8(std::string_view s) {
@@ -69,16 +75,20 @@ bool breaksAnywhere(char32_t cp) {
 FontSet::FontSet() : atlas_(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0) {}
 FontSet::~FontSet() = default;
 
+std::unique_ptr<FontSet::Font> FontSet::read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  auto f = std::make_unique<Font>();
+  f->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (f->data.empty()) return nullptr;
+  int offset = stbtt_GetFontOffsetForIndex(f->data.data(), 0);
+  if (offset < 0 || !stbtt_InitFont(&f->info, f->data.data(), offset)) return nullptr;
+  return f;
+}
+
 bool FontSet::load(const std::vector<std::string>& paths, std::string* error) {
-  for (const auto& p : paths) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) continue;
-    auto f = std::make_unique<Font>();
-    f->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    int offset = stbtt_GetFontOffsetForIndex(f->data.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&f->info, f->data.data(), offset)) continue;
-    fonts_.push_back(std::move(f));
-  }
+  for (const auto& p : paths)
+    if (auto f = read(p)) fonts_.push_back(std::move(f));
   if (fonts_.empty()) {
     if (error) {
       std::string list;
@@ -88,6 +98,17 @@ bool FontSet::load(const std::vector<std::string>& paths, std::string* error) {
     }
     return false;
   }
+  return true;
+}
+
+bool FontSet::add(const std::string& path, std::string* error) {
+  auto f = read(path);
+  if (!f) {
+    if (error) *error = "the font " + path + " could not be read";
+    return false;
+  }
+  fonts_.push_back(std::move(f));
+  resetAtlas();
   return true;
 }
 

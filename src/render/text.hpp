@@ -15,6 +15,11 @@ namespace qh::render {
 // The fonts the game looks for on a desktop system: Latin, Cyrillic and Turkish
 // first, then the CJK font that also covers Hangul.
 std::vector<std::string> defaultFontPaths();
+// The CJK font of those: by far the largest, so it is read only when needed.
+std::string cjkFontPath();
+// Whether the language with the locale code `code` is written in the CJK font:
+// Chinese, Japanese and Korean.
+bool localeNeedsCjk(std::string_view code);
 
 // Decodes UTF-8; malformed bytes come out as U+FFFD so a bad string still shows.
 std::vector<char32_t> decodeUtf8(std::string_view s);
@@ -42,6 +47,11 @@ class FontSet {
 
   // Loads every readable font of `paths`; false (with a message) when none loads.
   bool load(const std::vector<std::string>& paths, std::string* error);
+  // Adds one more font behind the others, false with a message when it does not
+  // load. The atlas starts over, so texts that missed its characters are laid
+  // out again.
+  bool add(const std::string& path, std::string* error);
+  size_t fontCount() const { return fonts_.size(); }
   // Index of the first font with a glyph for `cp`, or -1.
   int fontFor(char32_t cp) const;
 
@@ -63,6 +73,7 @@ class FontSet {
     float advance;
   };
   const Glyph& glyph(int font, char32_t cp, int bucket);
+  static std::unique_ptr<Font> read(const std::string& path);
   bool pack(int w, int h, int* x, int* y);
   void resetAtlas();
 

@@ -88,6 +88,41 @@ Module.preRun.push(function () {
   Module.qhFlushPending = function () { return busy || again; };
 })();
 
+// Files the game fetches only when it needs them (the CJK font), written into
+// its file system: 1 once there, 0 while on the way. The page may have started
+// the fetch already (Module.qhEarlyFetches). A failed fetch is tried again when
+// the game asks a few seconds later.
+(function () {
+  var files = {};
+  Module.qhFetchFile = function (url, path) {
+    var f = files[url];
+    if (f && f.done) return 1;
+    if (f && (f.busy || Date.now() - f.failedAt < 3000)) return 0;
+    f = files[url] = { busy: true, done: false, failedAt: 0 };
+    var early = Module.qhEarlyFetches && Module.qhEarlyFetches[url];
+    if (early) delete Module.qhEarlyFetches[url];
+    (early || fetch(url)).then(function (r) {
+      if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
+      return r.arrayBuffer();
+    }).then(function (bytes) {
+      var folder = path.substring(0, path.lastIndexOf('/'));
+      if (folder) FS.mkdirTree(folder);
+      FS.writeFile(path, new Uint8Array(bytes));
+      f.busy = false;
+      f.done = true;
+    }).catch(function (e) {
+      console.warn('Quayholm: ' + url + ' could not be fetched; trying again soon', e);
+      f.busy = false;
+      f.failedAt = Date.now();
+    });
+    return 0;
+  };
+  // Read by the page at its next visit: '1' fetches the CJK font at once.
+  Module.qhKeepCjkHint = function (wanted) {
+    try { localStorage.setItem('quayholm-cjk', wanted ? '1' : '0'); } catch (e) { /* private mode */ }
+  };
+})();
+
 // Browsers keep sound suspended until the player touches the page. Touch ends,
 // clicks and keys count as such a gesture; a touch start does not everywhere.
 (function () {

@@ -82,6 +82,15 @@ EM_JS(char*, qh_js_take_visit_link, (), {
   return p;
 });
 
+// 1 once the file fetched from `url` is at `path`, 0 while it is on its way.
+EM_JS(int, qh_js_fetch_file, (const char* url, const char* path), {
+  return Module.qhFetchFile ? Module.qhFetchFile(UTF8ToString(url), UTF8ToString(path)) : 0;
+});
+
+EM_JS(void, qh_js_keep_cjk_hint, (int wanted), {
+  if (Module.qhKeepCjkHint) Module.qhKeepCjkHint(!!wanted);
+});
+
 std::string takeString(char* p) {
   std::string s = p ? p : "";
   std::free(p);
@@ -131,6 +140,12 @@ std::string offerPhoto(int width, int height, const std::vector<uint8_t>& rgba) 
 std::string takeVisitLink() { return takeString(qh_js_take_visit_link()); }
 
 void flushSaves() { qh_js_flush_saves(); }
+
+bool fileFetched(const std::string& url, const std::string& path) {
+  return qh_js_fetch_file(url.c_str(), path.c_str()) != 0;
+}
+
+void keepCjkHint(bool wanted) { qh_js_keep_cjk_hint(wanted ? 1 : 0); }
 
 bool savesPersistent() { return qh_js_saves_persistent() != 0; }
 

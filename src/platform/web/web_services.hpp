@@ -79,6 +79,14 @@ std::string takeVisitLink();
 // for while another runs starts when that one is done. Does nothing when the
 // saved town could not be loaded at start, so a failed load never overwrites it.
 void flushSaves();
+// The file at `url` (beside the page) fetched into the file system at `path`:
+// true once it is there. The first call starts the fetch; a fetch that failed
+// is tried again by a call a few seconds later.
+bool fileFetched(const std::string& url, const std::string& path);
+// Whether the page's next visit should fetch the CJK font along with the game,
+// as this one's language needs it.
+void keepCjkHint(bool wanted);
+
 // False when the page could not load the saves from IndexedDB.
 bool savesPersistent();
 
