@@ -26,9 +26,7 @@ const Color kShortOfDiamonds(0.9f, 0.5f, 0.2f, 1.0f);
 }  // namespace
 
 void Admin::buttonShowDiamonds() {
-  makeSoundClic();
   show(pointerDiamonds, false);
-  openObject(PanelDiamonds, 0.2);
   if (crowns > 40) {
     show(diamondsReady, true);
     show(diamondsNotReady, false);
@@ -41,14 +39,10 @@ void Admin::buttonShowDiamonds() {
     if (dimondsCrownsText)
       dimondsCrownsText->text = std::to_string(crowns) + "/" + std::to_string(maxCrowns);
   }
-  startSequence(hideMainGui());
+  showPanel(PanelDiamonds);
 }
 
-void Admin::buttonHideDiamonds() {
-  makeSoundClic();
-  startSequence(disableObject(PanelDiamonds, 0.2));
-  showMainGui();
-}
+void Admin::buttonHideDiamonds() { hidePanel(PanelDiamonds); }
 
 // The town goes for diamonds. Everything the next start needs is saved now; the
 // old town stays on screen under the fireworks until the scene starts again.

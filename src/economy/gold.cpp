@@ -86,19 +86,13 @@ void Admin::creditClosedTime() {
 }
 
 void Admin::buttonShowGold() {
-  makeSoundClic();
   if (pointerGold) pointerGold->setActive(false);
-  openObject(PanelGold, 0.2);
   showTaxFigures();
   if (taxesCollect) taxesCollect->setActive(true);
-  startSequence(hideMainGui());
+  showPanel(PanelGold);
 }
 
-void Admin::buttonHideGold() {
-  makeSoundClic();
-  startSequence(disableObject(PanelGold, 0.2));
-  showMainGui();
-}
+void Admin::buttonHideGold() { hidePanel(PanelGold); }
 
 void Admin::buttonColectGold(int n) {
   makeSoundClic();
@@ -106,9 +100,7 @@ void Admin::buttonColectGold(int n) {
   taxes = 0;
   setText(textGold, availableGold());
   playOneShot(audioGold, 1.0f);
-  makeSoundClic();
-  startSequence(disableObject(PanelGold, 0.2));
-  showMainGui();
+  hidePanel(PanelGold);
   PlayerData::SetInt("goldTotal", goldTotal);
   PlayerData::SetInt("taxes", taxes);
 }

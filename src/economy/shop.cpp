@@ -86,14 +86,12 @@ void Admin::calculateSpritesUnlocks() { walkUnlocks(*this, false); }
 
 // Opens the shop where the player left it.
 void Admin::buttonShowShop() {
-  makeSoundClic();
   resetNewItem();
   resetLevel();
   if (diamondsShopText) diamondsShopText->text = std::to_string(diamonds);
   // The capacity as it is now, not as the scene was drawn for a new player.
   if (crownsShopText) crownsShopText->text = std::to_string(maxCrowns);
-  openObject(PanelShop, 0.2);
-  startSequence(hideMainGui());
+  showPanel(PanelShop);
 }
 
 // A locked item picked in a palette: the shop opens on the unlocks.
@@ -102,11 +100,7 @@ void Admin::showShop() {
   switchShopTab(shopRewards, PartShopRewards);
 }
 
-void Admin::buttonHideShop() {
-  makeSoundClic();
-  startSequence(disableObject(PanelShop, 0.2));
-  showMainGui();
-}
+void Admin::buttonHideShop() { hidePanel(PanelShop); }
 
 void Admin::switchShopTab(const Image& tab, const GO& part) {
   setSprite(shopAux, buttonShopOff);

@@ -12,12 +12,10 @@ double now(Engine& e) { return static_cast<double>(e.clock().unixTime()); }
 }  // namespace
 
 void Admin::buttonRateNo() {
-  makeSoundClic();
   // A day's grace from this answer, not from the start that asked.
   timeRate = now(engine());
   PlayerData::SetDouble("timeRate", timeRate);
-  startSequence(disableObject(panelRate, 0.2));
-  showMainGui();
+  hidePanel(panelRate);
 }
 
 void Admin::buttonRateYes() {
@@ -27,12 +25,10 @@ void Admin::buttonRateYes() {
 }
 
 void Admin::buttonRateBad(int n) {
-  makeSoundClic();
   for (size_t i = 0; i < stars.size(); ++i)
     if (stars[i]) stars[i]->setActive(static_cast<int>(i) < n);
   PlayerData::SetInt("game", 2);
-  startSequence(disableObject(panelRate, 0.2));
-  showMainGui();
+  hidePanel(panelRate);
 }
 
 void Admin::buttonRateGood(int n) {
@@ -46,14 +42,10 @@ Sequence Admin::rateGoodE() {
 }
 
 void Admin::buttonRate() {
-  makeSoundClic();
   PlayerData::SetInt("game", 2);
-  startSequence(disableObject(PanelCredits, 0.2));
-  showMainGui();
+  hidePanel(PanelCredits);
   startSequence(rateE());
 }
 
-Sequence Admin::rateE() {
-  co_await wait(0.4);
-  openPage(gamePage);
-}
+// The credits' rating opens the page as a good rating does.
+Sequence Admin::rateE() { return rateGoodE(); }
