@@ -3,6 +3,7 @@
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
 #include "ui/camera.hpp"
+#include "ui/tutorial.hpp"
 
 using namespace qh;
 
@@ -14,17 +15,6 @@ void tweenTo(Engine& e, const Admin::GO& obj, const Admin::GO& anchor, double t)
 
 void show(const Admin::GO& obj, bool s) {
   if (obj) obj->setActive(s);
-}
-
-// One pointer's bounce between its anchors until it is hidden.
-Sequence bounce(Engine& e, Admin::GO pointer, Admin::GO start, Admin::GO other) {
-  for (;;) {
-    if (!pointer || !pointer->activeSelf()) co_return;
-    tweenTo(e, pointer, other, 0.5);
-    co_await wait(0.5);
-    tweenTo(e, pointer, start, 0.5);
-    co_await wait(0.5);
-  }
 }
 
 }  // namespace
@@ -102,12 +92,13 @@ void Admin::movePointerDiamonds() {
   startSequence(movePointerDiamondsE());
 }
 
-Sequence Admin::movePointerGoldE() { return bounce(engine(), pointerGold, point1Gold, point2Gold); }
+// A hint pointer starts at its first anchor and moves to the other first.
+Sequence Admin::movePointerGoldE() { return bouncePointer(engine(), pointerGold, point2Gold, point1Gold); }
 
 Sequence Admin::movePointerSelectE() {
-  return bounce(engine(), pointerSelect, point1Select, point2Select);
+  return bouncePointer(engine(), pointerSelect, point2Select, point1Select);
 }
 
 Sequence Admin::movePointerDiamondsE() {
-  return bounce(engine(), pointerDiamonds, point1Diamonds, point2Diamonds);
+  return bouncePointer(engine(), pointerDiamonds, point2Diamonds, point1Diamonds);
 }

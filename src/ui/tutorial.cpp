@@ -13,8 +13,9 @@ void show(const Tutorial::GO& obj, bool s) {
   if (obj) obj->setActive(s);
 }
 
-// Between its two anchors until it is hidden; the first move goes to `first`.
-Sequence bounce(Engine& e, Tutorial::GO pointer, Tutorial::GO first, Tutorial::GO second) {
+}  // namespace
+
+Sequence bouncePointer(Engine& e, Tutorial::GO pointer, Tutorial::GO first, Tutorial::GO second) {
   for (;;) {
     if (!pointer || !pointer->activeSelf()) co_return;
     if (first) e.tweenPosition(*pointer, first->position(), 0.5);
@@ -24,12 +25,10 @@ Sequence bounce(Engine& e, Tutorial::GO pointer, Tutorial::GO first, Tutorial::G
   }
 }
 
-}  // namespace
-
 void Tutorial::showPointer(const GO& pointer, const GO& text, const GO& start, const GO& other) {
   show(pointer, true);
   show(text, true);
-  startSequence(bounce(engine(), pointer, start, other));
+  startSequence(bouncePointer(engine(), pointer, start, other));
 }
 
 void Tutorial::shown() {

@@ -5,6 +5,15 @@
 #include "engine/object.hpp"
 #include "engine/sequence.hpp"
 
+namespace qh {
+class Engine;
+}
+
+// The bounce of the tutorial's and the hint pointers: to `first`, then to `second`,
+// half a second each, again and again until the pointer is hidden.
+qh::Sequence bouncePointer(qh::Engine& e, qh::Handle<qh::GameObject> pointer,
+                           qh::Handle<qh::GameObject> first, qh::Handle<qh::GameObject> second);
+
 // The first-run tutorial on the scene's `tutorial` object: shown by the start on a
 // new game, it points at the tools until the player picks a building tool, then
 // at the sea until the first piece stands, and then gives the interface back.
