@@ -14,6 +14,7 @@ bool runScriptFile(std::istream& script, const std::string& name, game::ScriptHo
     return false;
   }
   // A session whose last changes never reached the folder did not do its work.
+  PlayerData::waitDurable();
   if (PlayerData::status().failing) {
     std::fprintf(stderr, "quayholm: %s: the last changes could not be saved (%s)\n", name.c_str(),
                  PlayerData::status().failFile.c_str());

@@ -449,6 +449,7 @@ void Engine::frame(double dt) {
   flushPending();
   runDestructions();
   impl_->inFrame = false;
+  if (frameEnd_) frameEnd_();
 }
 
 void Engine::runUpdates() {

@@ -78,6 +78,9 @@ class Engine {
 
   // Runs one frame of `dt` seconds.
   void frame(double dt);
+  // Runs at the end of every frame, after a reload (the game's saves are
+  // handed to the disk there, once per frame).
+  void setFrameEnd(std::function<void()> hook) { frameEnd_ = std::move(hook); }
 
   // Objects.
   GameObject& createObject(std::string name, GameObject* parent = nullptr);
@@ -210,6 +213,7 @@ class Engine {
   unsigned long long frameCount_ = 0;
   int targetFrameRate_ = 30;
   std::string sceneName_;
+  std::function<void()> frameEnd_;
 };
 
 }  // namespace qh

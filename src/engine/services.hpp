@@ -35,6 +35,9 @@ class Storage {
  public:
   virtual ~Storage() = default;
   virtual std::filesystem::path saveFolder() = 0;
+  // Whether each frame ends with its saves in the folder. Otherwise a thread
+  // writes them while the game plays on.
+  virtual bool durableEachFrame() { return false; }
 };
 
 struct Locale {

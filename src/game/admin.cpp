@@ -68,6 +68,9 @@ void Admin::created() {
   PlayerData::setSaveFolder(visitPending() ? std::filesystem::path() : engine().storage().saveFolder());
   PlayerData::attach(SaveArrays{&cubesByt, &colors, &specials, &rotations, &unlocks,
                                 &unlocksColors, &unlocksSpecials});
+  // What one frame (a tap) saves reaches the disk as one commit, off the game's thread.
+  PlayerData::saveByFrame(engine().storage().durableEachFrame());
+  engine().setFrameEnd([] { PlayerData::endFrame(); });
 }
 
 namespace {

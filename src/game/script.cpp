@@ -10,6 +10,7 @@
 #include "game/admin.hpp"
 #include "game/state_dump.hpp"
 #include "game/taps.hpp"
+#include "save/player_data.hpp"
 #include "save/town_code.hpp"
 
 namespace qh::game {
@@ -228,6 +229,8 @@ class Runner {
   void dump(const std::string& file) {
     std::filesystem::path path(file);
     if (path.is_relative()) path = base_ / path;
+    // The dump tells what is saved: only what has reached the folder.
+    PlayerData::waitDurable();
     const std::string json = stateJson(engine(), admin());
     const std::filesystem::path tmp = path.string() + ".tmp";
     {

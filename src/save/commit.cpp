@@ -84,8 +84,8 @@ std::string journalText(const std::vector<Staged>& files) {
   j << kJournalHead << "\n";
   for (const Staged& f : files) {
     char crc[16];
-    std::snprintf(crc, sizeof crc, "%08x", crc32(f.bytes));
-    j << f.name << " " << f.bytes.size() << " " << crc << "\n";
+    std::snprintf(crc, sizeof crc, "%08x", crc32(*f.bytes));
+    j << f.name << " " << f.bytes->size() << " " << crc << "\n";
   }
   j << "end\n";
   return j.str();
@@ -218,12 +218,12 @@ bool commitFiles(const fs::path& folder, const std::vector<Staged>& files, Commi
   // 1. Every new file beside the old one, flushed.
   for (const Staged& f : files) {
     const fs::path staged = with(folder, f.name, ".new");
-    int code = writeDurably(staged, f.bytes);
+    int code = writeDurably(staged, *f.bytes);
     if (code == ENOENT) {
       // Only a first save into a new folder has to make it.
       std::error_code ec;
       fs::create_directories(folder, ec);
-      code = writeDurably(staged, f.bytes);
+      code = writeDurably(staged, *f.bytes);
     }
     if (code) return fail(staged, code);
   }

@@ -4,6 +4,7 @@
 // protocol step by step; every write of the store goes through commitFiles.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,17 @@ namespace qh::save {
 
 inline constexpr const char* kJournal = "save.journal";
 
+// A file's whole content, made once and shared, never changed: the game's
+// thread and the writer's read the same bytes.
+using Bytes = std::shared_ptr<const std::vector<uint8_t>>;
+inline Bytes share(std::vector<uint8_t> bytes) {
+  return std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+}
+
 // One file of a save: its name in the folder and its whole new content.
 struct Staged {
   std::string name;
-  std::vector<uint8_t> bytes;
+  Bytes bytes;
 };
 
 struct CommitFailure {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "save/commit.hpp"
 #include "save/store.hpp"
+#include "save/writer.hpp"
 
 namespace qh {
 
@@ -16,7 +18,51 @@ namespace {
 
 using SaveOp = std::function<void(save::Store&)>;
 
+#ifdef __EMSCRIPTEN__
+constexpr bool kWriterThread = false;  // the browser's page has no worker for it
+#else
+constexpr bool kWriterThread = true;
+#endif
+
+// What the game has saved and the folder does not hold yet. Reads see these
+// bytes, and each frame's saves go to the writer together as one commit.
+class Unwritten : public save::Staging {
+ public:
+  struct File {
+    save::Bytes bytes;
+    uint64_t generation = 0;  // of the save that made them
+  };
+  std::map<std::string, File> files;           // newest content, until the folder has it
+  std::vector<save::Staged> batch;             // this frame's saves, not yet handed over
+  std::map<std::string, SaveOp> batchOps;      // and what made them
+  uint64_t generation = 0;                     // of the newest save
+  // What each save handed over made, by its generation: a failed one is made
+  // again before the next save, as a save that could not even be made is.
+  std::deque<std::pair<uint64_t, std::map<std::string, SaveOp>>> inFlight;
+
+  const save::Bytes* staged(const std::string& name) const override {
+    auto it = files.find(name);
+    return it == files.end() ? nullptr : &it->second.bytes;
+  }
+  void stage(std::vector<save::Staged> made) override {
+    ++generation;
+    for (save::Staged& f : made) {
+      files[f.name] = {f.bytes, generation};
+      bool replaced = false;
+      for (save::Staged& b : batch)
+        if (b.name == f.name) b.bytes = f.bytes, replaced = true;
+      if (!replaced) batch.push_back(std::move(f));
+    }
+  }
+};
+
 struct Config {
+  // The writer's thread may still be committing while statics go away at exit:
+  // what it uses is made first, so it goes last.
+  Config() {
+    save::saveFileNames();
+    save::crc32(nullptr, 0);
+  }
   std::filesystem::path folder;
   std::function<void()> onSaved;
   std::function<void()> onNotice;
@@ -25,14 +71,25 @@ struct Config {
   std::unique_ptr<save::Store> kept;   // their store, for `folder`
   bool recovered = false;
   SaveStatus status;
-  // Saves that did not reach the folder, by what they save; each is tried
-  // again before the next save, and a newer save of the same thing replaces it.
+  // Saves that could not even be made (a file that could not be read or moved
+  // aside), by what they save; each is tried again before the next save, and a
+  // newer save of the same thing replaces it.
   std::map<std::string, SaveOp> pending;
+  Unwritten unwritten;
+  bool byFrame = false;         // saves wait for endFrame(), else each commits at once
+  bool durableEachFrame = true;  // endFrame() returns once they are in the folder
+  std::unique_ptr<save::Writer> writer;
 };
 
 Config& config() {
   static Config c;
   return c;
+}
+
+save::Writer& writer() {
+  Config& c = config();
+  if (!c.writer) c.writer = std::make_unique<save::Writer>(kWriterThread);
+  return *c.writer;
 }
 
 void notice() {
@@ -80,6 +137,7 @@ auto withStore(F&& f) {
     c.kept->keepReads();
   }
   save::Store& store = c.readOnce > 0 ? *c.kept : own.emplace(c.folder);
+  store.stageInto(&c.unwritten);
   store.resetChanged();
   struct Notify {
     save::Store& s;
@@ -92,15 +150,14 @@ auto withStore(F&& f) {
   return f(store);
 }
 
-void updateFailing(const save::Store* last) {
+void failedWith(int code, const std::filesystem::path& file) {
+  config().status.failCode = code;
+  config().status.failFile = file.filename().string();
+}
+
+void updateFailing() {
   SaveStatus& st = config().status;
   const bool failing = !config().pending.empty();
-  if (last && last->failedSave())
-    for (const save::FileError& e : last->errors())
-      if (e.save) {
-        st.failCode = e.code;
-        st.failFile = e.file.filename().string();
-      }
   if (failing == st.failing) return;
   st.failing = failing;
   if (!failing) st.failCode = 0, st.failFile.clear();
@@ -112,8 +169,13 @@ bool runSave(const std::string& what, const SaveOp& op) {
   withStore([&](save::Store& s) {
     op(s);
     failed = s.failedSave();
-    if (failed) config().pending[what] = op;
-    updateFailing(&s);
+    if (failed) {
+      config().pending[what] = op;
+      for (const save::FileError& e : s.errors())
+        if (e.save) failedWith(e.code, e.file);
+    } else if (s.triedSave()) {
+      config().unwritten.batchOps[what] = op;
+    }
   });
   return !failed;
 }
@@ -124,6 +186,66 @@ void retryPending() {
   for (auto& [what, op] : pending) runSave(what, op);
 }
 
+// Hands the frame's saves to the writer as one commit.
+void handOver() {
+  Config& c = config();
+  Unwritten& u = c.unwritten;
+  if (u.batch.empty()) return;
+  u.inFlight.emplace_back(u.generation, std::move(u.batchOps));
+  u.batchOps.clear();
+  std::vector<save::Staged> files = std::move(u.batch);
+  u.batch.clear();
+  writer().submit(c.folder, std::move(files), u.generation);
+}
+
+// Whether a save newer than the failed ones made `what` again.
+bool madeAgain(const std::string& what) {
+  const Unwritten& u = config().unwritten;
+  if (u.batchOps.count(what)) return true;
+  for (const auto& [generation, ops] : u.inFlight)
+    if (ops.count(what)) return true;
+  return false;
+}
+
+// What the writer finished. A failure is told, and its saves are made again
+// before the next one, from what the folder holds, as the saves that could
+// not even be made are; until then reads see the folder as it is.
+void takeOutcomes() {
+  Config& c = config();
+  if (!c.writer) return;
+  Unwritten& u = c.unwritten;
+  for (save::Writer::Outcome& o : c.writer->takeOutcomes()) {
+    if (o.folder != c.folder) continue;  // a folder left meanwhile owes nothing
+    std::map<std::string, SaveOp> made;
+    while (!u.inFlight.empty() && u.inFlight.front().first <= o.generation) {
+      for (auto& [what, op] : u.inFlight.front().second) made[what] = std::move(op);
+      u.inFlight.pop_front();
+    }
+    for (const std::string& name : o.files) {
+      auto it = u.files.find(name);
+      if (it != u.files.end() && it->second.generation <= o.generation) u.files.erase(it);
+    }
+    if (o.ok) {
+      if (c.onSaved) c.onSaved();
+      continue;
+    }
+    std::fprintf(stderr, "quayholm: could not save %s: %s\n", o.failure.file.string().c_str(),
+                 o.failure.what.c_str());
+    failedWith(o.failure.code, o.failure.file);
+    for (auto& [what, op] : made)
+      if (!madeAgain(what)) c.pending.emplace(what, std::move(op));
+  }
+  updateFailing();
+}
+
+// Every save made so far handed over and, with `wait`, in the folder or failed.
+void flush(bool wait) {
+  if (config().folder.empty()) return;
+  handOver();
+  if (wait && config().writer) config().writer->wait();
+  takeOutcomes();
+}
+
 // Every change of the folder goes through here: earlier failures first, then
 // this save, so the newest value is the one that stays.
 void saveNow(const std::string& what, const SaveOp& op) {
@@ -131,7 +253,8 @@ void saveNow(const std::string& what, const SaveOp& op) {
   config().pending.erase(what);
   retryPending();
   runSave(what, op);
-  updateFailing(nullptr);
+  if (!config().byFrame) flush(true);
+  updateFailing();
 }
 
 // The grid and unlock operations also need the controller's arrays.
@@ -170,8 +293,11 @@ std::string SaveStatus::noticeKey() const {
 // told by that start.
 void PlayerData::setSaveFolder(std::filesystem::path folder) {
   Config& c = config();
+  // The start reads and recovers the folder: the writer must be done with it.
+  flush(true);
   if (folder != c.folder) {
     c.pending.clear();
+    c.unwritten = {};
     c.status = {};
   }
   c.folder = std::move(folder);
@@ -184,8 +310,14 @@ PlayerData::ReadOnce::ReadOnce() { ++config().readOnce; }
 PlayerData::ReadOnce::~ReadOnce() {
   if (--config().readOnce == 0) config().kept.reset();
 }
-// Every save syncs its files and the folder before the call returns.
-void PlayerData::waitDurable() {}
+void PlayerData::waitDurable() { flush(true); }
+void PlayerData::saveByFrame(bool durableEachFrame) {
+  config().byFrame = true;
+  config().durableEachFrame = durableEachFrame;
+}
+void PlayerData::endFrame() {
+  if (config().byFrame) flush(config().durableEachFrame);
+}
 void PlayerData::setOnNotice(std::function<void()> onNotice) { config().onNotice = std::move(onNotice); }
 const SaveStatus& PlayerData::status() { return config().status; }
 void PlayerData::dismissNotice() {
@@ -195,10 +327,15 @@ void PlayerData::dismissNotice() {
 }
 void PlayerData::retrySaves() {
   retryPending();
-  updateFailing(nullptr);
+  flush(!config().byFrame || config().durableEachFrame);
+  updateFailing();
 }
 void PlayerData::attach(const SaveArrays& arrays) { config().arrays = arrays; }
-void PlayerData::detach() { config().arrays.reset(); }
+void PlayerData::detach() {
+  config().arrays.reset();
+  config().byFrame = false;
+  flush(true);
+}
 
 void PlayerData::SetInt(const std::string& key, int value) {
   saveNow("int:" + key, [key, value](save::Store& s) { s.setInt(key, value); });
@@ -258,7 +395,10 @@ std::optional<std::string> PlayerData::buscarString(const std::string& key, cons
 }
 
 void PlayerData::DeleteAll() {
-  config().pending.clear();  // a reset replaces every file
+  // A reset replaces every file: no earlier save is made again after it.
+  config().pending.clear();
+  config().unwritten.batchOps.clear();
+  for (auto& [generation, ops] : config().unwritten.inFlight) ops.clear();
   saveNow("all", [](save::Store& s) { s.deleteAll(); });
 }
 

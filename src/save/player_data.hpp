@@ -1,7 +1,7 @@
 #pragma once
 // The game's save store: typed key-value files for scalar progress, and the
-// town grid and unlock flags of the controller. Every call reads or rewrites
-// its files at once; nothing is cached.
+// town grid and unlock flags of the controller. Every save is serialized at
+// once; a writer thread makes it durable (see saveByFrame).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -39,10 +39,21 @@ class PlayerData {
   // missing-file values and nothing is written.
   static void setSaveFolder(std::filesystem::path folder);
   static const std::filesystem::path& saveFolder();
-  // Called once after each operation that changed the folder.
+  // Called once after each commit that reached the folder, and after a damaged
+  // file was kept aside.
   static void setOnSaved(std::function<void()> onSaved);
-  // Returns once every save made so far is durable on disk.
+  // Returns once every save made so far is durable on disk, or has failed and
+  // is told in status().
   static void waitDurable();
+  // From here until detach(), the saves of a frame wait in memory (reads see
+  // them) until endFrame() hands them to the writer's thread as one commit; the
+  // game's thread never waits for the disk unless `durableEachFrame`, when
+  // endFrame() returns once they are in the folder (scripts and tests, which
+  // look at the folder between frames). Without it every save commits at once.
+  static void saveByFrame(bool durableEachFrame);
+  // The end of a frame: its saves go to the writer, and what the writer has
+  // finished is told (onSaved, the notice).
+  static void endFrame();
 
   // While one lives, each file is read once: later reads are served from that
   // read, and the game's own writes keep it current. The start-up asks for many
@@ -63,7 +74,8 @@ class PlayerData {
   // Tries the saves that failed again at once; the next change does the same.
   static void retrySaves();
 
-  // The controller's arrays for the grid and unlock operations.
+  // The controller's arrays for the grid and unlock operations. detach() also
+  // ends saving by frame and waits until every save is in the folder.
   static void attach(const SaveArrays& arrays);
   static void detach();
 

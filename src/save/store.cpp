@@ -70,6 +70,12 @@ Loaded<T> Store::readFile(const fs::path& p, bool record) {
     }
     if (in.bad() || size < 0) return unreadable("read failed");
   }
+  return parse<T>(bytes);
+}
+
+template <class T>
+Loaded<T> Store::parse(const std::vector<uint8_t>& bytes) {
+  Loaded<T> out;
   if (auto graph = nrbf::parse(bytes)) out.value = codec::decode<T>(*graph);
   out.state = out.value ? FileState::Ok : FileState::Damaged;
   return out;
@@ -90,7 +96,10 @@ Loaded<T> Store::readChecked(const char* name, const T* shape) {
 
 template <class T>
 Loaded<T> Store::readUncached(const char* name, const T* shape) {
-  Loaded<T> out = readFile<T>(path(name), inspect_);
+  // A file the writer has yet to put in place is read from its new bytes: the
+  // folder may be between its old and new copy.
+  const Bytes* staged = staging_ ? staging_->staged(name) : nullptr;
+  Loaded<T> out = staged ? parse<T>(**staged) : readFile<T>(path(name), inspect_);
   if (out.value) {
     const Fit f = fit(*out.value, shape);
     if (f == Fit::Ok) return out;
@@ -156,6 +165,10 @@ bool Store::commit(const std::vector<Staged>& files) {
   if (inspect_ || files.empty()) return false;
   for (const Staged& f : files) kept_.erase(f.name);
   triedSave_ = true;
+  if (staging_) {
+    staging_->stage(files);
+    return true;
+  }
   CommitFailure f;
   if (!commitFiles(folder_, files, &f)) {
     error(f.file, f.what, f.code, true);
@@ -166,8 +179,8 @@ bool Store::commit(const std::vector<Staged>& files) {
   return true;
 }
 
-bool Store::write(const char* name, const std::vector<uint8_t>& bytes) {
-  return commit({Staged{name, bytes}});
+bool Store::write(const char* name, std::vector<uint8_t> bytes) {
+  return commit({Staged{name, share(std::move(bytes))}});
 }
 
 template <class M>
@@ -242,13 +255,13 @@ bool Store::hasKeyString(std::string_view key) { return getString(key).has_value
 
 // Eleven files, one save.
 void Store::deleteAll() {
-  std::vector<Staged> files = {{kInts, codec::encode(IntMap{})},
-                               {kBools, codec::encode(BoolMap{})},
-                               {kDoubles, codec::encode(DoubleMap{})},
-                               {kStrings, codec::encode(StringMap{})}};
-  const auto cell = codec::encode(ByteGrid3(1, 1, 1));
+  std::vector<Staged> files = {{kInts, share(codec::encode(IntMap{}))},
+                               {kBools, share(codec::encode(BoolMap{}))},
+                               {kDoubles, share(codec::encode(DoubleMap{}))},
+                               {kStrings, share(codec::encode(StringMap{}))}};
+  const Bytes cell = share(codec::encode(ByteGrid3(1, 1, 1)));
   for (const char* n : {kCubesByt, kColors, kSpecials, kRotations}) files.push_back({n, cell});
-  const auto flag = codec::encodeBools(BoolArray(1, 0));
+  const Bytes flag = share(codec::encodeBools(BoolArray(1, 0)));
   for (const char* n : {kUnlocks, kUnlocksCl, kUnlocksSp}) files.push_back({n, flag});
   commit(files);
 }
@@ -269,12 +282,13 @@ void Store::saveGrids(const SaveArrays& a) {
     // (and their backup), and the save its writes and syncs.
     std::vector<uint8_t> bytes = codec::encode(*g);
     if (holds(name, bytes)) continue;
-    files.push_back({name, std::move(bytes)});
+    files.push_back({name, share(std::move(bytes))});
   }
   commit(files);
 }
 
 bool Store::holds(const char* name, const std::vector<uint8_t>& bytes) const {
+  if (const Bytes* staged = staging_ ? staging_->staged(name) : nullptr) return **staged == bytes;
   std::error_code ec;
   const fs::path p = path(name);
   if (!fs::is_regular_file(p, ec) || fs::file_size(p, ec) != bytes.size() || ec) return false;
@@ -289,7 +303,7 @@ void Store::saveUnlocks(const SaveArrays& a) {
       {kUnlocks, a.unlocks}, {kUnlocksCl, a.unlocksColors}, {kUnlocksSp, a.unlocksSpecials}};
   std::vector<Staged> files;
   for (auto [name, b] : flags)
-    if (b) files.push_back({name, codec::encodeBools(*b)});
+    if (b) files.push_back({name, share(codec::encodeBools(*b))});
   commit(files);
 }
 

@@ -60,6 +60,17 @@ struct SetAside {
   bool restored = false;         // its backup took its place; otherwise it reads as missing
 };
 
+// Saves made and not yet in the folder (the writer's, save/writer.hpp): a store
+// that stages into one hands its saves over instead of committing them, and
+// reads those files from what was handed over.
+class Staging {
+ public:
+  virtual ~Staging() = default;
+  // The newest content of a file not yet in the folder; null when the folder has it.
+  virtual const Bytes* staged(const std::string& name) const = 0;
+  virtual void stage(std::vector<Staged> files) = 0;
+};
+
 class Store {
  public:
   // With inspect set, damaged files stay where they are and nothing is written.
@@ -90,7 +101,7 @@ class Store {
   template <class T>
   Loaded<T> read(const char* name);
   // One save of one file; see commit() for several.
-  bool write(const char* name, const std::vector<uint8_t>& bytes);
+  bool write(const char* name, std::vector<uint8_t> bytes);
   // All of the files or none of them. Failures are in errors() with save set.
   bool commit(const std::vector<Staged>& files);
   // Renames a damaged file to NAME.damaged (or .damaged.1, .damaged.2, ...).
@@ -103,12 +114,16 @@ class Store {
   // Whether a save was tried, and whether every one tried reached the folder.
   bool saved() const { return triedSave_ && !failedSave_; }
   bool failedSave() const { return failedSave_; }
+  bool triedSave() const { return triedSave_; }
   // One operation's marks start again: changed() and the save outcome.
   void resetChanged() { changed_ = triedSave_ = failedSave_ = false; }
   // Serves each file's later reads from its first one; this store's own
   // writes keep what it holds current. Only for a store that no one else
   // writes under while it lives.
   void keepReads() { keep_ = true; }
+  // Saves go to `staging` rather than to the folder; changed() then counts only
+  // what the store did to the folder itself (a damaged file kept aside).
+  void stageInto(Staging* staging) { staging_ = staging; }
 
  private:
   template <class M>
@@ -117,6 +132,8 @@ class Store {
   std::optional<M> get(const char* name);
   template <class T>
   Loaded<T> readFile(const std::filesystem::path& p, bool record);
+  template <class T>
+  static Loaded<T> parse(const std::vector<uint8_t>& bytes);
   template <class T>
   Loaded<T> readChecked(const char* name, const T* shape);
   template <class T>
@@ -132,6 +149,7 @@ class Store {
   bool triedSave_ = false;
   bool failedSave_ = false;
   bool keep_ = false;
+  Staging* staging_ = nullptr;
   std::map<std::string, std::variant<Loaded<IntMap>, Loaded<BoolMap>, Loaded<DoubleMap>, Loaded<StringMap>,
                                      Loaded<ByteGrid3>, Loaded<BoolArray>>>
       kept_;

@@ -408,7 +408,8 @@ TEST_F(Economy, SavesWriteTheGainBeforeItsPrice) {
   open("buttonShowDiamonds");
   ASSERT_TRUE(pressButton("buttonColectDiamonds:1"));
   PlayerData::setOnSaved({});
-  EXPECT_GT(writes, 4);
+  // The trade and the level-up reach the folder each as one commit.
+  EXPECT_GE(writes, 2);
   EXPECT_EQ(PlayerData::GetInt("diamonds"), 30);
 }
 

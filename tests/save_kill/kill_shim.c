@@ -48,15 +48,16 @@ static int fdInFolder(int fd) {
   return inFolder(target);
 }
 
+// The game's writer thread makes these calls; the count stays whole whichever thread calls.
 static void count(const char* what, const char* detail) {
   setUp();
-  ++calls;
+  const long n = __atomic_add_fetch(&calls, 1, __ATOMIC_SEQ_CST);
   if (tally >= 0) {
     char line[4200];
     int n = snprintf(line, sizeof line, "%s %s\n", what, detail ? detail : "-");
     if (n > 0) realWrite(tally, line, (size_t)n);
   }
-  if (calls == killAt) raise(SIGKILL);
+  if (n == killAt) raise(SIGKILL);
 }
 
 ssize_t write(int fd, const void* buf, size_t n) {
@@ -91,7 +92,7 @@ static int copyFile(const char* from, const char* to) {
 }
 
 static void snapshot(void) {
-  const long commits = calls;
+  const long commits = __atomic_load_n(&calls, __ATOMIC_SEQ_CST);
   const char* snaps = getenv("QH_KILL_SNAPS");
   const char* dir = getenv("QH_KILL_DIR");
   if (!snaps || !dir) return;

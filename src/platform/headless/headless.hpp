@@ -70,7 +70,10 @@ class HeadlessRandom : public Random {
 class HeadlessStorage : public Storage {
  public:
   std::filesystem::path folder;
+  // Scripts and tests look at the folder between frames.
+  bool waitForSaves = true;
   std::filesystem::path saveFolder() override { return folder; }
+  bool durableEachFrame() override { return waitForSaves; }
 };
 
 class HeadlessNotifications : public Notifications {

@@ -1,0 +1,86 @@
+#include "save/writer.hpp"
+
+#include <utility>
+
+namespace qh::save {
+
+Writer::Writer(bool threaded) {
+  if (threaded) thread_ = std::thread([this] { run(); });
+}
+
+Writer::~Writer() {
+  {
+    std::lock_guard l(lock_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+void Writer::submit(std::filesystem::path folder, std::vector<Staged> files, uint64_t generation) {
+  if (files.empty()) return;
+  if (!thread_.joinable()) {
+    commit({std::move(folder), std::move(files), generation});
+    return;
+  }
+  {
+    std::lock_guard l(lock_);
+    if (!queue_.empty() && queue_.back().folder == folder) {
+      Job& waiting = queue_.back();
+      for (Staged& f : files) {
+        bool merged = false;
+        for (Staged& w : waiting.files)
+          if (w.name == f.name) w.bytes = std::move(f.bytes), merged = true;
+        if (!merged) waiting.files.push_back(std::move(f));
+      }
+      waiting.generation = generation;
+    } else {
+      queue_.push_back({std::move(folder), std::move(files), generation});
+    }
+  }
+  wake_.notify_one();
+}
+
+void Writer::run() {
+  std::unique_lock l(lock_);
+  for (;;) {
+    wake_.wait(l, [this] { return stop_ || !queue_.empty(); });
+    if (queue_.empty()) return;  // stopping, and nothing is owed
+    Job job = std::move(queue_.front());
+    queue_.pop_front();
+    busy_ = true;
+    l.unlock();
+    commit(std::move(job));
+    l.lock();
+    busy_ = false;
+    if (queue_.empty()) idle_.notify_all();
+  }
+}
+
+void Writer::commit(Job job) {
+  Outcome o;
+  o.ok = commitFiles(job.folder, job.files, &o.failure);
+  o.folder = std::move(job.folder);
+  o.generation = job.generation;
+  for (const Staged& f : job.files) o.files.push_back(f.name);
+  std::lock_guard l(lock_);
+  ++commits_;
+  outcomes_.push_back(std::move(o));
+}
+
+std::vector<Writer::Outcome> Writer::takeOutcomes() {
+  std::lock_guard l(lock_);
+  return std::exchange(outcomes_, {});
+}
+
+void Writer::wait() {
+  std::unique_lock l(lock_);
+  idle_.wait(l, [this] { return queue_.empty() && !busy_; });
+}
+
+size_t Writer::commits() const {
+  std::lock_guard l(lock_);
+  return commits_;
+}
+
+}  // namespace qh::save

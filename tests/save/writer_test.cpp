@@ -1,0 +1,150 @@
+// Saves written on the writer's thread: the order kept, a save still waiting
+// merged into the next, nothing told as saved before it is in the folder, and
+// a failed commit told and made again.
+#include "save/writer.hpp"
+
+#include "save/codec.hpp"
+#include "save/player_data.hpp"
+#include "save/store.hpp"
+#include "save_test_util.hpp"
+
+namespace qh::savetest {
+namespace {
+
+std::vector<save::Staged> one(const char* name, uint8_t value) {
+  return {{name, save::share(std::vector<uint8_t>(64, value))}};
+}
+
+TEST(Writer, CommitsInOrderAndMergesWhatWaits) {
+  TempFolder dir;
+  save::Writer w(true);
+  // Many saves of two files at once: each later one is newer, so whatever the
+  // writer merged, the folder ends with the last bytes of each.
+  for (uint8_t n = 1; n <= 60; ++n) {
+    auto files = one("ints.ply", n);
+    if (n % 3 == 0) files.push_back({"cubesByt.ply", save::share(std::vector<uint8_t>(32, n))});
+    w.submit(dir.path(), std::move(files), n);
+  }
+  w.wait();
+  EXPECT_EQ(readBytes(dir / "ints.ply"), std::vector<uint8_t>(64, 60));
+  EXPECT_EQ(readBytes(dir / "cubesByt.ply"), std::vector<uint8_t>(32, 60));
+  const auto done = w.takeOutcomes();
+  ASSERT_FALSE(done.empty());
+  EXPECT_EQ(done.size(), w.commits());
+  uint64_t last = 0;
+  for (const auto& o : done) {
+    EXPECT_TRUE(o.ok);
+    EXPECT_GT(o.generation, last) << "outcomes come in the order of the saves";
+    last = o.generation;
+  }
+  EXPECT_EQ(last, 60u);
+  EXPECT_EQ(saveFiles(names(dir.path())).size(), 2u) << "no staged file or journal left";
+}
+
+TEST(Writer, AFailedCommitIsToldWithItsFile) {
+  TempFolder dir;
+  fs::create_directory(dir / "ints.ply.new");
+  for (bool threaded : {true, false}) {
+    save::Writer w(threaded);
+    w.submit(dir.path(), one("ints.ply", 1), 1);
+    w.wait();
+    const auto done = w.takeOutcomes();
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_FALSE(done[0].ok);
+    EXPECT_EQ(done[0].failure.file, dir / "ints.ply.new");
+    EXPECT_EQ(done[0].files, std::vector<std::string>{"ints.ply"});
+    EXPECT_FALSE(fs::exists(dir / "ints.ply"));
+  }
+}
+
+// The game's way: a frame's saves wait in memory until the frame ends, then
+// reach the folder as one commit off the game's thread.
+class ByFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PlayerData::setSaveFolder(dir.path());
+    PlayerData::setOnSaved([this] { ++saves; });
+    PlayerData::attach(SaveArrays{&cubes, &colors, &specials, &rotations, nullptr, nullptr, nullptr});
+    PlayerData::saveByFrame(false);
+  }
+  void TearDown() override {
+    PlayerData::detach();
+    PlayerData::setOnSaved({});
+    PlayerData::setSaveFolder({});
+  }
+  TempFolder dir;
+  int saves = 0;
+  ByteGrid3 cubes{40, 10, 40}, colors{40, 10, 40}, specials{40, 10, 40}, rotations{40, 10, 40};
+};
+
+TEST_F(ByFrame, AFramesSavesAreOneCommitToldOnceDurable) {
+  PlayerData::SetInt("goldTotal", 40000);
+  PlayerData::SetInt("level", 2);
+  cubes(3, 0, 4) = 50;
+  PlayerData::SaveCubes();
+  // Read back from what was handed over; the folder has nothing yet.
+  EXPECT_EQ(PlayerData::GetInt("goldTotal"), 40000);
+  EXPECT_EQ(PlayerData::GetInt("level"), 2);
+  EXPECT_TRUE(dir.names().empty());
+  EXPECT_EQ(saves, 0);
+
+  PlayerData::endFrame();
+  PlayerData::waitDurable();
+  EXPECT_EQ(saves, 1) << "one commit for the whole frame";
+  EXPECT_FALSE(PlayerData::status().failing);
+  save::Store s(dir.path(), true);
+  EXPECT_EQ(s.getInt("goldTotal"), 40000);
+  EXPECT_EQ(s.getInt("level"), 2);
+  ByteGrid3 read(40, 10, 40);
+  s.loadGrids({&read, nullptr, nullptr, nullptr});
+  EXPECT_EQ(read(3, 0, 4), 50);
+  // The same bytes as a save made at once, file for file.
+  EXPECT_EQ(readBytes(dir / "cubesByt.ply"), codec::encode(cubes));
+  EXPECT_EQ(saveFiles(dir.names()).size(), 5u);
+}
+
+TEST_F(ByFrame, AFailedCommitIsToldThenMadeAgainWithTheNewestValue) {
+  PlayerData::SetInt("goldTotal", 1);
+  PlayerData::endFrame();
+  PlayerData::waitDurable();
+  const auto before = readBytes(dir / "ints.ply");
+  saves = 0;
+
+  fs::create_directory(dir / "ints.ply.new");  // in the way of the staged file
+  PlayerData::SetInt("goldTotal", 2);
+  PlayerData::SetInt("level", 3);
+  EXPECT_FALSE(PlayerData::status().failing) << "not told before the writer has tried";
+  PlayerData::endFrame();
+  PlayerData::waitDurable();
+  EXPECT_TRUE(PlayerData::status().failing);
+  EXPECT_EQ(PlayerData::status().failFile, "ints.ply.new");
+  EXPECT_EQ(saves, 0);
+  EXPECT_EQ(readBytes(dir / "ints.ply"), before);
+  EXPECT_EQ(PlayerData::GetInt("goldTotal"), 1) << "reads see the folder again";
+
+  fs::remove(dir / "ints.ply.new");
+  PlayerData::SetInt("goldTotal", 5);  // the next change tries the failed ones first
+  PlayerData::endFrame();
+  PlayerData::waitDurable();
+  EXPECT_FALSE(PlayerData::status().failing);
+  EXPECT_EQ(saves, 1);
+  save::Store s(dir.path(), true);
+  EXPECT_EQ(s.getInt("goldTotal"), 5);
+  EXPECT_EQ(s.getInt("level"), 3);
+}
+
+TEST_F(ByFrame, ANewFolderWaitsForTheOldOnesSaves) {
+  TempFolder other;
+  for (int n = 0; n < 20; ++n) {
+    PlayerData::SetInt("goldTotal", n);
+    PlayerData::endFrame();
+  }
+  PlayerData::setSaveFolder(other.path());
+  save::Store s(dir.path(), true);
+  EXPECT_EQ(s.getInt("goldTotal"), 19);
+  EXPECT_EQ(saveFiles(dir.names()), std::vector<std::string>{"ints.ply"});
+  EXPECT_TRUE(other.names().empty());
+}
+
+}  // namespace
+}  // namespace qh::savetest
