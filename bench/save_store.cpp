@@ -2,8 +2,15 @@
 // four town files written and read, and one key set in a game-sized int file.
 // When mcs and mono are on PATH the reference program (tests/save/interop) is
 // compiled and timed first; each benchmark then reports reference_ns / ours as
-// "vs_reference" (above 1: the store is faster). The store's writes include an
-// fsync and a rename per file; the reference writes in place without either.
+// "vs_reference" (above 1: the store is faster).
+//
+// Like is compared with like: the reference writes in place and never syncs,
+// so both sides write into a memory file system (/dev/shm, where a sync costs
+// nothing) and the figures are serialization and writing. The store's whole
+// commit still runs there (staged files, journal, renames). What making the
+// save durable costs is measured apart, on the temporary folder's disk
+// (BM_SaveCubesDurable), and what the game's thread pays when the writer's
+// thread does it (BM_SaveCubesHandOver).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -26,8 +33,11 @@ namespace {
 
 std::map<std::string, double> g_reference;  // ns per operation
 
-fs::path scratch(const char* name) {
-  fs::path p = fs::temp_directory_path() / ("qh-bench-" + std::to_string(::getpid()) + "-" + name);
+// On the disk (durable figures) or in memory (the rest, and the reference).
+fs::path scratch(const char* name, bool disk = false) {
+  std::error_code ec;
+  const fs::path root = !disk && fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+  fs::path p = root / ("qh-bench-" + std::to_string(::getpid()) + "-" + name);
   fs::remove_all(p);
   fs::create_directories(p);
   return p;
@@ -80,18 +90,43 @@ void measure(benchmark::State& state, const char* name, F&& op) {
     state.counters["vs_reference"] = it->second / (ns / static_cast<double>(state.iterations()));
 }
 
-void BM_SaveCubes(benchmark::State& state) {
-  fs::path dir = scratch("cubes");
+// A cell of each grid changes every time, so all four files are written, as
+// the reference writes them: a save skips the files whose bytes are the same.
+void saveCubes(benchmark::State& state, const char* name, bool disk) {
+  fs::path dir = scratch("cubes", disk);
   PlayerData::setSaveFolder(dir);
   Town town;
-  // A cell of each grid changes every time, so all four files are written, as
-  // the reference writes them: a save skips the files whose bytes are the same.
   uint8_t n = 0;
-  measure(state, "SaveCubes", [&] {
+  measure(state, name, [&] {
     ++n;
     for (ByteGrid3* g : {&town.cubes, &town.colors, &town.specials, &town.rotations}) (*g)(1, 1, 1) = n;
     PlayerData::SaveCubes();
   });
+  PlayerData::setSaveFolder({});
+  fs::remove_all(dir);
+}
+
+void BM_SaveCubes(benchmark::State& state) { saveCubes(state, "SaveCubes", false); }
+// The same commit on the disk: four files, the journal and the folder synced.
+void BM_SaveCubesDurable(benchmark::State& state) { saveCubes(state, "SaveCubesDurable", true); }
+
+// The game's thread saving as it does in play, one save a frame: serialized,
+// handed to the writer's thread, never waiting for the disk. A save still
+// queued when the next comes is merged with it.
+void BM_SaveCubesHandOver(benchmark::State& state) {
+  fs::path dir = scratch("cubes", true);
+  PlayerData::setSaveFolder(dir);
+  Town town;
+  PlayerData::saveByFrame(false);
+  uint8_t n = 0;
+  measure(state, "SaveCubesHandOver", [&] {
+    ++n;
+    for (ByteGrid3* g : {&town.cubes, &town.colors, &town.specials, &town.rotations}) (*g)(1, 1, 1) = n;
+    PlayerData::SaveCubes();
+    PlayerData::endFrame();
+  });
+  PlayerData::detach();  // waits for the writer
+  PlayerData::setSaveFolder({});
   fs::remove_all(dir);
 }
 
@@ -128,6 +163,8 @@ void BM_EncodeGrid(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SaveCubes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveCubesDurable)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveCubesHandOver)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GetCubes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetInt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EncodeInts)->Unit(benchmark::kMicrosecond);

@@ -41,6 +41,7 @@ Folder& folder() {
 // The game on a 1280 x 720 screen, its scene loaded from `dir`, no frame played.
 std::unique_ptr<Engine> loadGame(HeadlessPlatform& platform, const fs::path& dir) {
   platform.storage.folder = dir;
+  platform.storage.waitForSaves = false;  // as in the window: the writer's thread syncs
   platform.screenWidth = 1280;
   platform.screenHeight = 720;
   auto engine = std::make_unique<Engine>(platform.services());
@@ -74,8 +75,9 @@ BENCHMARK(BM_FullTownStart)->Unit(benchmark::kMillisecond);
 // A block placed on top of the full town: the tap, the frame it lands in, and
 // its save until it is durable on disk (files and folder synced). Each
 // iteration builds on the next column, a storey higher once every column has
-// one. p50_ms and p99_ms are of tap to durable save; frame_max_ms is the
-// longest frame a tap's frame took on the game's own thread.
+// one. p50_ms and p99_ms are of tap to durable save; frame_p50_ms,
+// frame_p99_ms and frame_max_ms are of the tap's frame on the game's own
+// thread, which hands the save to the writer's thread and never waits for it.
 void BM_PlaceBlockInFullTown(benchmark::State& state) {
   const fs::path& dir = folder().path;
   const fs::path scratch = dir.string() + "-place";
@@ -123,6 +125,8 @@ void BM_PlaceBlockInFullTown(benchmark::State& state) {
   state.counters["placed"] = placed;
   state.counters["p50_ms"] = quantile(durable, 0.5);
   state.counters["p99_ms"] = quantile(durable, 0.99);
+  state.counters["frame_p50_ms"] = quantile(frames, 0.5);
+  state.counters["frame_p99_ms"] = quantile(frames, 0.99);
   state.counters["frame_max_ms"] = frames.empty() ? 0.0 : *std::max_element(frames.begin(), frames.end());
   engine.reset();
   fs::remove_all(scratch);
