@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "save/commit.hpp"
@@ -75,6 +76,9 @@ struct Config {
   // aside), by what they save; each is tried again before the next save, and a
   // newer save of the same thing replaces it.
   std::map<std::string, SaveOp> pending;
+  // Saves that failed and were not yet made again durably: the notice stays
+  // until the writer has put them in the folder, not merely been handed them.
+  std::set<std::string> unconfirmed;
   Unwritten unwritten;
   bool byFrame = false;         // saves wait for endFrame(), else each commits at once
   bool durableEachFrame = true;  // endFrame() returns once they are in the folder
@@ -157,7 +161,7 @@ void failedWith(int code, const std::filesystem::path& file) {
 
 void updateFailing() {
   SaveStatus& st = config().status;
-  const bool failing = !config().pending.empty();
+  const bool failing = !config().pending.empty() || !config().unconfirmed.empty();
   if (failing == st.failing) return;
   st.failing = failing;
   if (!failing) st.failCode = 0, st.failFile.clear();
@@ -171,6 +175,7 @@ bool runSave(const std::string& what, const SaveOp& op) {
     failed = s.failedSave();
     if (failed) {
       config().pending[what] = op;
+      config().unconfirmed.insert(what);
       for (const save::FileError& e : s.errors())
         if (e.save) failedWith(e.code, e.file);
     } else if (s.triedSave()) {
@@ -226,14 +231,18 @@ void takeOutcomes() {
       if (it != u.files.end() && it->second.generation <= o.generation) u.files.erase(it);
     }
     if (o.ok) {
+      for (const auto& [what, op] : made) c.unconfirmed.erase(what);
+      if (made.count("all")) c.unconfirmed.clear();  // a reset replaced every file
       if (c.onSaved) c.onSaved();
       continue;
     }
     std::fprintf(stderr, "quayholm: could not save %s: %s\n", o.failure.file.string().c_str(),
                  o.failure.what.c_str());
     failedWith(o.failure.code, o.failure.file);
-    for (auto& [what, op] : made)
+    for (auto& [what, op] : made) {
+      c.unconfirmed.insert(what);
       if (!madeAgain(what)) c.pending.emplace(what, std::move(op));
+    }
   }
   updateFailing();
 }
@@ -297,6 +306,7 @@ void PlayerData::setSaveFolder(std::filesystem::path folder) {
   flush(true);
   if (folder != c.folder) {
     c.pending.clear();
+    c.unconfirmed.clear();
     c.unwritten = {};
     c.status = {};
   }

@@ -122,11 +122,24 @@ TEST_F(ByFrame, AFailedCommitIsToldThenMadeAgainWithTheNewestValue) {
   EXPECT_EQ(readBytes(dir / "ints.ply"), before);
   EXPECT_EQ(PlayerData::GetInt("goldTotal"), 1) << "reads see the folder again";
 
+  // The notice never goes while the retry is only handed over: each time it
+  // changes, the folder already holds what it says.
+  std::vector<std::pair<bool, int>> told;  // failing, and the gold in the folder then
+  PlayerData::setOnNotice([&] {
+    told.push_back({PlayerData::status().failing, save::Store(dir.path(), true).getInt("goldTotal")});
+  });
+  PlayerData::retrySaves();  // fails again
+  PlayerData::waitDurable();
+  EXPECT_TRUE(PlayerData::status().failing);
+  EXPECT_TRUE(told.empty()) << "the notice went and came back";
+
   fs::remove(dir / "ints.ply.new");
   PlayerData::SetInt("goldTotal", 5);  // the next change tries the failed ones first
   PlayerData::endFrame();
   PlayerData::waitDurable();
+  PlayerData::setOnNotice({});
   EXPECT_FALSE(PlayerData::status().failing);
+  EXPECT_EQ(told, (std::vector<std::pair<bool, int>>{{false, 5}}));
   EXPECT_EQ(saves, 1);
   save::Store s(dir.path(), true);
   EXPECT_EQ(s.getInt("goldTotal"), 5);
