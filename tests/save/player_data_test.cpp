@@ -10,20 +10,7 @@
 namespace qh::savetest {
 namespace {
 
-class Store : public ::testing::Test {
- protected:
-  void SetUp() override {
-    PlayerData::setSaveFolder(dir.path());
-    PlayerData::setOnSaved([this] { ++saves; });
-  }
-  void TearDown() override {
-    PlayerData::detach();
-    PlayerData::setOnSaved({});
-    PlayerData::setSaveFolder({});
-  }
-  TempFolder dir;
-  int saves = 0;
-};
+class Store : public PlayerDataTest {};
 
 TEST_F(Store, MissingFileAndMissingKeyReadDifferently) {
   EXPECT_EQ(PlayerData::GetInt("x"), 0);

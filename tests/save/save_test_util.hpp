@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include "save/player_data.hpp"
+
 namespace qh::savetest {
 
 namespace fs = std::filesystem;
@@ -75,5 +77,21 @@ class TempFolder {
 };
 
 inline fs::path fixtures() { return fs::path(QH_FIXTURES_DIR) / "save"; }
+
+// The game's store on a fresh folder, each commit that reached it counted.
+class PlayerDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PlayerData::setSaveFolder(dir.path());
+    PlayerData::setOnSaved([this] { ++saves; });
+  }
+  void TearDown() override {
+    PlayerData::detach();
+    PlayerData::setOnSaved({});
+    PlayerData::setSaveFolder({});
+  }
+  TempFolder dir;
+  int saves = 0;
+};
 
 }  // namespace qh::savetest

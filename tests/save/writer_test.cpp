@@ -59,21 +59,13 @@ TEST(Writer, AFailedCommitIsToldWithItsFile) {
 
 // The game's way: a frame's saves wait in memory until the frame ends, then
 // reach the folder as one commit off the game's thread.
-class ByFrame : public ::testing::Test {
+class ByFrame : public PlayerDataTest {
  protected:
   void SetUp() override {
-    PlayerData::setSaveFolder(dir.path());
-    PlayerData::setOnSaved([this] { ++saves; });
+    PlayerDataTest::SetUp();
     PlayerData::attach(SaveArrays{&cubes, &colors, &specials, &rotations, nullptr, nullptr, nullptr});
     PlayerData::saveByFrame(false);
   }
-  void TearDown() override {
-    PlayerData::detach();
-    PlayerData::setOnSaved({});
-    PlayerData::setSaveFolder({});
-  }
-  TempFolder dir;
-  int saves = 0;
   ByteGrid3 cubes{40, 10, 40}, colors{40, 10, 40}, specials{40, 10, 40}, rotations{40, 10, 40};
 };
 
