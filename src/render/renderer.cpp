@@ -1225,6 +1225,14 @@ void Renderer::render(Engine& engine, unsigned framebuffer, int width, int heigh
   int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
   int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
   bool scaled = sw != width || sh != height;
+  if (scaled) {
+    // A multisampled target cannot take the scaled scene's blit: the scene
+    // draws at full size there rather than not at all.
+    GLint samples = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glGetIntegerv(GL_SAMPLES, &samples);
+    if (samples > 0) scaled = false, sw = width, sh = height;
+  }
   GLuint target = framebuffer;
   if (scaled) {
     if ((d.sceneW != sw || d.sceneH != sh) && makeTarget(sw, sh, d.sceneFbo, d.sceneColor, d.sceneDepth)) {

@@ -5,6 +5,7 @@
 
 #include "content/mesh_builder.hpp"
 #include "content/models.hpp"
+#include "render/gl.hpp"
 #include "render/gl_fixture.hpp"
 #include "support/engine_harness.hpp"
 
@@ -75,6 +76,48 @@ INSTANTIATE_TEST_SUITE_P(, SeaPicture,
                                            SeaCase{"simpleScaled", false, 0.9f, 180, 320},
                                            SeaCase{"oddSize", true, 0.8f, 331, 197}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A browser canvas with smooth edges is multisampled, and a multisampled target
+// cannot take the blit of a scene drawn at fewer pixels: the scene must show
+// all the same.
+TEST(ScenePicture, AScaledSceneShowsInAMultisampledTarget) {
+  QH_REQUIRE_GL();
+  EngineHarness h(320, 180);
+  lookAt(h.engine, {19.5f, 0, 19.5f}, 4.0f);
+  keyLight(h.engine, 1.0f);
+  content::waterVisual(h.engine.createObject("Water"), true);
+  h.engine.renderScale = 0.5f;
+  h.runFrames(2);
+  GLuint fbo = 0, rb[2] = {0, 0};
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glGenRenderbuffers(2, rb);
+  glBindRenderbuffer(GL_RENDERBUFFER, rb[0]);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, 320, 180);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[0]);
+  glBindRenderbuffer(GL_RENDERBUFFER, rb[1]);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_DEPTH24_STENCIL8, 320, 180);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rb[1]);
+  ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+  GLint samples = 0;
+  glGetIntegerv(GL_SAMPLES, &samples);
+  ASSERT_GT(samples, 0);
+  render::Renderer& r = *sharedRenderer(nullptr);
+  r.render(h.engine, fbo, 320, 180);
+  render::RenderTarget resolved;
+  std::string err;
+  ASSERT_TRUE(resolved.create(320, 180, &err)) << err;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved.framebuffer());
+  glBlitFramebuffer(0, 0, 320, 180, 0, 0, 320, 180, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  Picture pic;
+  pic.width = 320;
+  pic.height = 180;
+  pic.rgba = r.readPixels(resolved.framebuffer(), 320, 180);
+  glDeleteRenderbuffers(2, rb);
+  glDeleteFramebuffers(1, &fbo);
+  EXPECT_GT(pic.fraction(0, 0, pic.width, pic.height, bluish), 0.97);
+}
 
 class BlockColour : public ::testing::TestWithParam<int> {};
 

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import path from 'node:path';
-import { distDir, launchBrowser, newContext } from './harness.mjs';
+import { distDir, launchBrowser, newContext, waitForGame, pixels } from './harness.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const serveScript = path.resolve(here, '..', '..', 'scripts', 'serve-web.py');
@@ -68,6 +68,11 @@ test('a first visit on mobile data downloads little and draws soon', async (t) =
     assert.ok(bytes <= LIMIT_BYTES, `a first visit downloads ${bytes} bytes, more than ${LIMIT_BYTES}`);
     for (const big of ['quayholm.wasm', 'quayholm.data', 'quayholm.js'])
       assert.notEqual(encodings[big] ?? 'identity', 'identity', `${big} was sent uncompressed`);
+    // At three pixels per point the town draws at two and is scaled up: the
+    // first visit's empty sea shows between the tool bars and the tutorial.
+    await waitForGame(page);
+    for (const [r, g, b] of await pixels(page, [{ x: 200, y: 300 }, { x: 350, y: 450 }, { x: 600, y: 400 }]))
+      assert.ok(b > r + 25 && b >= g - 10, `sea, not [${r}, ${g}, ${b}]`);
     await context.close();
   } finally {
     await browser.close();

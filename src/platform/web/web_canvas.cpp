@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/renderer.hpp"
+
 namespace qh::web {
 namespace {
 
@@ -81,7 +83,10 @@ bool WebCanvas::createContext() {
   a.alpha = EM_FALSE;
   a.depth = EM_TRUE;
   a.stencil = EM_FALSE;
-  a.antialias = EM_TRUE;
+  // Smooth edges where the town draws straight to the canvas. Past the
+  // renderer's largest scene ratio it draws at fewer pixels and is scaled up,
+  // which a multisampled canvas cannot take; its samples would only cost memory.
+  a.antialias = emscripten_get_device_pixel_ratio() <= render::Renderer::kMaxScenePixelRatio ? EM_TRUE : EM_FALSE;
   a.premultipliedAlpha = EM_FALSE;
   a.preserveDrawingBuffer = EM_FALSE;
   a.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
