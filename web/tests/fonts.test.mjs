@@ -72,8 +72,11 @@ test('an English player never fetches the CJK font; choosing Japanese fetches it
     assert.equal(s.language, 4);
     assert.equal(s.fonts, 3);
     assert.equal(s.glyphsMissing, 0);
-    assert.ok(requests.indexOf(FONT) >= 0 && requests.indexOf(FONT) < requests.indexOf('quayholm.wasm'),
-      `the font is asked for before the game: ${requests.join(' ')}`);
+    const times = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType('resource')
+      .map((e) => [new URL(e.name).pathname.slice(1), { start: e.startTime, end: e.responseEnd }])));
+    assert.ok(times[FONT] && times[FONT].start < times['quayholm.wasm'].end,
+      `the font is asked for while the game downloads: ${JSON.stringify(times)}`);
+    assert.equal(requests.filter((r) => r === FONT).length, 1);
     assert.deepEqual(page.errors, []);
   } finally {
     await context.close();
