@@ -283,6 +283,25 @@ std::string stateJson(const Engine& engine, const Admin& a) {
     }
   j.endArray();
 
+  // The sky preset shown, and the one the light is easing toward.
+  j.beginObject("sky");
+  {
+    static constexpr const char* kPresets[] = {"day", "sunset", "night", "rain"};
+    auto preset = [&](std::string_view key, int n) {
+      if (n >= 1 && n <= 4)
+        j.value(key, kPresets[n - 1]);
+      else
+        j.null(key);
+    };
+    const GameObject* holder = engine.findObject("PromotionManager");
+    const SkyReport* sky = holder ? holder->getComponent<SkyReport>() : nullptr;
+    const int toward = sky ? sky->easingToward() : 0;
+    preset("preset", sky ? sky->shownPreset() : 0);
+    j.value("easing", toward != 0);
+    preset("toward", toward);
+  }
+  j.endObject();
+
   j.value("time", engine.time());
   j.value("frames", static_cast<double>(engine.frameCount()));
   j.endObject();

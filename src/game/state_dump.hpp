@@ -45,4 +45,14 @@ inline void nameOrNull(Json& j, std::string_view key, const Handle<GameObject>& 
 
 int colourIndex(const MaterialRef& m);
 
+// What the sky shows, for the dump: presets 1 day, 2 sunset, 3 night, 4 rain, or
+// 0 for none. The scene's sky presets fill it, on the object "PromotionManager".
+class SkyReport {
+ public:
+  virtual ~SkyReport() = default;
+  virtual int shownPreset() const = 0;
+  // The preset the light is still easing toward, 0 once it has arrived.
+  virtual int easingToward() const = 0;
+};
+
 }  // namespace qh::game

@@ -47,6 +47,17 @@ int PromotionManager::shownPreset() const {
   return 0;
 }
 
+bool PromotionManager::arrived(int n) const {
+  const Preset p = preset(n);
+  const float intensity = keyLight ? keyLight->intensity : p.intensity;
+  return engine().renderSettings.skybox == *p.mat && std::abs(intensity - p.intensity) <= 0.01f;
+}
+
+int PromotionManager::easingToward() const {
+  if (dayState < 1 || dayState > 4 || !*preset(dayState).mat) return 0;
+  return arrived(dayState) ? 0 : dayState;
+}
+
 void PromotionManager::update() {
   static constexpr const char* kMissing[] = {"sunnyMat missing", "sunsetMat missing",
                                              "nightMat missing", "cloudyMat missing"};
@@ -79,7 +90,7 @@ void PromotionManager::gotoPreset(int n) {
   const bool lightThere = std::abs(intensity - p.intensity) <= 0.01f;
   // Shown already. A change broken off half-way (the sky still this one, the
   // light not) eases back instead of staying stuck in between.
-  if (rs.skybox == *p.mat && lightThere) return;
+  if (arrived(n)) return;
   const size_t i = static_cast<size_t>(n - 1);
   if (!lightThere) {
     const float t = std::min(1.0f, static_cast<float>(engine().deltaTime()) * changeValue);

@@ -4,11 +4,12 @@
 #include "engine/handle.hpp"
 #include "engine/object.hpp"
 #include "engine/render_data.hpp"
+#include "game/state_dump.hpp"
 
 // The four sky and light presets (day, sunset, night, rain). A request eases the
 // key light toward the preset with its fog already applied, and switches the sky
 // once the light has arrived. The chosen preset is saved and shown from the start.
-class PromotionManager : public qh::Component {
+class PromotionManager : public qh::Component, public qh::game::SkyReport {
  public:
   int dayState = 0;  // requested preset: 0 none, 1 day, 2 sunset, 3 night, 4 rain
   float changeValue = 10;
@@ -38,7 +39,8 @@ class PromotionManager : public qh::Component {
   void GotoRain();
 
   // The preset the sky shows: 1..4, or 0 when it is none of them.
-  int shownPreset() const;
+  int shownPreset() const override;
+  int easingToward() const override;
   // Shows a preset at once, without easing: the saved one at start.
   void showNow(int preset);
 
@@ -52,5 +54,7 @@ class PromotionManager : public qh::Component {
     qh::Color fog;
   };
   Preset preset(int n) const;
+  // The light at preset n's level and the sky showing it.
+  bool arrived(int n) const;
   void gotoPreset(int n);
 };

@@ -2,8 +2,12 @@
 // once the light has arrived, and the choice is shown again from the next start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "content/models.hpp"
 #include "content/palette.hpp"
+#include "game/state_dump.hpp"
 #include "save/player_data.hpp"
 #include "support/game_fixture.hpp"
 #include "ui/sky.hpp"
@@ -16,6 +20,14 @@ class Sky : public GameFixture {
   PromotionManager& sky() { return *find("PromotionManager")->getComponent<PromotionManager>(); }
   Light& light() { return *find("Directional Light")->getComponent<Light>(); }
   RenderSettings& settings() { return h().engine.renderSettings; }
+  // The dump's sky entry on one line.
+  std::string skyDump() {
+    std::string s = game::stateJson(h().engine, admin());
+    s.erase(std::remove_if(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); }),
+            s.end());
+    const size_t at = s.find("\"sky\":{");
+    return at == std::string::npos ? s : s.substr(at, s.find('}', at) - at + 1);
+  }
   void openMenu() {
     GameObject& menu = *admin().PanelMenu;
     menu.setActive(true);
@@ -27,8 +39,10 @@ TEST_F(Sky, NightEasesTheLightWithItsFogThenSwitchesTheSkyAndComesBackAtTheNextS
   bootReady();
   const auto& night = content::palette::kSkies[2];
   EXPECT_EQ(sky().shownPreset(), 1);
+  EXPECT_EQ(skyDump(), R"("sky":{"preset":"day","easing":false,"toward":null})");
   openMenu();
   ASSERT_TRUE(pressButton("DayButton:3"));
+  EXPECT_EQ(skyDump(), R"("sky":{"preset":"day","easing":true,"toward":"night"})");
   EXPECT_EQ(PlayerData::GetInt(PromotionManager::kSaveKey), 3);
   // Under way: the fog is the night's already, the light between, the sky still day's.
   EXPECT_EQ(settings().fogColor, night.fog);
@@ -41,6 +55,7 @@ TEST_F(Sky, NightEasesTheLightWithItsFogThenSwitchesTheSkyAndComesBackAtTheNextS
     ++frames;
   }
   EXPECT_GT(frames, 3) << "the light eases over several frames";
+  EXPECT_EQ(skyDump(), R"("sky":{"preset":"night","easing":false,"toward":null})");
   EXPECT_EQ(sky().dayState, 0);
   EXPECT_EQ(settings().skybox, content::materials().skies[2]);
   EXPECT_NEAR(light().intensity, night.lightIntensity, 0.011f);
@@ -73,6 +88,7 @@ TEST_F(Sky, ARequestForTheShownPresetStaysPendingAndChangesNothing) {
   EXPECT_EQ(sky().dayState, 1);
   EXPECT_EQ(sky().shownPreset(), 1);
   EXPECT_FLOAT_EQ(light().intensity, before);
+  EXPECT_EQ(skyDump(), R"("sky":{"preset":"day","easing":false,"toward":null})");
 }
 
 TEST_F(Sky, AChangeBrokenOffHalfWayEasesBackToTheShownSky) {
@@ -82,6 +98,8 @@ TEST_F(Sky, AChangeBrokenOffHalfWayEasesBackToTheShownSky) {
   h().runFrames(2);
   ASSERT_LT(light().intensity, day - 0.02f);
   sky().DayButton(1);
+  // Back to the sky it still shows: easing all the same, until the light is back.
+  EXPECT_EQ(skyDump(), R"("sky":{"preset":"day","easing":true,"toward":"day"})");
   h().runFrames(60);
   EXPECT_EQ(sky().shownPreset(), 1);
   EXPECT_NEAR(light().intensity, day, 0.011f);
