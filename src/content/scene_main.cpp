@@ -30,6 +30,7 @@
 #include "ui/camera.hpp"
 #include "ui/loading.hpp"
 #include "ui/menus.hpp"
+#include "ui/portrait_layout.hpp"
 #include "ui/reminders.hpp"
 #include "ui/save_notice.hpp"
 #include "ui/sky.hpp"
@@ -360,7 +361,10 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   a.gamePage = content::kGamePage;
   a.otherGamePage = content::kOtherGamePage;
   GameObject& canvasObj = e.createObject("Canvas");
-  canvasObj.addComponent<Canvas>().referenceResolution = {1920, 1080};
+  auto& canvas = canvasObj.addComponent<Canvas>();
+  canvas.referenceResolution = {1920, 1080};
+  // Upright the same finger size: a canvas 1080 wide, the top bar in two rows.
+  canvas.portraitResolution = {1080, 1920};
   canvasObj.addComponent<UIRect>().size = {1920, 1080};
 
   // Top: resources.
@@ -436,8 +440,9 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
     b->setActive(false);
   }
   a.roof0 = s.roof0;
-  a.ButtonUndo = ui.button(left, "ButtonUndo", {0, -215}, {110, 110}, "buttonUndo", s.undo).handle();
-  a.ButtonRedo = ui.button(left, "ButtonRedo", {0, -330}, {110, 110}, "buttonRedo", s.redo).handle();
+  // A finger's hit area apart, clear of the specials' "+" above them.
+  a.ButtonUndo = ui.button(left, "ButtonUndo", {0, -225}, {110, 110}, "buttonUndo", s.undo).handle();
+  a.ButtonRedo = ui.button(left, "ButtonRedo", {0, -365}, {110, 110}, "buttonRedo", s.redo).handle();
 
   // Each button's name beside it while it is held, toward the middle of the screen
   // and clear of the palette buttons. The first tool's row reaches the end of the
@@ -783,15 +788,45 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   a.textToast = ui.text(toast, "textToast", {0, 28}, {1050, 60}, "", 36);
   a.textToastDetail = ui.text(toast, "textToastDetail", {0, -32}, {1050, 50}, "", 28);
   // The save banner below the short notices: hidden while every save succeeds.
-  GameObject& notice = ui.button(canvasObj, SaveNotice::kObject, {0, -420}, {1100, 130},
+  GameObject& notice = ui.button(canvasObj, SaveNotice::kObject, {0, -420}, {1040, 130},
                                  "buttonSaveNotice", {}, {0.5f, 1});
   notice.getComponent<UIImage>()->color = Color(0.55f, 0.12f, 0.1f, 0.92f);
-  UIText& noticeText = ui.text(notice, "textSaveNotice", {0, 0}, {1060, 120}, "", 28.0f);
+  UIText& noticeText = ui.text(notice, "textSaveNotice", {0, 0}, {1000, 120}, "", 28.0f);
   notice.addComponent<SaveNotice>().label = noticeText;
   notice.getComponent<SaveNotice>()->refresh();
 
-  // The loading cover, over everything until the town is ready.
-  GameObject& load = ui.rect(canvasObj, "PanelLoad", {0, 0}, {4000, 2000});
+  // Held upright, the top bar's figures and the shop and menu make the first row;
+  // photo and diamonds the second, clear of the gold hint below the gold button.
+  auto& upright = canvasObj.addComponent<PortraitLayout>();
+  auto place = [&](const char* name, vec2 at) {
+    if (Admin::GO o = childNamed(top, name)) upright.places.push_back({o, vec2(o->localPosition()), at});
+  };
+  place("ButtonGold", {-440, 0});
+  place("textGold", {-270, 0});
+  place("crownIcon", {-90, 0});
+  place("textCrowns", {70, 0});
+  place("ButtonShop", {300, 0});
+  place("ButtonMenu", {440, 0});
+  place("ButtonPhoto", {140, -150});
+  place("ButtonDiamonds", {300, -150});
+  place("textDiamonds", {440, -150});
+  place("point1Colect", {-270, -90});
+  place("point2Colect", {-270, 0});
+  // The hints follow their buttons.
+  for (const char* hint : {"Gold", "Diamonds"}) {
+    const Admin::GO button = childNamed(top, std::string("Button") + hint);
+    vec2 by(0);
+    for (const PortraitLayout::Place& p : upright.places)
+      if (p.object == button) by = p.upright - p.sideways;
+    for (const char* part : {"pointer", "point1", "point2"})
+      if (Admin::GO o = childNamed(top, part + std::string(hint))) {
+        const vec2 was(o->localPosition());
+        upright.places.push_back({o, was, was + by});
+      }
+  }
+
+  // The loading cover, over everything until the town is ready, either way up.
+  GameObject& load = ui.rect(canvasObj, "PanelLoad", {0, 0}, {4000, 4000});
   auto& cover = load.addComponent<UIImage>();
   cover.color = Color(0.2f, 0.35f, 0.5f, 1);
   cover.raycastTarget = true;

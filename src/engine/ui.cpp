@@ -15,23 +15,32 @@ vec2 safePixels(const Screen& s) {
 }
 }  // namespace
 
-float Canvas::scaleFactor() const {
-  if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f) return 1.0f;
+bool Canvas::portrait() const {
+  if (portraitResolution.x <= 0.0f || portraitResolution.y <= 0.0f) return false;
   const vec2 safe = safePixels(engine().screen());
-  return std::min(safe.x / referenceResolution.x, safe.y / referenceResolution.y);
+  return safe.y > safe.x;
+}
+
+vec2 Canvas::reference() const { return portrait() ? portraitResolution : referenceResolution; }
+
+float Canvas::scaleFactor() const {
+  const vec2 ref = reference();
+  if (ref.x <= 0.0f || ref.y <= 0.0f) return 1.0f;
+  const vec2 safe = safePixels(engine().screen());
+  return std::min(safe.x / ref.x, safe.y / ref.y);
 }
 
 vec2 Canvas::size() const {
   const Screen& s = engine().screen();
   const float sf = scaleFactor();
-  if (sf <= 0.0f) return referenceResolution;
+  if (sf <= 0.0f) return reference();
   return vec2(static_cast<float>(s.width), static_cast<float>(s.height)) / sf;
 }
 
 Canvas::Area Canvas::safeArea() const {
   const Screen& s = engine().screen();
   const float sf = scaleFactor();
-  if (sf <= 0.0f) return {vec2(0.0f), referenceResolution};
+  if (sf <= 0.0f) return {vec2(0.0f), reference()};
   const vec4 i = glm::max(s.safeInsets, vec4(0.0f));
   return {vec2(i.x - i.z, i.y - i.w) * 0.5f / sf, safePixels(s) / sf};
 }

@@ -33,6 +33,11 @@ using SpriteRef = std::shared_ptr<Sprite>;
 class Canvas : public Component {
  public:
   vec2 referenceResolution{1920.0f, 1080.0f};
+  // When set, the reference on a safe area taller than wide (a phone held
+  // upright), so the layout keeps its finger size there too.
+  vec2 portraitResolution{0.0f};
+  bool portrait() const;
+  vec2 reference() const;  // the one in use now
   // Canvas units to screen pixels for the engine's current screen.
   float scaleFactor() const;
   vec2 size() const;  // the whole screen in canvas units

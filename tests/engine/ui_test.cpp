@@ -65,6 +65,33 @@ TEST(UI, TheWholeLayoutFitsTheScreenWideOrNarrow) {
   }
 }
 
+// With an upright reference, a screen taller than wide takes it: the same finger
+// size either way up, and the layout still whole.
+TEST(UI, AnUprightScreenTakesTheUprightReference) {
+  const struct {
+    int w, h;
+    float scale;
+    bool portrait;
+  } cases[] = {
+      {1920, 1080, 1.0f, false},
+      {1080, 1920, 1.0f, true},
+      {390, 844, 390.0f / 1080.0f, true},
+      {1000, 1000, 1000.0f / 1920.0f, false},  // square: sideways still
+      {1000, 3000, 1000.0f / 1080.0f, true},
+  };
+  for (const auto& c : cases) {
+    EngineHarness h(c.w, c.h);
+    auto ui = makeCanvas(h.engine);
+    ui.canvas->referenceResolution = {1920, 1080};
+    ui.canvas->portraitResolution = {1080, 1920};
+    EXPECT_EQ(ui.canvas->portrait(), c.portrait) << c.w << "x" << c.h;
+    EXPECT_FLOAT_EQ(ui.canvas->scaleFactor(), c.scale) << c.w << "x" << c.h;
+    const vec2 ref = c.portrait ? vec2(1080, 1920) : vec2(1920, 1080);
+    EXPECT_GE(ui.canvas->size().x, ref.x - 1e-2f);
+    EXPECT_GE(ui.canvas->size().y, ref.y - 1e-2f);
+  }
+}
+
 TEST(UI, EdgeAnchoredElementsStayInsideTheSafeArea) {
   EngineHarness h(844, 390);
   h.engine.screen().safeInsets = vec4(47, 21, 47, 0);  // a notched phone held sideways

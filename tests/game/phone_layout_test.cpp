@@ -1,4 +1,4 @@
-// The interface on a phone held sideways: finger-sized buttons inside the safe
+// The interface on a phone held either way: finger-sized buttons inside the safe
 // area, and a loading cover that says what is coming.
 #include <gtest/gtest.h>
 
@@ -10,38 +10,60 @@ namespace {
 
 using PhoneLayout = GameFixture;
 
-// Every shown button at 844 x 390 CSS pixels, pixel ratio 3, a notch each side.
+// Every shown button at pixel ratio 3 on a notched phone, sideways and upright,
+// and again after the phone is turned back.
 TEST_F(PhoneLayout, EveryButtonIsAFingerWideAndInsideTheSafeArea) {
   const float ratio = 3, finger = 44 * ratio;
-  const vec4 insets = vec4(47, 21, 47, 0) * ratio;
-  const int w = 844 * 3, h = 390 * 3;
-  bootReady();
-  this->h().engine.screen() = Screen{w, h, 96 * ratio, insets};
-  // The main interface, then each palette over it.
-  for (int palette = -1; palette < 7; ++palette) {
-    if (palette >= 0) {
-      GameObject& p = *admin().materials[static_cast<size_t>(palette)];
-      p.setActive(true);
-      p.setLocalScale(vec3(1, 1, 0));
+  const struct {
+    const char* way;
+    int w, h;
+    vec4 insets;  // left, bottom, right, top in CSS pixels
+  } phones[] = {
+      {"sideways", 844, 390, {47, 21, 47, 0}},
+      {"upright", 390, 844, {0, 34, 0, 47}},
+      {"sideways again", 844, 390, {47, 21, 47, 0}},
+  };
+  bootReturning();  // the whole interface, past the tutorial
+  // The specials' buttons too, as an unlock shows them.
+  for (const auto& b : {admin().ButtonSpecials, admin().ButtonSpecialsMore}) {
+    b->setActive(true);
+    b->setLocalScale(vec3(1, 1, 0));
+  }
+  for (const auto& phone : phones) {
+    SCOPED_TRACE(phone.way);
+    const vec4 insets = phone.insets * ratio;
+    const float w = phone.w * ratio, h = phone.h * ratio;
+    this->h().engine.screen() = Screen{static_cast<int>(w), static_cast<int>(h), 96 * ratio, insets};
+    this->h().runFrames(1);
+    // The main interface, then each palette over it.
+    for (int palette = -1; palette < 7; ++palette) {
+      if (palette >= 0) {
+        GameObject& p = *admin().materials[static_cast<size_t>(palette)];
+        p.setActive(true);
+        p.setLocalScale(vec3(1, 1, 0));
+      }
+      std::vector<std::pair<const GameObject*, vec4>> seen;
+      for (GameObject* o : this->h().engine.allObjects()) {
+        if (!o->activeInHierarchy() || !o->getComponent<UIButton>()) continue;
+        if (palette >= 0 && o->parent() != admin().materials[static_cast<size_t>(palette)].get()) continue;
+        const vec4 r = o->getComponent<UIRect>()->screenRect();
+        EXPECT_GE(r.z - r.x, finger - 0.01f) << o->name();
+        EXPECT_GE(r.w - r.y, finger - 0.01f) << o->name();
+        EXPECT_GE(r.x, insets.x - 0.01f) << o->name();
+        EXPECT_GE(r.y, insets.y - 0.01f) << o->name();
+        EXPECT_LE(r.z, w - insets.z + 0.01f) << o->name();
+        EXPECT_LE(r.w, h - insets.w + 0.01f) << o->name();
+        // It takes a tap at its centre, and no other button lies over it.
+        EXPECT_EQ(this->h().engine.uiPressTarget(this->h().engine.uiRaycast(vec2((r.x + r.z) / 2, (r.y + r.w) / 2))), o)
+            << o->name();
+        for (const auto& [other, q] : seen)
+          EXPECT_FALSE(r.x < q.z - 0.5f && q.x < r.z - 0.5f && r.y < q.w - 0.5f && q.y < r.w - 0.5f)
+              << o->name() << " over " << other->name();
+        seen.emplace_back(o, r);
+      }
+      EXPECT_FALSE(seen.empty());
+      if (palette >= 0) admin().materials[static_cast<size_t>(palette)]->setActive(false);
     }
-    int seen = 0;
-    for (GameObject* o : this->h().engine.allObjects()) {
-      if (!o->activeInHierarchy() || !o->getComponent<UIButton>()) continue;
-      if (palette >= 0 && o->parent() != admin().materials[static_cast<size_t>(palette)].get()) continue;
-      const vec4 r = o->getComponent<UIRect>()->screenRect();
-      ++seen;
-      EXPECT_GE(r.z - r.x, finger - 0.01f) << o->name();
-      EXPECT_GE(r.w - r.y, finger - 0.01f) << o->name();
-      EXPECT_GE(r.x, insets.x - 0.01f) << o->name();
-      EXPECT_GE(r.y, insets.y - 0.01f) << o->name();
-      EXPECT_LE(r.z, w - insets.z + 0.01f) << o->name();
-      EXPECT_LE(r.w, h - insets.w + 0.01f) << o->name();
-      // It takes a tap at its centre.
-      EXPECT_EQ(this->h().engine.uiPressTarget(this->h().engine.uiRaycast(vec2((r.x + r.z) / 2, (r.y + r.w) / 2))), o)
-          << o->name();
-    }
-    EXPECT_GT(seen, 0);
-    if (palette >= 0) admin().materials[static_cast<size_t>(palette)]->setActive(false);
   }
 }
 

@@ -124,7 +124,8 @@ TEST(DesktopReminders, ThisSessionsToolsAreFoundOnPath) {
 }
 
 // Only where this session has a user service manager: the real timers are listed
-// by it, and a second start replaces them.
+// by it, and a second start replaces them. A machine not booted with systemd
+// cannot start one for the test: `systemd --user` refuses to run there.
 TEST(DesktopReminders, TheUserServiceManagerListsExactlyTheTwoTimers) {
   const ReminderTools tools = findReminderTools();
   if (!tools.missing.empty()) GTEST_SKIP() << "reminders are off here: " << tools.missing;

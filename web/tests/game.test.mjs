@@ -313,12 +313,18 @@ describe('the browser around the game', () => {
       const page = await openGame(context, server.url);
       let s = await state(page);
       assert.deepEqual(s.screen, [1920, 1080]);
-      const turnShown = () => page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
-      assert.equal(await turnShown(), false);
+      // CSS pixels of the wall tool's hit area.
+      const wall = async () => JSON.parse(await page.evaluate(() =>
+        Module.ccall('qh_button_rect', 'string', ['string'], ['buttonWall']))).map((v) => v / 2);
+      assert.ok((await wall())[2] <= 960);
       await page.setViewportSize({ width: 600, height: 800 });
       s = await waitForState(page, (t) => t.screen[0] === 1200, 'the new size');
       assert.deepEqual(s.screen, [1200, 1600]);
-      assert.equal(await turnShown(), true, 'a phone held upright is asked to turn');
+      // Held upright the interface is laid out anew, a finger wide, on the page.
+      await frames(page, 2);
+      const [x0, y0, x1, y1] = await wall();
+      assert.ok(x1 <= 600 && x0 >= 0 && x1 - x0 >= 44 && y1 - y0 >= 44, `the wall tool upright: ${[x0, y0, x1, y1]}`);
+      assert.equal(await page.evaluate(() => document.getElementById('turn')), null, 'no cover asks to turn');
     } finally {
       await context.close();
     }

@@ -10,8 +10,10 @@ import {
 // A notched phone: the notch's side and the home bar are inset.
 const LAYOUTS = [
   { name: 'sideways', width: 844, height: 390, touch: true, insets: { left: 47, right: 47, top: 0, bottom: 21 } },
-  // Upright without touch: a narrow desktop window (a phone held upright is asked to turn).
-  { name: 'upright', width: 390, height: 844, touch: false, insets: { left: 0, right: 0, top: 47, bottom: 34 } },
+  // Held upright: the notch at the top, the home bar at the bottom.
+  { name: 'upright', width: 390, height: 844, touch: true, insets: { left: 0, right: 0, top: 47, bottom: 34 } },
+  // A narrow desktop window, with a mouse.
+  { name: 'narrow window', width: 390, height: 844, touch: false, insets: { left: 0, right: 0, top: 0, bottom: 0 }, ratios: [1] },
 ];
 const RATIOS = [1, 2, 3];
 const FINGER = 44;  // CSS pixels
@@ -78,7 +80,7 @@ function checkButtons(list, { layout, ratio }, what) {
       `${b.left.toFixed(1)},${b.top.toFixed(1)}..${b.right.toFixed(1)},${b.bottom.toFixed(1)}`;
     assert.ok(b.left >= insets.left - e && b.right <= width - insets.right + e, `${where} inside the safe area`);
     assert.ok(b.top >= insets.top - e && b.bottom <= height - insets.bottom + e, `${where} inside the safe area`);
-    if (layout.touch) {
+    {
       assert.ok(b.right - b.left >= FINGER - 0.01 && b.bottom - b.top >= FINGER - 0.01,
         `${where}: ${(b.right - b.left).toFixed(1)} x ${(b.bottom - b.top).toFixed(1)}, a finger is ${FINGER}`);
     }
@@ -96,8 +98,9 @@ after(async () => {
 
 describe('buttons against the safe area', () => {
   for (const layout of LAYOUTS) {
-    test(`${layout.name}, ${layout.width} x ${layout.height}, pixel ratios ${RATIOS.join(', ')}`, async () => {
-      for (const ratio of RATIOS) {
+    const ratios = layout.ratios ?? RATIOS;
+    test(`${layout.name}, ${layout.width} x ${layout.height}, pixel ratios ${ratios.join(', ')}`, async () => {
+      for (const ratio of ratios) {
         await withLayout(layout, ratio, async (p) => {
           const s = await state(p.page);
           assert.deepEqual(s.screen, [layout.width * ratio, layout.height * ratio]);
@@ -106,7 +109,7 @@ describe('buttons against the safe area', () => {
           await finishTutorial(p.page, layout, fingers);
           checkButtons(await buttons(p.page, ratio), p, 'the main interface');
           // The same drag at ratios 1 and 3, on the open sea.
-          if (layout.touch && ratio !== 2) {
+          if (layout.name === 'sideways' && ratio !== 2) {
             const before = await state(p.page);
             await fingers.gesture([{ x: 330, y: 220 }], [{ x: 490, y: 260 }]);
             const after = await state(p.page);
