@@ -1,6 +1,9 @@
 // Sliding the main interface out and in around panels, closing objects, and the
 // hint pointers that bounce beside a button.
+#include <algorithm>
+
 #include "engine/engine.hpp"
+#include "engine/ui.hpp"
 #include "game/admin.hpp"
 #include "ui/camera.hpp"
 #include "ui/tutorial.hpp"
@@ -51,7 +54,15 @@ void Admin::openObject(const GO& obj, double time) {
   if (!obj) return;
   ++openCount_[obj.get()];
   obj->setActive(true);
-  engine().tweenScale(*obj, vec3(1, 1, 0), time);
+  // A panel wider or taller than the screen's safe area (the shop on a phone held
+  // upright) opens smaller, so its buttons stay on the screen.
+  float fit = 1.0f;
+  const UIRect* r = obj->getComponent<UIRect>();
+  if (const Canvas* c = r ? r->canvas() : nullptr; c && r->size.x > 0 && r->size.y > 0) {
+    const vec2 room = c->safeArea().size - vec2(40.0f);
+    fit = std::clamp(std::min(room.x / r->size.x, room.y / r->size.y), 0.1f, 1.0f);
+  }
+  engine().tweenScale(*obj, vec3(fit, fit, 0), time);
 }
 
 void Admin::showPanel(const GO& panel) {

@@ -67,6 +67,48 @@ TEST_F(PhoneLayout, EveryButtonIsAFingerWideAndInsideTheSafeArea) {
   }
 }
 
+// Held upright, a panel wider than the screen opens to fit it: every button on it
+// inside the safe area, sideways at its full size.
+TEST_F(PhoneLayout, PanelsOpenInsideTheSafeAreaEitherWayUp) {
+  bootReturning();
+  admin().ratePart1->setActive(true);  // the rating question's first page
+  const struct {
+    const char* way;
+    int w, h;
+    vec4 insets;
+  } phones[] = {{"sideways", 2532, 1170, vec4(141, 63, 141, 0)}, {"upright", 1170, 2532, vec4(0, 102, 0, 141)}};
+  for (const auto& phone : phones) {
+    SCOPED_TRACE(phone.way);
+    this->h().engine.screen() = Screen{phone.w, phone.h, 288, phone.insets};
+    this->h().runFrames(1);
+    for (const Admin::GO* panel : {&admin().PanelShop, &admin().PanelMenu, &admin().PanelLanguage,
+                                   &admin().PanelCredits, &admin().panelRate}) {
+      admin().openObject(*panel, 0.2);
+      advance(0.4);
+      const GameObject& p = **panel;
+      if (std::string(phone.way) == "sideways") {
+        EXPECT_EQ(p.localScale().x, 1.0f) << p.name();
+      }
+      int seen = 0;
+      for (GameObject* o : this->h().engine.allObjects()) {
+        if (!o->activeInHierarchy() || !o->getComponent<UIButton>()) continue;
+        bool inside = false;
+        for (const GameObject* q = o; q && !inside; q = q->parent()) inside = q == &p;
+        if (!inside) continue;
+        ++seen;
+        const vec4 r = o->getComponent<UIRect>()->screenRect();
+        EXPECT_GE(r.x, phone.insets.x - 0.01f) << p.name() << " " << o->name();
+        EXPECT_GE(r.y, phone.insets.y - 0.01f) << p.name() << " " << o->name();
+        EXPECT_LE(r.z, phone.w - phone.insets.z + 0.01f) << p.name() << " " << o->name();
+        EXPECT_LE(r.w, phone.h - phone.insets.w + 0.01f) << p.name() << " " << o->name();
+      }
+      EXPECT_GT(seen, 0) << p.name();
+      (*panel)->setActive(false);
+      (*panel)->setLocalScale(vec3(0.0f));
+    }
+  }
+}
+
 TEST_F(PhoneLayout, TheLoadingCoverShowsTheNameAndFillsItsBar) {
   boot();
   ASSERT_TRUE(shown("PanelLoad"));
