@@ -106,9 +106,11 @@ struct ScreenCase {
   const char* name;
   Screen screen;
 };
-// A desktop window, and a phone held sideways at pixel ratio 3 with a notch each side.
+// A desktop window, and a phone at pixel ratio 3 held sideways with a notch each
+// side, and upright with the notch on top.
 const ScreenCase kScreens[] = {{"desktop", {1280, 720, 96, vec4(0)}},
-                               {"phone", {844 * 3, 390 * 3, 96 * 3, vec4(47, 21, 47, 0) * 3.0f}}};
+                               {"phone", {844 * 3, 390 * 3, 96 * 3, vec4(47, 21, 47, 0) * 3.0f}},
+                               {"portrait", {390 * 3, 844 * 3, 96 * 3, vec4(0, 34, 0, 47) * 3.0f}}};
 
 bool overlap(vec4 a, vec4 b) {
   return std::min(a.z, b.z) - std::max(a.x, b.x) > 0.5f && std::min(a.w, b.w) - std::max(a.y, b.y) > 0.5f;
