@@ -366,6 +366,7 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   // Upright the same finger size: a canvas 1080 wide, the top bar in two rows.
   canvas.portraitResolution = {1080, 1920};
   canvasObj.addComponent<UIRect>().size = {1920, 1080};
+  canvasObj.addComponent<ToolTipHover>();
 
   // Top: resources.
   GameObject& top = ui.rect(canvasObj, "PanelResourses", {0, -70}, {1300, 120}, {0.5f, 1});

@@ -6,6 +6,7 @@
 namespace qh {
 
 void Input::fingerDown(int id, vec2 position) {
+  hovering_ = false;
   auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == id; });
   if (it != fingers_.end()) {
     if (!it->up) {  // already down: a move
@@ -39,7 +40,9 @@ void Input::fingerCancel(int id) {
 }
 
 void Input::pointerMove(vec2 position) {
-  if (fingers_.empty()) pointer_ = position;
+  if (!fingers_.empty()) return;
+  pointer_ = position;
+  hovering_ = true;
 }
 
 void Input::beginFrame() {

@@ -39,6 +39,9 @@ class Input {
   vec2 pointerPosition() const { return pointer_; }
   // Id of the touch that plays the mouse for picking (the first finger down), or -1.
   int primaryId() const { return primaryId_; }
+  // A mouse hovers: it has moved with no button down since the last press. Never
+  // on a touch screen.
+  bool hovering() const { return hovering_; }
 
  private:
   struct Finger {
@@ -54,6 +57,7 @@ class Input {
   std::vector<Touch> touches_;
   vec2 pointer_{0.0f};
   int primaryId_ = -1;
+  bool hovering_ = false;
 };
 
 }  // namespace qh

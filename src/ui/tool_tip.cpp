@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/engine.hpp"
 #include "engine/ui.hpp"
 
 using namespace qh;
@@ -15,32 +16,63 @@ float ToolTip::widthOf(std::string_view text, float fontSize) {
   return ems * fontSize;
 }
 
-// The words of the language in use, whichever it is now.
-void ToolTip::fit() {
+void ToolTip::show() {
+  if (showing && *showing && *showing != tip) (*showing)->setActive(false);
+  if (!tip) return;
   UIRect* plate = tip->getComponent<UIRect>();
   UIText* words = tip->getComponentInChildren<UIText>();
-  if (!plate || !words) return;
-  const float width = std::max(widthOf(words->displayed(), words->fontSize) + 2 * kPadding, plate->size.y * 1.5f);
-  plate->size.x = width;
-  if (auto* r = words->gameObject().getComponent<UIRect>()) r->size.x = width - 2 * kPadding;
-  const vec3 at = tip->localPosition();
-  tip->setLocalPosition(vec3(edge + side * width * 0.5f, at.y, at.z));
+  if (plate && words) {
+    const float width = std::max(widthOf(words->displayed(), words->fontSize) + 2 * kPadding, plate->size.y * 1.5f);
+    plate->size.x = width;
+    if (auto* r = words->gameObject().getComponent<UIRect>()) r->size.x = width - 2 * kPadding;
+    const vec3 at = tip->localPosition();
+    tip->setLocalPosition(vec3(edge + side * width * 0.5f, at.y, at.z));
+  }
+  tip->setActive(true);
+  if (showing) *showing = tip;
+}
+
+void ToolTip::hide() {
+  if (tip) tip->setActive(false);
+  if (showing && *showing == tip) showing->reset();
 }
 
 void ToolTip::pointerDown() {
   ++presses_;
-  if (showing && *showing && *showing != tip) (*showing)->setActive(false);
-  if (!tip) return;
-  fit();
-  tip->setActive(true);
-  if (showing) *showing = tip;
+  show();
 }
 
 void ToolTip::pointerUp() {
   // A later press of the same button keeps its tip for its own moment.
   invoke(kLinger, [this, press = presses_] {
-    if (press != presses_ || !tip) return;
-    tip->setActive(false);
-    if (showing && *showing == tip) showing->reset();
+    if (press == presses_) hide();
   });
+}
+
+void ToolTipHover::update() {
+  Engine& e = engine();
+  if (!e.input().hovering()) {
+    // A press takes the name over; it goes when the press's moment ends.
+    over_.reset();
+    shown_ = false;
+    last_ = vec2(-1.0f);
+    return;
+  }
+  const vec2 at = e.input().pointerPosition();
+  const double now = e.time();
+  if (at != last_) {
+    last_ = at;
+    GameObject* target = e.uiPressTarget(e.uiRaycast(at));
+    ToolTip* tip = target ? target->getComponent<ToolTip>() : nullptr;
+    if (tip != over_.get()) {
+      if (over_ && shown_) over_->hide();
+      over_ = tip ? qh::Handle<ToolTip>(tip) : qh::Handle<ToolTip>();
+      shown_ = false;
+      restingSince_ = now;
+    }
+  }
+  if (over_ && !shown_ && now - restingSince_ >= kRest) {
+    over_->show();
+    shown_ = true;
+  }
 }

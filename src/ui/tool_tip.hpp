@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/handle.hpp"
+#include "engine/math.hpp"
 #include "engine/object.hpp"
 
 // A tool-bar button's name in the player's language, on a plate beside it: shown
@@ -25,12 +26,28 @@ class ToolTip : public qh::Component {
 
   void pointerDown() override;
   void pointerUp() override;
+  // Its name now, in the language in use, in place of any other; and away.
+  void show();
+  void hide();
 
   // A little more than the game's fonts need for `text` on one line: a full em for
   // each wide (Chinese, Japanese, Korean) character, seven tenths for the others.
   static float widthOf(std::string_view text, float fontSize);
 
  private:
-  void fit();
   unsigned presses_ = 0;
+};
+
+// With a mouse, a pointer resting on a tool-bar button shows its name as a press
+// does, until it moves off. Touch screens never hover, so this stays idle there.
+class ToolTipHover : public qh::Component {
+ public:
+  static constexpr double kRest = 0.4;  // seconds on the button before the name shows
+  void update() override;
+
+ private:
+  qh::vec2 last_{-1.0f};
+  double restingSince_ = 0.0;
+  qh::Handle<ToolTip> over_;
+  bool shown_ = false;  // this hover showed the name of `over_`
 };

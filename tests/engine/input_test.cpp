@@ -82,13 +82,23 @@ TEST(Input, PrimaryIsTheFirstFingerAndPointerFollowsIt) {
 
 TEST(Input, HoverMovesThePointerOnlyWithoutTouches) {
   Input in;
+  EXPECT_FALSE(in.hovering());
   in.pointerMove({50, 60});
   in.beginFrame();
   EXPECT_EQ(in.pointerPosition(), vec2(50, 60));
+  EXPECT_TRUE(in.hovering());
   in.fingerDown(0, {5, 5});
   in.pointerMove({70, 70});
   in.beginFrame();
   EXPECT_EQ(in.pointerPosition(), vec2(5, 5));
+  EXPECT_FALSE(in.hovering());
+  // Released: the last touch is where the pointer rests until the mouse moves.
+  in.fingerUp(0, {5, 5});
+  in.beginFrame();
+  in.beginFrame();
+  EXPECT_FALSE(in.hovering());
+  in.pointerMove({80, 80});
+  EXPECT_TRUE(in.hovering());
 }
 
 TEST(Input, FingerDownAgainAfterReleaseIsANewTouch) {

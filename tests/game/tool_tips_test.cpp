@@ -7,6 +7,7 @@
 #include "content/strings.hpp"
 #include "engine/ui.hpp"
 #include "support/game_fixture.hpp"
+#include "ui/tool_tip.hpp"
 
 namespace qh::test {
 namespace {
@@ -100,6 +101,30 @@ TEST_F(ToolTips, ANameStaysAMomentAfterTheLastRelease) {
   pressButton("buttonShowMenu");
   advance(0.3);
   EXPECT_FALSE(shown("tipRoof"));
+}
+
+TEST_F(ToolTips, AMouseRestingOnAButtonShowsItsNameUntilItMovesOff) {
+  bootReturning();
+  Input& mouse = h().engine.input();
+  mouse.pointerMove(centreOf("ButtonRoof"));
+  advance(0.2);
+  EXPECT_FALSE(shown("tipRoof"));
+  advance(0.3);
+  EXPECT_TRUE(shown("tipRoof"));
+  advance(5);  // as long as it rests there
+  EXPECT_TRUE(shown("tipRoof"));
+  mouse.pointerMove(vec2(640, 360));  // off, over the sea
+  h().runFrames(1);
+  EXPECT_FALSE(shown("tipRoof"));
+  // Onto another button, then a click on it: the click's moment ends the name.
+  mouse.pointerMove(centreOf("ButtonUndo"));
+  advance(0.5);
+  EXPECT_EQ(tipsShown(), std::vector<std::string>{"tipUndo"});
+  holdDown("ButtonUndo");
+  letGo("ButtonUndo");
+  EXPECT_TRUE(shown("tipUndo"));
+  advance(ToolTip::kLinger + 0.1);
+  EXPECT_FALSE(shown("tipUndo"));
 }
 
 struct ScreenCase {
