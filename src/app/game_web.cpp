@@ -185,6 +185,8 @@ void frame() {
     if (!g.drawn) {
       g.drawn = true;
       qh_js_first_frame();
+    } else if (g.audio) {
+      g.audio->makeWaiting();
     }
   }
 }
@@ -345,6 +347,9 @@ int main() {
   if (!startRenderer(g)) return 1;
   g.audio = std::make_unique<qh::desktop::OpenAlAudio>();
   if (g.audio->ok()) {
+    // The songs are made a frame after the first one is shown, not before it:
+    // the browser plays no sound before the player's first touch anyway.
+    g.audio->setMakeLater(true);
     qh::web::resumeSoundOnGestures();
     g.engine->setAudioBackend(g.audio.get());
   } else {

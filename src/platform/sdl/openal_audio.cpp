@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace qh::desktop {
 
@@ -139,6 +140,12 @@ void OpenAlAudio::playOneShot(uint64_t source, const AudioClipRef& clip, float v
 
 void OpenAlAudio::play(uint64_t source, const AudioClipRef& clip, float volume, bool loop) {
   if (!ok()) return;
+  std::erase_if(waiting_, [&](const Waiting& w) { return w.source == source; });
+  if (makeLater_ && clip && !clip->generated() && !buffers_.count(clip.get())) {
+    if (auto it = sources_.find(source); it != sources_.end()) alSourceStop(it->second);
+    waiting_.push_back({source, clip, volume, loop});
+    return;
+  }
   Buffer* b = bufferFor(clip);
   auto it = sources_.find(source);
   if (it == sources_.end()) it = sources_.emplace(source, newSource()).first;
@@ -151,8 +158,23 @@ void OpenAlAudio::play(uint64_t source, const AudioClipRef& clip, float volume, 
   alSourcePlay(id);
 }
 
+bool OpenAlAudio::makeWaiting() {
+  if (waiting_.empty()) return false;
+  const Waiting w = waiting_.front();
+  waiting_.erase(waiting_.begin());
+  const bool later = std::exchange(makeLater_, false);
+  play(w.source, w.clip, w.volume, w.loop);
+  makeLater_ = later;
+  return true;
+}
+
+bool OpenAlAudio::waiting(uint64_t source) const {
+  return std::any_of(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.source == source; });
+}
+
 void OpenAlAudio::stop(uint64_t source) {
   if (!ok()) return;
+  std::erase_if(waiting_, [&](const Waiting& w) { return w.source == source; });
   auto it = sources_.find(source);
   if (it != sources_.end()) alSourceStop(it->second);
   for (auto& o : oneShots_)
@@ -161,6 +183,8 @@ void OpenAlAudio::stop(uint64_t source) {
 
 void OpenAlAudio::setVolume(uint64_t source, float volume) {
   if (!ok()) return;
+  for (auto& w : waiting_)
+    if (w.source == source) w.volume = volume;
   auto it = sources_.find(source);
   if (it == sources_.end()) return;
   ALint buffer = 0;

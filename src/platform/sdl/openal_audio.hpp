@@ -35,6 +35,15 @@ class OpenAlAudio : public AudioBackend {
   // The gain a voice of `clip` at `volume` gets: never past full scale.
   float gainFor(const AudioClipRef& clip, float volume);
 
+  // With `on`, a source asked to play a clip whose samples are not made yet
+  // waits for makeWaiting() instead of making them at once, so a start on one
+  // thread (the browser's) draws its first frame without waiting for the music.
+  void setMakeLater(bool on) { makeLater_ = on; }
+  // Makes the samples of the source that has waited longest and starts it;
+  // false when none waits.
+  bool makeWaiting();
+  bool waiting(uint64_t source) const;
+
   // Most one-shots sounding at once; the oldest gives way to a new one.
   static constexpr size_t kMaxOneShots = 32;
 
@@ -49,6 +58,12 @@ class OpenAlAudio : public AudioBackend {
     uint64_t owner = 0;
     uint64_t startedAt = 0;
   };
+  struct Waiting {
+    uint64_t source = 0;
+    AudioClipRef clip;
+    float volume = 1.0f;
+    bool loop = false;
+  };
   Buffer* bufferFor(const AudioClipRef& clip);
   unsigned newSource();
   bool sounding(unsigned id) const;
@@ -59,6 +74,8 @@ class OpenAlAudio : public AudioBackend {
   std::unordered_map<const AudioClip*, Buffer> buffers_;
   std::unordered_map<uint64_t, unsigned> sources_;  // engine source -> its clip's voice
   std::vector<OneShot> oneShots_;
+  std::vector<Waiting> waiting_;
+  bool makeLater_ = false;
   uint64_t counter_ = 0;
   float listener_ = 1.0f;
 };

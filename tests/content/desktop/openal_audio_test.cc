@@ -42,6 +42,33 @@ TEST_F(OpenAl, PlaysLoopsAndStopsASource) {
   EXPECT_EQ(audio->voicesPlaying(), 0);
 }
 
+// The browser's start: a song not made yet waits, and is made and started one
+// clip a call later; a stop or a new play meanwhile is what counts.
+TEST_F(OpenAl, ClipsNotMadeYetWaitUntilAskedToBeMade) {
+  int made = 0;
+  auto song = AudioClip::onDemand("song", content::kAudioRate, 1, 22050, [&] {
+    ++made;
+    return std::vector<float>(22050, 0.25f);
+  });
+  audio->setMakeLater(true);
+  audio->play(1, song, 0.5f, true);
+  EXPECT_EQ(made, 0);
+  EXPECT_TRUE(audio->waiting(1));
+  EXPECT_FALSE(audio->isPlaying(1));
+  audio->play(2, song, 0.5f, true);
+  audio->stop(2);
+  EXPECT_FALSE(audio->waiting(2));
+  audio->play(3, tone(1.0f, 0.5f), 0.5f, true);  // samples already there: at once
+  EXPECT_TRUE(audio->isPlaying(3));
+  ASSERT_TRUE(audio->makeWaiting());
+  EXPECT_EQ(made, 1);
+  EXPECT_TRUE(audio->isPlaying(1));
+  EXPECT_FALSE(audio->isPlaying(2));
+  EXPECT_FALSE(audio->makeWaiting());
+  audio->play(4, song, 0.5f, true);  // made once: no more waiting
+  EXPECT_TRUE(audio->isPlaying(4));
+}
+
 TEST_F(OpenAl, OneShotsOverlapUpToTheirLimitAndStopWithTheirSource) {
   auto clip = tone(5.0f, 0.5f);
   for (size_t i = 0; i < desktop::OpenAlAudio::kMaxOneShots + 8; ++i) audio->playOneShot(3, clip, 1.0f);
