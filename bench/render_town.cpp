@@ -155,15 +155,18 @@ void BM_TownSubmit(benchmark::State& state) {
 
 // Frames one after another: game logic and submission timed, the GPU's own
 // work waited for outside the timing unless `drawn` (on llvmpipe the rasterizer
-// is the same CPU, so that is what a software-rendered frame costs). `pan`
-// glides the camera, so that what is in view, and the shadow map, change every
-// frame.
-void playFrames(benchmark::State& state, Town& t, bool drawn, bool pan) {
+// is the same CPU, so that is what a software-rendered frame costs). `pan` 1
+// glides the camera as a slow drag does, so that what is in view changes every
+// frame; 2 sweeps it over the town as a quick fling does, a few units a frame,
+// so that the shadow map has to be drawn again nearly every frame too.
+void playFrames(benchmark::State& state, Town& t, bool drawn, int pan) {
   GameObject& rig = t.engine->mainCamera()->gameObject();
   const vec3 home = rig.localPosition();
   int n = 0;
   for (auto _ : state) {
-    if (pan) rig.setLocalPosition(home + vec3(0.05f * static_cast<float>(n++ % 20), 0, 0));
+    const int k = n++;
+    if (pan == 1) rig.setLocalPosition(home + vec3(0.05f * static_cast<float>(k % 20), 0, 0));
+    if (pan == 2) rig.setLocalPosition(home + vec3(4.0f * static_cast<float>(k % 5 - 2), 0, 0));
     t.platform.step(*t.engine, 1);
     t.renderer.render(*t.engine, gl().target.framebuffer(), kWidth, kHeight);
     if (drawn) {
@@ -182,17 +185,17 @@ void playFrames(benchmark::State& state, Town& t, bool drawn, bool pan) {
 void BM_TownFrame(benchmark::State& state) {
   Town& t = town(static_cast<int>(state.range(0)));
   if (!t.ok) return state.SkipWithError(t.error.c_str());
-  playFrames(state, t, false, false);
+  playFrames(state, t, false, 0);
 }
 
 // The full town's frame without shadows and with them (a town at rest keeps its
-// shadow map; a gliding camera redraws it every frame), on the CPU alone and
-// with the GPU's work.
+// shadow map, a gliding camera mostly too, a sweeping one redraws it), on the
+// CPU alone and with the GPU's work.
 void BM_TownShadows(benchmark::State& state) {
   Town& t = town(1200);
   if (!t.ok) return state.SkipWithError(t.error.c_str());
   Shadows shadows(*t.engine, state.range(0) != 0);
-  playFrames(state, t, state.range(2) != 0, state.range(1) != 0);
+  playFrames(state, t, state.range(2) != 0, static_cast<int>(state.range(1)));
 }
 
 // Submission while the camera glides over the full town: what is in view, and
@@ -226,7 +229,7 @@ BENCHMARK(BM_TownFrame)->Apply(townSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TownPan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TownShadows)
     ->ArgNames({"shadows", "pan", "drawn"})
-    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -321,9 +321,10 @@ MeshRef mergeTinted(const std::vector<std::pair<MeshRef, Color>>& parts, std::st
   return MeshRef(m);
 }
 
-MeshRef MeshBuilder::build(std::string name) const {
+MeshRef MeshBuilder::build(std::string name, MeshRef shadowShape) const {
   auto m = std::make_shared<Mesh>();
   m->name = std::move(name);
+  m->shadowShape = std::move(shadowShape);
   m->positions = positions_;
   m->normals = normals_;
   if (tinted_) m->colors = colors_;

@@ -75,7 +75,8 @@ class MeshBuilder {
   void shade(const std::function<float(vec3 position, vec3 normal)>& occlusion);
 
   bool empty() const { return positions_.empty(); }
-  MeshRef build(std::string name) const;
+  // `shadowShape` casts the mesh's shadow for it, when given.
+  MeshRef build(std::string name, MeshRef shadowShape = nullptr) const;
 
  private:
   void emit(vec3 p, vec3 n);

@@ -51,7 +51,8 @@ MeshRef unitCube() {
 }
 
 // Builds a mesh once per key and hands out the same one afterwards.
-MeshRef cached(const std::string& key, const std::function<void(MeshBuilder&)>& make) {
+MeshRef cached(const std::string& key, const std::function<void(MeshBuilder&)>& make,
+               const MeshRef& shadowShape = nullptr) {
   static std::mutex lock;
   static std::map<std::string, MeshRef> meshes;
   std::lock_guard<std::mutex> g(lock);
@@ -59,7 +60,7 @@ MeshRef cached(const std::string& key, const std::function<void(MeshBuilder&)>& 
   if (it != meshes.end()) return it->second;
   MeshBuilder b;
   make(b);
-  MeshRef m = b.build(key);
+  MeshRef m = b.build(key, shadowShape);
   meshes.emplace(key, m);
   return m;
 }
@@ -188,10 +189,10 @@ struct FaceMeshes {
 // (stone unless a face says otherwise).
 FaceMeshes finishFace(const std::string& base, const MeshBuilder& p, const MeshBuilder& t,
                       const MeshBuilder& g, const MeshBuilder& w, const MeshBuilder& o,
-                      const MaterialRef& glassMat, const MaterialRef& otherMat) {
+                      const MaterialRef& glassMat, const MaterialRef& otherMat, const MeshRef& paintShadow = nullptr) {
   const auto& m = materials();
   FaceMeshes f;
-  f.paint = p.build(base + "_paint");
+  f.paint = p.build(base + "_paint", paintShadow);
   std::vector<std::pair<MeshRef, Color>> parts;
   if (!t.empty()) parts.push_back({t.build(base + "_trim"), m.trim->color});
   if (!g.empty() && glassMat == m.glass) f.panes = g.build(base + "_glass");
@@ -370,7 +371,13 @@ FaceMeshes buildFace(int k) {
     }
   }
   shadeFace({&p, &t, &g, &w, &o});
-  return finishFace("face" + std::to_string(k), p, t, g, w, o, m.glass, otherMat);
+  // Bricks, boards and bevels stay out of the shadow: the wall's plain slab
+  // throws the same shadow at a fraction of the triangles. (The special faces
+  // reach out of the wall and cast with their own shape.)
+  static const MeshRef slab = cached("wall_slab", [](MeshBuilder& b) {
+    b.box({-kIn, -0.5f, kWallFront}, {kIn, kWallTop, kWallBack}, kAllFaces & ~kNegY);
+  });
+  return finishFace("face" + std::to_string(k), p, t, g, w, o, m.glass, otherMat, slab);
 }
 
 FaceMeshes buildSpecial(int s) {
@@ -822,7 +829,10 @@ BlockVisual blockVisual(GameObject& root) {
     b.shade([](vec3 p, vec3) {
       return contact(0.5f - std::abs(p.x), 0.86f) * contact(0.5f - std::abs(p.z), 0.86f);
     });
-  });
+  }, cached("block_floor_shadow", [](MeshBuilder& b) {
+    // The tiles are there for their shades; the light sees one square.
+    b.quad({-0.5f, kFloorTop, 0.5f}, {0.5f, kFloorTop, 0.5f}, {0.5f, kFloorTop, -0.5f}, {-0.5f, kFloorTop, -0.5f});
+  }));
   MeshRef beam = cached("block_beam", [](MeshBuilder& b) {
     b.box({-kIn, kWallTop, -0.5f}, {kIn, 0.5f, -kIn}, kNegZ | kPosZ | kPosY | kNegY);
   });

@@ -21,6 +21,9 @@ struct Mesh {
   std::vector<vec2> uvs;      // optional
   std::vector<uint32_t> indices;  // triangles
   vec3 boundsMin{0.0f}, boundsMax{0.0f};
+  // A plainer shape that stops the key light in its place (a wall's slab for
+  // its bricks and boards), or none: the mesh casts its own shadow.
+  std::shared_ptr<const Mesh> shadowShape;
   uint64_t id = nextResourceId();
   void computeBounds();
 };

@@ -187,7 +187,9 @@ struct Renderer::Impl : RenderListener {
   mat4 shadowViewProj{0.0f};
   vec3 shadowLight{0.0f};
   const Engine* shadowEngine = nullptr;
-  std::vector<ShadowCaster> casters;
+  std::vector<ShadowCaster> casters;  // gathered when the map went stale
+  std::vector<const Mesh*> casterMeshes;  // the shape each one casts with
+  float casterTop = 1.0f;
 
   std::unordered_map<uint64_t, GpuMesh> meshes;
   std::unordered_map<uint64_t, GpuTexture> textures;
@@ -497,7 +499,7 @@ struct Renderer::Impl : RenderListener {
     if (!r.slot.batch) return;
     dropInstance(*static_cast<Batch*>(r.slot.batch), r.slot.instance);
     r.slot.batch = nullptr;
-    sceneChanged = true;
+    sceneChanged = shadowStale = true;
   }
 
   Batch& batchFor(std::unordered_map<PairKey, Batch, PairHash>& map, const Mesh* mesh, const Material* material,
@@ -538,13 +540,13 @@ struct Renderer::Impl : RenderListener {
       b.instances.resize(b.instances.size() + kInstanceFloats);
     }
     std::memcpy(&b.instances[r.slot.instance * kInstanceFloats], glm::value_ptr(m), kInstanceFloats * sizeof(float));
-    sceneChanged = true;
+    sceneChanged = shadowStale = true;
   }
 
   void forgetScene() {
     batches.clear();
     order.clear();
-    sceneChanged = true;
+    sceneChanged = shadowStale = true;
   }
 
   void rendererGone(MeshRenderer& r) override { unplace(r); }
@@ -831,8 +833,9 @@ struct Renderer::Impl : RenderListener {
     firstCamera = nullptr;
     auto t0 = std::chrono::steady_clock::now();
     sync(e);
-    // Any change, even in a frame drawn without shadows, spoils the map.
-    if (sceneChanged || &e != shadowEngine) shadowStale = true;
+    // Any change of a piece, even in a frame drawn without shadows, spoils the
+    // map (a palette image's bake does not).
+    if (&e != shadowEngine) shadowStale = true;
     shadowEngine = &e;
     findLightsAndCanvases(e);
     for (Batch* b : order)
@@ -875,10 +878,12 @@ struct Renderer::Impl : RenderListener {
     auto t0 = std::chrono::steady_clock::now();
     stats.shadows = true;
     v.shadows = true;
-    // A town at rest under a still camera and sun keeps the map it has.
+    // A town at rest under a still camera and sun keeps the map it has; a
+    // moving camera keeps it too while the view stays inside the map's margin.
     const mat4 viewProj = v.proj * v.view;
     if (shadowStale || viewProj != shadowViewProj || v.lightDir != shadowLight) {
-      drawShadowMap(v, stats);
+      if (shadowStale) gatherCasters();
+      if (shadowMap.fit(viewProj, v.lightDir, -0.8f, casterTop, shadowStale)) drawShadowMap(stats);
       shadowStale = false;
       shadowViewProj = viewProj;
       shadowLight = v.lightDir;
@@ -889,29 +894,45 @@ struct Renderer::Impl : RenderListener {
     stats.shadowMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   }
 
-  void drawShadowMap(const View& v, FrameStats& stats) {
-    GLint target = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+  // What casts, and how high the town reaches: from the sea's troughs to the
+  // highest roof it has now. Kept until a piece changes. Batches that cast with
+  // the same shape are drawn together.
+  void gatherCasters() {
     casters.clear();
-    float top = 1.0f;
+    casterMeshes.clear();
+    casterTop = 1.0f;
     for (Batch* b : opaque) {
       if (!b->material->castsShadows || b->material->shader == ShaderKind::Water ||
           b->material->shader == ShaderKind::WaterSimple)
         continue;
-      GpuMesh& g = gpuMesh(*b->mesh);
+      const Mesh& shape = b->mesh->shadowShape ? *b->mesh->shadowShape : *b->mesh;
       const size_t n = b->instances.size() / kInstanceFloats;
       for (size_t i = 0; i < n; ++i) {
         const float* m = &b->instances[i * kInstanceFloats];
         const float reach = std::abs(m[1]) * std::max(std::abs(b->mesh->boundsMin.x), std::abs(b->mesh->boundsMax.x)) +
                             std::abs(m[5]) * std::max(std::abs(b->mesh->boundsMin.y), std::abs(b->mesh->boundsMax.y)) +
                             std::abs(m[9]) * std::max(std::abs(b->mesh->boundsMin.z), std::abs(b->mesh->boundsMax.z));
-        top = std::max(top, m[13] + reach);
+        casterTop = std::max(casterTop, m[13] + reach);
       }
-      casters.push_back(
-          {g.vao, g.indexCount, b->instances.data(), n, b->mesh->boundsMin, b->mesh->boundsMax, b->mirrored});
+      size_t k = 0;
+      while (k < casters.size() && (casterMeshes[k] != &shape || casters[k].mirrored != b->mirrored)) ++k;
+      if (k == casters.size()) {
+        casterMeshes.push_back(&shape);
+        casters.push_back({0, 0, {}, shape.boundsMin, shape.boundsMax, b->mirrored});
+      }
+      casters[k].runs.push_back({b->instances.data(), n});
     }
-    // From the sea's troughs to the highest roof the town has now.
-    shadowMap.fit(v.proj * v.view, v.lightDir, -0.8f, top);
+  }
+
+  void drawShadowMap(FrameStats& stats) {
+    // Looked up now: a shape unused since it was gathered may have been let go.
+    for (size_t k = 0; k < casters.size(); ++k) {
+      GpuMesh& g = gpuMesh(*casterMeshes[k]);
+      casters[k].vao = g.vao;
+      casters[k].indexCount = g.indexCount;
+    }
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
     int drawn = 0;
     stats.shadowDrawCalls = shadowMap.draw(casters, &drawn, &stats.shadowTriangles);
     stats.shadowObjectsDrawn = drawn;

@@ -48,44 +48,74 @@ bool ShadowMap::init(GLuint depthProgram, std::string* error) {
   return complete;
 }
 
-void ShadowMap::fit(const mat4& cameraViewProj, vec3 lightDir, float low, float high) {
+bool ShadowMap::fit(const mat4& cameraViewProj, vec3 lightDir, float low, float high, bool redraw) {
   // The camera's four edge lines, cut by the two heights that hold the town:
   // eight points around everything the player can see of it.
-  const glm::mat4 rows = glm::transpose(cameraViewProj);
-  viewPlanes_ = {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1],
-                 rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
-  low_ = low;
   const mat4 inv = glm::inverse(cameraViewProj);
   auto world = [&](float x, float y, float z) {
     vec4 p = inv * vec4(x, y, z, 1.0f);
     return vec3(p) / p.w;
   };
-  std::vector<vec3> pts;
+  std::array<vec3, 8> pts;
+  size_t n = 0;
   for (float x : {-1.0f, 1.0f})
     for (float y : {-1.0f, 1.0f}) {
       const vec3 a = world(x, y, -1.0f), b = world(x, y, 1.0f);
       for (float h : {low, high}) {
         float t = std::abs(b.y - a.y) > 1e-6f ? (h - a.y) / (b.y - a.y) : 0.0f;
-        pts.push_back(glm::mix(a, b, std::clamp(t, 0.0f, 1.0f)));
+        pts[n++] = glm::mix(a, b, std::clamp(t, 0.0f, 1.0f));
       }
     }
   const vec3 dir = glm::normalize(lightDir);
-  dir_ = dir;
   // The map's rows run along the screen's: the view's footprint then fills it
   // with little to spare.
   vec3 up = world(0.0f, 1.0f, -1.0f) - world(0.0f, -1.0f, -1.0f);
   if (glm::length(glm::cross(up, dir)) < 1e-3f * glm::length(up)) up = vec3(0, 0, 1);
+  up = glm::normalize(up);
   // The light's orientation and the camera's turn alone, not their positions:
   // texels then stay put in the world while the camera pans, and shadow edges
   // do not crawl.
-  const mat4 view = glm::lookAt(vec3(0.0f), -dir, glm::normalize(up));
+  const mat4 view = glm::lookAt(vec3(0.0f), -dir, up);
   vec3 lo(1e30f), hi(-1e30f);
   for (vec3 p : pts) {
     vec3 q = vec3(view * vec4(p, 1.0f));
     lo = glm::min(lo, q);
     hi = glm::max(hi, q);
   }
-  // The map spans just what is seen, each way sized in steps so a small zoom
+  const float needed = std::max(hi.x - lo.x, hi.y - lo.y);
+
+  // Kept while the light is as it was, the view lies inside what the map holds
+  // (a small turn of the camera may stay inside too) and has not shrunk to a
+  // part of it: a zoom in wants finer texels.
+  if (!redraw && aimed_ && low == low_ && high == high_ && dir == dir_ && needed > 0.7f * needed_) {
+    bool inside = true;
+    for (vec3 p : pts) {
+      const vec3 q = vec3(lightView_ * vec4(p, 1.0f));
+      inside = inside && glm::all(glm::greaterThanEqual(q, coverLo_)) && glm::all(glm::lessThanEqual(q, coverHi_));
+      for (const vec4& side : viewPlanes_) inside = inside && glm::dot(vec3(side), p) + side.w >= 0.0f;
+    }
+    if (inside) return false;
+  }
+
+  aimed_ = true;
+  dir_ = dir;
+  low_ = low;
+  high_ = high;
+  needed_ = needed;
+  lightView_ = view;
+  // The margin: a tenth of the view each way, and a unit at least.
+  const float margin = std::max(1.0f, 0.1f * needed);
+  lo -= vec3(margin);
+  hi += vec3(margin);
+  coverLo_ = lo;
+  coverHi_ = hi;
+  const glm::mat4 rows = glm::transpose(cameraViewProj);
+  viewPlanes_ = {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1], rows[3] - rows[1]};
+  for (vec4& side : viewPlanes_) {
+    side /= glm::length(vec3(side));
+    side.w += margin;
+  }
+  // The map spans just what it holds, each way sized in steps so a small zoom
   // does not resize its texels, and placed on whole texels.
   const vec2 size = glm::ceil((vec2(hi) - vec2(lo)) / 2.0f) * 2.0f + 1.0f;
   const vec2 texel = size / static_cast<float>(kSize);
@@ -98,6 +128,7 @@ void ShadowMap::fit(const mat4& cameraViewProj, vec3 lightDir, float low, float 
   lightViewProj_ = proj * view;
   const mat4 bias = glm::translate(mat4(1.0f), vec3(0.5f)) * glm::scale(mat4(1.0f), vec3(0.5f));
   worldToMap_ = bias * lightViewProj_;
+  return true;
 }
 
 int ShadowMap::draw(const std::vector<ShadowCaster>& casters, int* drawn, int64_t* triangles) {
@@ -116,18 +147,19 @@ int ShadowMap::draw(const std::vector<ShadowCaster>& casters, int* drawn, int64_
   for (const ShadowCaster& c : casters) {
     const size_t first = visible_.size() / kInstanceFloats;
     const vec3 center = 0.5f * (c.boundsMin + c.boundsMax), half = 0.5f * (c.boundsMax - c.boundsMin);
-    for (size_t i = 0; i < c.count; ++i) {
-      const float* m = c.instances + i * kInstanceFloats;
-      const vec3 c0(m[0], m[1], m[2]), c1(m[4], m[5], m[6]), c2(m[8], m[9], m[10]);
-      const vec3 mid = c0 * center.x + c1 * center.y + c2 * center.z + vec3(m[12], m[13], m[14]);
-      const vec3 reach = glm::abs(c0) * half.x + glm::abs(c1) * half.y + glm::abs(c2) * half.z;
-      if (!inside(planes, mid, reach)) continue;
-      // The piece's box slid along the light down to the sea holds its shadow.
-      const float drop = std::max(mid.y - reach.y - low_, 0.0f);
-      const vec3 slide = -dir_ * std::min(drop / std::max(dir_.y, 0.05f), kCasterReach);
-      if (!inside(viewPlanes_, mid + 0.5f * slide, reach + 0.5f * glm::abs(slide))) continue;
-      visible_.insert(visible_.end(), m, m + kInstanceFloats);
-    }
+    for (const ShadowCaster::Run& run : c.runs)
+      for (size_t i = 0; i < run.count; ++i) {
+        const float* m = run.instances + i * kInstanceFloats;
+        const vec3 c0(m[0], m[1], m[2]), c1(m[4], m[5], m[6]), c2(m[8], m[9], m[10]);
+        const vec3 mid = c0 * center.x + c1 * center.y + c2 * center.z + vec3(m[12], m[13], m[14]);
+        const vec3 reach = glm::abs(c0) * half.x + glm::abs(c1) * half.y + glm::abs(c2) * half.z;
+        if (!inside(planes, mid, reach)) continue;
+        // The piece's box slid along the light down to the sea holds its shadow.
+        const float drop = std::max(mid.y - reach.y - low_, 0.0f);
+        const vec3 slide = -dir_ * std::min(drop / std::max(dir_.y, 0.05f), kCasterReach);
+        if (!inside(viewPlanes_, mid + 0.5f * slide, reach + 0.5f * glm::abs(slide))) continue;
+        visible_.insert(visible_.end(), m, m + kInstanceFloats);
+      }
     ranges_.emplace_back(first, visible_.size() / kInstanceFloats - first);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);

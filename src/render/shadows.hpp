@@ -14,12 +14,16 @@
 namespace qh::render {
 
 // One instanced draw of the shadow pass: a mesh's vertex array and the world
-// matrices (16 floats each) of its pieces.
+// matrices (16 floats each) of its pieces, in runs of `count` from `instances`:
+// pieces of several batches that cast with the same shape share one draw.
 struct ShadowCaster {
+  struct Run {
+    const float* instances = nullptr;
+    size_t count = 0;
+  };
   GLuint vao = 0;
   GLsizei indexCount = 0;
-  const float* instances = nullptr;
-  size_t count = 0;
+  std::vector<Run> runs;
   vec3 boundsMin{0.0f}, boundsMax{0.0f};
   bool mirrored = false;  // placed through a reflection
 };
@@ -39,8 +43,11 @@ class ShadowMap {
 
   // Aims the light at what the camera sees of the town between the heights
   // `low` and `high`: the map covers the view and follows the camera. `lightDir`
-  // points toward the light.
-  void fit(const mat4& cameraViewProj, vec3 lightDir, float low, float high);
+  // points toward the light. The map is aimed over the view and a margin around
+  // it, and kept while the view stays inside that: a camera gliding over the
+  // town redraws it only now and then. True when the map must be drawn again;
+  // `redraw` (the town changed) always aims it anew.
+  bool fit(const mat4& cameraViewProj, vec3 lightDir, float low, float high, bool redraw);
 
   // Draws the casters seen by the light; leaves the framebuffer and viewport to
   // the caller. Returns the draw calls made; `drawn` gets the pieces drawn and
@@ -57,10 +64,15 @@ class ShadowMap {
  private:
   GLuint program_ = 0, fbo_ = 0, depthTex_ = 0, instanceVbo_ = 0;
   GLint viewProjLoc_ = -1;
-  mat4 lightViewProj_{1.0f}, worldToMap_{1.0f};
-  std::array<vec4, 6> viewPlanes_{};  // the camera's, facing inwards
-  vec3 dir_{0.0f, 1.0f, 0.0f};
-  float low_ = 0.0f;
+  mat4 lightView_{1.0f}, lightViewProj_{1.0f}, worldToMap_{1.0f};
+  // The camera's sides when the map was aimed, facing inwards and pushed out by
+  // the margin: the casters drawn are those whose shadow can fall inside them.
+  std::array<vec4, 4> viewPlanes_{};
+  vec3 coverLo_{0.0f}, coverHi_{-1.0f};  // the light's view of what the map holds
+  float needed_ = 0.0f;                     // the view's size when it was aimed
+  bool aimed_ = false;
+  vec3 dir_{0.0f, 1.0f, 0.0f};  // toward the light
+  float low_ = 0.0f, high_ = 0.0f;
   float texel_ = 0.0f;
   std::vector<float> visible_, uploaded_;
   std::vector<std::pair<size_t, size_t>> ranges_;  // first instance and count per caster

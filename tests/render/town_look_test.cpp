@@ -113,6 +113,34 @@ TEST_F(TownLook, ABlockShadowsTheDeckAwayFromTheLight) {
     EXPECT_NEAR(brightness(pic, lit, 4), brightness(flat, lit, 4), 4.0f) << lit.x << "," << lit.y << "," << lit.z;
 }
 
+// The camera glides off by small steps, then jumps: the map drawn for the first
+// view serves the small steps and is drawn anew for the jump, and the shadow
+// lies behind the block in every picture.
+TEST_F(TownLook, TheShadowStaysBehindTheBlockWhileTheCameraGlides) {
+  QH_REQUIRE_GL();
+  boot();
+  build(decks(18, 20, 18, 20), {{19, 1, 19, 50, 3}});
+  turnCamera(145.0f);
+  GameObject& rig = *find("CameraRig");
+  const vec3 home = rig.localPosition();
+  const vec3 behind(18.9f, 0.5f, 19.75f), beside(19.9f, 0.5f, 19.75f);
+  picture("glide-start");
+  ASSERT_GT(stats.shadowDrawCalls, 0);
+  struct Step {
+    vec3 offset;
+    bool redrawn;  // the map drawn again for this view
+  };
+  for (const Step& s : {Step{{0.3f, 0, 0}, false}, Step{{0.3f, 0, 0.4f}, false}, Step{{-0.2f, 0, 0.6f}, false},
+                        Step{{6.0f, 0, 0}, true}, Step{{6.0f, 0, 0.3f}, false}, Step{{0.0f, 0, -4.0f}, true}}) {
+    rig.setLocalPosition(home + s.offset);
+    h().runFrames(1);
+    Picture pic = picture("glide");
+    SCOPED_TRACE(testing::Message() << "camera moved by " << s.offset.x << ", " << s.offset.z);
+    EXPECT_EQ(stats.shadowDrawCalls > 0, s.redrawn);
+    EXPECT_LT(brightness(pic, behind), 0.8f * brightness(pic, beside));
+  }
+}
+
 // A tower in front of a low house, seen from the side: the house's wall in the
 // tower's shadow is darker than the same paint in the sun.
 TEST_F(TownLook, AShadowedWallIsDarkerThanALitOne) {
