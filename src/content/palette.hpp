@@ -54,30 +54,33 @@ inline constexpr Color kFoam{0.86f, 0.94f, 0.97f};
 // The four sky and light presets: day, sunset, night, rain. Everything a preset
 // changes is here: the sky material's colours, the fog's colour and thickness, the
 // key light, the ambient light and how brightly lit windows glow (0 dark, 1 full).
-// The sun's colour in every preset; the day's ambient under it is a grey sky
-// light (a blue one as strong as the sun turned every paint pale and cold), and
-// its haze is thin enough that the town, 30 units under the camera, keeps its
-// paint. The palette images are lit by the same day values.
+// The day's sun; its ambient under it is a grey sky light (a blue one as strong
+// as the sun turned every paint pale and cold), and its haze is thin enough that
+// the town, 30 units under the camera, keeps its paint. The palette images are
+// lit by the same day values. The key light takes each preset's own colour: a
+// low orange sun at sunset, a weak cool moon at night, a grey one in the rain.
 inline constexpr Color kSunColor{1.0f, 0.95f, 0.86f};
+inline constexpr Color kMoonColor{0.60f, 0.72f, 1.0f};
 
 struct SkyPreset {
   const char* name;
   Color zenith, horizon;  // the sky material's colour and secondary
   Color fog;
   float lightIntensity;
+  Color lightColor;
   Color ambient;
   float fogDensity;
   float windowGlow;
 };
 inline constexpr std::array<SkyPreset, 4> kSkies = {{
-    {"day", {0.36f, 0.62f, 0.92f}, {0.80f, 0.90f, 0.97f}, {0.70f, 0.82f, 0.90f}, 0.75f,
+    {"day", {0.36f, 0.62f, 0.92f}, {0.80f, 0.90f, 0.97f}, {0.70f, 0.82f, 0.90f}, 0.75f, kSunColor,
      {0.42f, 0.43f, 0.47f}, 0.004f, 0.0f},
     {"sunset", {0.35f, 0.33f, 0.62f}, {0.98f, 0.62f, 0.38f}, {0.93f, 0.68f, 0.55f}, 0.55f,
-     {0.50f, 0.38f, 0.38f}, 0.009f, 0.35f},
-    {"night", {0.03f, 0.05f, 0.14f}, {0.13f, 0.18f, 0.33f}, {0.10f, 0.13f, 0.22f}, 0.2f,
+     {1.0f, 0.80f, 0.62f}, {0.50f, 0.38f, 0.38f}, 0.009f, 0.35f},
+    {"night", {0.03f, 0.05f, 0.14f}, {0.13f, 0.18f, 0.33f}, {0.10f, 0.13f, 0.22f}, 0.25f, kMoonColor,
      {0.13f, 0.16f, 0.30f}, 0.010f, 1.0f},
     {"rain", {0.45f, 0.49f, 0.54f}, {0.66f, 0.69f, 0.72f}, {0.60f, 0.63f, 0.66f}, 0.4f,
-     {0.38f, 0.40f, 0.43f}, 0.024f, 0.15f},
+     {0.92f, 0.94f, 0.98f}, {0.38f, 0.40f, 0.43f}, 0.024f, 0.15f},
 }};
 
 }  // namespace qh::content::palette

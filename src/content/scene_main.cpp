@@ -860,7 +860,7 @@ void buildMain(Engine& e) {
   const auto& skies = content::palette::kSkies;
   keyLight.intensity = skies[0].lightIntensity;
   // A warm sun over a grey sky light (the palette images are lit alike).
-  keyLight.color = content::palette::kSunColor;
+  keyLight.color = skies[0].lightColor;
   e.renderSettings.fogColor = skies[0].fog;
   e.renderSettings.ambient = skies[0].ambient;
 
@@ -880,6 +880,7 @@ void buildMain(Engine& e) {
   promotion.nightFog = skies[2].fog;
   promotion.cloudyFog = skies[3].fog;
   for (size_t i = 0; i < 4; ++i) {
+    promotion.lightColors[i] = skies[i].lightColor;
     promotion.ambients[i] = skies[i].ambient;
     promotion.fogDensities[i] = skies[i].fogDensity;
     promotion.windowGlows[i] = skies[i].windowGlow;

@@ -94,7 +94,8 @@ void main() {
   vec3 n = normalize(vNormal);
   float d = max(dot(n, uLightDir), 0.0);
   if (d > 0.0) d *= keyLight();
-  vec3 c = base.rgb * (uAmbient + uLightColor * d);
+  vec3 light = uAmbient + uLightColor * d;
+  vec3 c = base.rgb * light;
 #endif
   // Lit windows at night: a glow of their own, whatever the key light does.
   c += uEmission;
@@ -105,13 +106,14 @@ void main() {
              0.7 * sin(dot(p, vec2(-0.3, 1.0)) * 1.7 - uTime * 1.1) +
              0.4 * sin(dot(p, vec2(0.6, -0.8)) * 3.1 + uTime * 2.0);
   c *= 0.94 + 0.06 * wv / 2.1;
-  c = mix(c, uSecondary.rgb, smoothstep(1.6, 1.95, wv) * 0.45);
+  // Foam is lit like the sea it rides on: bright by day, dim under the moon.
+  c = mix(c, uSecondary.rgb * light, smoothstep(1.6, 1.95, wv) * 0.45);
   c += uLightColor * pow(max(wv / 2.1, 0.0), 8.0) * 0.1;
 #elif KIND == 3
   vec2 p = vDrift;
   float wv = sin(dot(p, vec2(0.9, 0.4)) * 2.2) + 0.7 * sin(dot(p, vec2(-0.3, 1.0)) * 1.7);
   c *= 0.95 + 0.05 * wv / 1.7;
-  c = mix(c, uSecondary.rgb, smoothstep(1.35, 1.65, wv) * 0.3);
+  c = mix(c, uSecondary.rgb * light, smoothstep(1.35, 1.65, wv) * 0.3);
 #endif
   float f = uFogDensity * max(vDepth - uFogStart, 0.0);
   c = mix(uFogColor, c, exp(-f * f));

@@ -94,7 +94,10 @@ void PromotionManager::gotoPreset(int n) {
   const size_t i = static_cast<size_t>(n - 1);
   if (!lightThere) {
     const float t = std::min(1.0f, static_cast<float>(engine().deltaTime()) * changeValue);
-    if (keyLight) keyLight->intensity = lerp(keyLight->intensity, p.intensity, t);
+    if (keyLight) {
+      keyLight->intensity = lerp(keyLight->intensity, p.intensity, t);
+      keyLight->color = lerp(keyLight->color, lightColors[i], t);
+    }
     rs.fogColor = p.fog;
     rs.ambient = lerp(rs.ambient, ambients[i], t);
     rs.fogDensity = lerp(rs.fogDensity, fogDensities[i], t);
@@ -103,6 +106,7 @@ void PromotionManager::gotoPreset(int n) {
     return;
   }
   // The fog too: a light already at the preset's level has set none on the way.
+  if (keyLight) keyLight->color = lightColors[i];
   rs.skybox = *p.mat;
   rs.fogColor = p.fog;
   rs.ambient = ambients[i];
@@ -123,7 +127,10 @@ void PromotionManager::showNow(int n) {
   const Preset p = preset(n);
   const size_t i = static_cast<size_t>(n - 1);
   RenderSettings& rs = engine().renderSettings;
-  if (keyLight) keyLight->intensity = p.intensity;
+  if (keyLight) {
+    keyLight->intensity = p.intensity;
+    keyLight->color = lightColors[i];
+  }
   rs.skybox = *p.mat;
   rs.fogColor = p.fog;
   rs.ambient = ambients[i];

@@ -18,8 +18,10 @@ class PromotionManager : public qh::Component, public qh::game::SkyReport {
   qh::MaterialRef sunnyMat, sunsetMat, nightMat, cloudyMat;
   float dayIntensity = 1, sunsetIntensity = 1, nightIntensity = 1, cloudyIntensity = 1;
   qh::Color dayFog, sunsetFog, nightFog, cloudyFog;
-  // Eased alike with the key light, so a night is dark and rain hazy: the scene's
-  // ambient light, the fog's thickness and the glow of lit windows, by preset 1..4.
+  // Eased alike with the key light, so a night is dark and rain hazy: the key
+  // light's colour (the moon's at night), the scene's ambient light, the fog's
+  // thickness and the glow of lit windows, by preset 1..4.
+  std::array<qh::Color, 4> lightColors{};
   std::array<qh::Color, 4> ambients{};
   std::array<float, 4> fogDensities{};
   std::array<float, 4> windowGlows{};

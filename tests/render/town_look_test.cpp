@@ -217,6 +217,63 @@ TEST_F(TownLook, WindowsGlowAtNight) {
   EXPECT_NEAR(brightness(lit, wall), brightness(dark, wall), 2.0f) << "the wall beside it keeps its paint";
 }
 
+// What the key light adds to a lit white wall, by day and at night: the light's
+// own colour. By day a warm sun, at night a weak, cool moon.
+TEST_F(TownLook, TheNightKeyLightIsAWeakBlueMoon) {
+  QH_REQUIRE_GL();
+  boot();
+  build(decks(19, 19, 19, 19), {{19, 1, 19, 50, 0}});
+  Engine& e = h().engine;
+  e.renderSettings.shadows = false;
+  auto* sky = find("PromotionManager")->getComponent<PromotionManager>();
+  Light& light = *find("Directional Light")->getComponent<Light>();
+  const vec3 wall(19.0f, 1.0f, 18.49f);  // the face toward the light
+  auto keyLightOn = [&](const char* name) {
+    const vec3 lit = meanColour(picture(name), wall, 3);
+    const float intensity = light.intensity;
+    light.intensity = 0.0f;
+    const vec3 unlit = meanColour(picture(name), wall, 3);
+    light.intensity = intensity;
+    return lit - unlit;
+  };
+  sky->showNow(1);
+  const vec3 sun = keyLightOn("sunlit-wall");
+  sky->showNow(3);
+  const vec3 moon = keyLightOn("moonlit-wall");
+  EXPECT_GE(sun.r, sun.b) << "a warm sun: " << sun.r << "," << sun.g << "," << sun.b;
+  EXPECT_GT(moon.b, 1.3f * moon.r) << "a blue moon: " << moon.r << "," << moon.g << "," << moon.b;
+  EXPECT_GT(moon.b, 5.0f) << "the moon still lights the wall";
+  EXPECT_LT(moon.r + moon.g + moon.b, 0.5f * (sun.r + sun.g + sun.b)) << "and weakly";
+}
+
+// The sea's foam crests, its brightest pixels, dim with the light at night
+// instead of staying as white as by day.
+TEST_F(TownLook, TheFoamDimsAtNight) {
+  QH_REQUIRE_GL();
+  boot();
+  find("Canvas")->setActive(false);
+  h().engine.renderSettings.shadows = false;
+  auto* sky = find("PromotionManager")->getComponent<PromotionManager>();
+  // The 99.5th percentile of brightness over the middle of the open sea.
+  auto crests = [&](const char* name) {
+    Picture pic = picture(name);
+    std::vector<float> b;
+    for (int y = pic.height / 4; y < pic.height * 3 / 4; ++y)
+      for (int x = pic.width / 4; x < pic.width * 3 / 4; ++x) {
+        const Rgb c = pic.at(x, y);
+        b.push_back((c.r + c.g + c.b) / 3.0f);
+      }
+    std::sort(b.begin(), b.end());
+    return b[b.size() * 995 / 1000];
+  };
+  sky->showNow(1);
+  const float day = crests("sea-day");
+  sky->showNow(3);
+  const float night = crests("sea-night");
+  EXPECT_GT(day, 120.0f) << "foam shows by day";
+  EXPECT_LT(night, 0.5f * day) << "day " << day << ", night " << night;
+}
+
 // The low-memory path lowers the render scale and so goes without shadows.
 class ShadowQuality : public GameFixture, public ::testing::WithParamInterface<std::pair<int, bool>> {};
 
