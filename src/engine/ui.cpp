@@ -51,6 +51,13 @@ Canvas* UIRect::canvas() const {
   return nullptr;
 }
 
+float UIRect::fitScale(float margin) const {
+  const Canvas* c = canvas();
+  if (!c || size.x <= 0.0f || size.y <= 0.0f) return 1.0f;
+  const vec2 room = c->safeArea().size - vec2(2.0f * margin);
+  return std::clamp(std::min(room.x / size.x, room.y / size.y), 0.1f, 1.0f);
+}
+
 vec4 UIRect::screenRect() const {
   Canvas* cv = canvas();
   // Corners relative to the canvas object, then canvas units to pixels (the canvas

@@ -63,6 +63,9 @@ class UIRect : public Component {
   vec4 screenRect(const mat4& toCanvas, vec2 canvasHalf, float canvasScale) const;
   // Canvas this element belongs to, if any.
   Canvas* canvas() const;
+  // The scale, at most 1, at which the rect fits its canvas's safe area with
+  // `margin` canvas units to spare each way.
+  float fitScale(float margin) const;
 };
 
 class UIImage : public Component {

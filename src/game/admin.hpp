@@ -302,6 +302,8 @@ class Admin : public qh::Component {
   // Shows an object and grows it to full size over `time`; a disableObject still
   // shrinking it then leaves it open instead of hiding it afterwards.
   void openObject(const GO& obj, double time);
+  // Canvas units an opened panel keeps clear of the safe area's edges.
+  static constexpr float kPanelMargin = 20.0f;
   // The panel convention: a click, the panel grows open and the main interface
   // slides out; closing shrinks it away and slides the interface back.
   void showPanel(const GO& panel);

@@ -1,7 +1,5 @@
 // Sliding the main interface out and in around panels, closing objects, and the
 // hint pointers that bounce beside a button.
-#include <algorithm>
-
 #include "engine/engine.hpp"
 #include "engine/ui.hpp"
 #include "game/admin.hpp"
@@ -56,12 +54,8 @@ void Admin::openObject(const GO& obj, double time) {
   obj->setActive(true);
   // A panel wider or taller than the screen's safe area (the shop on a phone held
   // upright) opens smaller, so its buttons stay on the screen.
-  float fit = 1.0f;
   const UIRect* r = obj->getComponent<UIRect>();
-  if (const Canvas* c = r ? r->canvas() : nullptr; c && r->size.x > 0 && r->size.y > 0) {
-    const vec2 room = c->safeArea().size - vec2(40.0f);
-    fit = std::clamp(std::min(room.x / r->size.x, room.y / r->size.y), 0.1f, 1.0f);
-  }
+  const float fit = r ? r->fitScale(kPanelMargin) : 1.0f;
   engine().tweenScale(*obj, vec3(fit, fit, 0), time);
 }
 

@@ -8,10 +8,19 @@ void PortraitLayout::update() {
   const Canvas* canvas = gameObject().getComponent<Canvas>();
   const int upright = canvas && canvas->portrait() ? 1 : 0;
   if (upright == shown_) return;
+  const bool turned = shown_ >= 0;
   shown_ = upright;
   for (const Place& p : places) {
     if (!p.object) continue;
     const vec2 at = upright ? p.upright : p.sideways;
     p.object->setLocalPosition(vec3(at, p.object->localPosition().z));
+  }
+  // Open ones only: a closed or closing panel is at or going to nothing.
+  if (!turned) return;
+  for (const auto& panel : panels) {
+    const UIRect* r = panel ? panel->getComponent<UIRect>() : nullptr;
+    if (!r || !panel->activeSelf() || panel->localScale().x <= 0.0f) continue;
+    const float fit = r->fitScale(panelMargin);
+    panel->setLocalScale(vec3(fit, fit, 0));
   }
 }

@@ -14,6 +14,9 @@ class PortraitLayout : public qh::Component {
     qh::vec2 sideways, upright;
   };
   std::vector<Place> places;
+  // Panels that, when open as the phone turns, take the size that fits it.
+  std::vector<qh::Handle<qh::GameObject>> panels;
+  float panelMargin = 20;
 
   void update() override;
 

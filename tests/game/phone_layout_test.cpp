@@ -109,6 +109,29 @@ TEST_F(PhoneLayout, PanelsOpenInsideTheSafeAreaEitherWayUp) {
   }
 }
 
+// The shop open as the phone turns: it takes the size that fits, each way.
+TEST_F(PhoneLayout, AnOpenPanelFitsAgainWhenThePhoneTurns) {
+  bootReturning();
+  Engine& e = this->h().engine;
+  const Screen sideways{2532, 1170, 288, vec4(141, 63, 141, 0)}, upright{1170, 2532, 288, vec4(0, 102, 0, 141)};
+  e.screen() = sideways;
+  this->h().runFrames(1);
+  admin().openObject(admin().PanelShop, 0.2);
+  advance(0.4);
+  GameObject& shop = *admin().PanelShop;
+  ASSERT_EQ(shop.localScale().x, 1.0f);
+  for (const Screen& s : {upright, sideways, upright}) {
+    e.screen() = s;
+    this->h().runFrames(1);
+    const float fit = shop.getComponent<UIRect>()->fitScale(Admin::kPanelMargin);
+    EXPECT_FLOAT_EQ(shop.localScale().x, fit);
+    const vec4 r = shop.getComponent<UIRect>()->screenRect();
+    EXPECT_GE(r.x, s.safeInsets.x);
+    EXPECT_LE(r.z, s.width - s.safeInsets.z);
+  }
+  EXPECT_LT(shop.localScale().x, 1.0f);
+}
+
 TEST_F(PhoneLayout, TheLoadingCoverShowsTheNameAndFillsItsBar) {
   boot();
   ASSERT_TRUE(shown("PanelLoad"));
