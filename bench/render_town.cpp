@@ -80,8 +80,9 @@ struct Town {
     renderer.render(*engine, gl().target.framebuffer(), kWidth, kHeight);
     glFinish();
     // A look at the town the timings are of.
-    if (const char* png = std::getenv("QH_TOWN_PICTURE"); png && pieces == 1200)
-      render::writePng(png, kWidth, kHeight, renderer.readPixels(gl().target.framebuffer(), kWidth, kHeight), &error);
+    if (const char* png = std::getenv("QH_TOWN_PICTURE"))
+      render::writePng(std::string(png) + "-" + std::to_string(pieces) + ".png", kWidth, kHeight,
+                       renderer.readPixels(gl().target.framebuffer(), kWidth, kHeight), &error);
     ok = true;
   }
   ~Town() {
