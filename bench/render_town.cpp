@@ -76,9 +76,12 @@ struct Town {
     registerMainScene(*engine);
     engine->loadScene("Main");
     platform.run(*engine, 1.5);  // the rebuild and the loading cover
-    // Once, so that palette images and first uploads are not in the timings.
-    renderer.render(*engine, gl().target.framebuffer(), kWidth, kHeight);
-    glFinish();
+    // A second of frames, so that palette images and first uploads are not in
+    // the timings: what is timed is a town at rest.
+    for (int i = 0; i < 30; ++i) {
+      renderer.render(*engine, gl().target.framebuffer(), kWidth, kHeight);
+      glFinish();
+    }
     // A look at the town the timings are of.
     if (const char* png = std::getenv("QH_TOWN_PICTURE"))
       render::writePng(std::string(png) + "-" + std::to_string(pieces) + ".png", kWidth, kHeight,
@@ -154,6 +157,16 @@ void BM_TownSubmit(benchmark::State& state) {
   report(state, t);
 }
 
+// The same at the render scale of a desktop with memory to spare: full size,
+// with shadows (kept while the town rests), and no scaled copy of the scene.
+// The towns above are drawn at the bench device's 0.9 and scaled up.
+void BM_TownSubmitFullScale(benchmark::State& state) {
+  Town& t = town(static_cast<int>(state.range(0)));
+  if (!t.ok) return state.SkipWithError(t.error.c_str());
+  Shadows shadows(*t.engine, true);
+  BM_TownSubmit(state);
+}
+
 // Frames one after another: game logic and submission timed, the GPU's own
 // work waited for outside the timing unless `drawn` (on llvmpipe the rasterizer
 // is the same CPU, so that is what a software-rendered frame costs). `pan` 1
@@ -226,6 +239,7 @@ void townSizes(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_TownLogic)->Apply(townSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TownSubmit)->Apply(townSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TownSubmitFullScale)->Apply(townSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TownFrame)->Apply(townSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TownPan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TownShadows)

@@ -118,6 +118,18 @@ struct GpuMesh {
   uint64_t lastUsed = 0;
 };
 
+// A mesh's vertices with exact repeats folded into one: the same triangles,
+// each vertex shaded once instead of once for every triangle that has it.
+// Triangles that point past the vertices would read out of bounds on the GPU
+// and are left out.
+struct Welded {
+  std::vector<float> positionsNormals;  // three and three floats a vertex
+  std::vector<vec4> colors;  // empty when the mesh has none
+  std::vector<vec2> uvs;     // likewise
+  std::vector<uint32_t> indices;
+  size_t count = 0;
+};
+
 struct GpuTexture {
   GLuint id = 0;
   uint64_t version = 0;
@@ -167,6 +179,55 @@ struct View {
   mat4 shadowMatrix{1.0f};
   float shadowOffset = 0, shadowTexel = 0;  // world units; map units
 };
+
+Welded weld(const Mesh& m) {
+  Welded w;
+  const size_t n = m.positions.size();
+  const bool hasColor = m.colors.size() == n && n > 0, hasUV = m.uvs.size() == n && n > 0;
+  struct Key {
+    float f[12];
+    bool operator==(const Key& o) const { return std::memcmp(f, o.f, sizeof f) == 0; }
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      uint64_t h = 1469598103934665603ull;
+      for (float x : k.f) {
+        uint32_t b;
+        std::memcpy(&b, &x, sizeof b);
+        h = (h ^ b) * 1099511628211ull;
+      }
+      return static_cast<size_t>(h);
+    }
+  };
+  std::unordered_map<Key, uint32_t, KeyHash> seen;
+  std::vector<uint32_t> remap(n, ~0u);
+  for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+    if (m.indices[i] >= n || m.indices[i + 1] >= n || m.indices[i + 2] >= n) continue;
+    for (size_t k = i; k < i + 3; ++k) {
+      const uint32_t v = m.indices[k];
+      if (remap[v] == ~0u) {
+        Key key{};
+        const vec3 nn = v < m.normals.size() ? m.normals[v] : vec3(0, 1, 0);
+        const vec4 c = hasColor ? m.colors[v] : vec4(1.0f);
+        const vec2 uv = hasUV ? m.uvs[v] : vec2(0.0f);
+        std::memcpy(&key.f[0], &m.positions[v], sizeof(vec3));
+        std::memcpy(&key.f[3], &nn, sizeof(vec3));
+        std::memcpy(&key.f[6], &c, sizeof(vec4));
+        std::memcpy(&key.f[10], &uv, sizeof(vec2));
+        auto [it, fresh] = seen.try_emplace(key, static_cast<uint32_t>(w.count));
+        if (fresh) {
+          w.positionsNormals.insert(w.positionsNormals.end(), key.f, key.f + 6);
+          ++w.count;
+          if (hasColor) w.colors.push_back(c);
+          if (hasUV) w.uvs.push_back(uv);
+        }
+        remap[v] = it->second;
+      }
+      w.indices.push_back(remap[v]);
+    }
+  }
+  return w;
+}
 
 }  // namespace
 
@@ -339,44 +400,35 @@ struct Renderer::Impl : RenderListener {
     GpuMesh& g = it->second;
     g.lastUsed = frame;
     if (!fresh) return g;
-    size_t n = m.positions.size();
-    std::vector<float> pn(n * 6);
-    for (size_t i = 0; i < n; ++i) {
-      vec3 nn = i < m.normals.size() ? m.normals[i] : vec3(0, 1, 0);
-      std::memcpy(&pn[i * 6], &m.positions[i], sizeof(vec3));
-      std::memcpy(&pn[i * 6 + 3], &nn, sizeof(vec3));
-    }
+    const Welded w = weld(m);
+    const size_t n = w.count;
     glGenVertexArrays(1, &g.vao);
     glBindVertexArray(g.vao);
     glGenBuffers(1, &g.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pn.size() * sizeof(float)), pn.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(w.positionsNormals.size() * sizeof(float)),
+                 w.positionsNormals.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-    g.hasColor = m.colors.size() == n && n > 0;
+    g.hasColor = !w.colors.empty();
     if (g.hasColor) {
       glGenBuffers(1, &g.cbo);
       glBindBuffer(GL_ARRAY_BUFFER, g.cbo);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(vec4)), m.colors.data(), GL_STATIC_DRAW);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(vec4)), w.colors.data(), GL_STATIC_DRAW);
       glEnableVertexAttribArray(2);
       glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
     }
-    g.hasUV = m.uvs.size() == n && n > 0;
+    g.hasUV = !w.uvs.empty();
     if (g.hasUV) {
       glGenBuffers(1, &g.tbo);
       glBindBuffer(GL_ARRAY_BUFFER, g.tbo);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(vec2)), m.uvs.data(), GL_STATIC_DRAW);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(vec2)), w.uvs.data(), GL_STATIC_DRAW);
       glEnableVertexAttribArray(3);
       glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     }
-    // Indices that point past the vertices would read out of bounds on the GPU.
-    std::vector<uint32_t> idx;
-    idx.reserve(m.indices.size());
-    for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
-      if (m.indices[i] < n && m.indices[i + 1] < n && m.indices[i + 2] < n)
-        idx.insert(idx.end(), {m.indices[i], m.indices[i + 1], m.indices[i + 2]});
+    const std::vector<uint32_t>& idx = w.indices;
     glGenBuffers(1, &g.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),

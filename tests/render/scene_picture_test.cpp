@@ -286,6 +286,38 @@ TEST(ScenePicture, ARendererMovesFromOneSceneToTheNext) {
   }
 }
 
+// A vertex that several triangles share is shaded once, but only where every
+// attribute agrees: a seam of two colours keeps both.
+TEST(Batching, SharedCornersAreShadedOnceAndSeamsKeepTheirColours) {
+  QH_REQUIRE_GL();
+  EngineHarness h(200, 200);
+  lookAt(h.engine, {0, 0, 0}, 2.0f);
+  // Flat on the ground, x0..x1 by -0.5..0.5 in z, in `c`, each triangle with its own three corners.
+  auto quad = [](Mesh& m, float x0, float x1, Color c) {
+    const vec3 corners[6] = {{x0, 0, -0.5f}, {x0, 0, 0.5f}, {x1, 0, 0.5f}, {x0, 0, -0.5f}, {x1, 0, 0.5f}, {x1, 0, -0.5f}};
+    for (vec3 p : corners) {
+      m.indices.push_back(static_cast<uint32_t>(m.positions.size()));
+      m.positions.push_back(p);
+      m.normals.push_back({0, 1, 0});
+      m.colors.push_back({c.r, c.g, c.b, c.a});
+    }
+  };
+  auto seam = std::make_shared<Mesh>();
+  quad(*seam, -1.0f, 0.0f, {0, 0, 1, 1});
+  quad(*seam, 0.0f, 1.0f, {0, 1, 0, 1});
+  seam->computeBounds();
+  auto& o = h.engine.createObject("Seam");
+  auto& r = o.addComponent<MeshRenderer>();
+  r.mesh = MeshRef(seam);
+  r.material = flat({1, 1, 1, 1}, ShaderKind::Unlit);
+  render::FrameStats stats;
+  Picture pic = renderPicture(h.engine, &stats);
+  EXPECT_EQ(stats.vertices, 8) << "twelve corners: four of each quad, the seam's twice";
+  const Rgb left = pic.at(h.project({-0.5f, 0, 0})), right = pic.at(h.project({0.5f, 0, 0}));
+  EXPECT_TRUE(left.b > 150 && left.r < 80 && left.g < 80) << int{left.r} << "," << int{left.g} << "," << int{left.b};
+  EXPECT_TRUE(right.g > 150 && right.r < 80 && right.b < 80) << int{right.r} << "," << int{right.g} << "," << int{right.b};
+}
+
 TEST(Batching, AFullTownIsAFewDrawCalls) {
   QH_REQUIRE_GL();
   EngineHarness h(320, 180);
