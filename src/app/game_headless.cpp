@@ -26,8 +26,8 @@ namespace {
 // The running game; a restart quits it and starts again from the same save folder.
 class Session : public game::ScriptHost {
  public:
-  explicit Session(std::filesystem::path folder, float renderScale)
-      : folder_(std::move(folder)), renderScale_(renderScale) {
+  Session(std::filesystem::path folder, float renderScale, bool writeBehind)
+      : folder_(std::move(folder)), renderScale_(renderScale), writeBehind_(writeBehind) {
     start();
     game::playFrames(*this, 1);
   }
@@ -53,6 +53,7 @@ class Session : public game::ScriptHost {
     platform_ = std::make_unique<HeadlessPlatform>();
     platform_->clockFollowsFrames = false;  // the script's frames move it
     platform_->storage.folder = folder_;
+    platform_->storage.waitForSaves = !writeBehind_;
     if (clock_) platform_->clock.setExact(*clock_);
     // The device keeps the reminders a game scheduled after it quits.
     platform_->notifications.scheduled = reminders_;
@@ -73,6 +74,7 @@ class Session : public game::ScriptHost {
 
   std::filesystem::path folder_;
   float renderScale_;
+  bool writeBehind_;
   std::unique_ptr<HeadlessPlatform> platform_;
   std::unique_ptr<Engine> engine_;
   std::optional<double> clock_;
@@ -104,7 +106,7 @@ int runHeadless(const Options& options) {
     return 1;
   }
 
-  Session session(folder, options.renderScale);
+  Session session(folder, options.renderScale, options.writeBehind);
   if (options.script) {
     if (!runScriptFile(script, *options.script, session)) return 1;
   } else {

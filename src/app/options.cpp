@@ -26,6 +26,8 @@ std::string usage() {
          "  --screenshot FILE    save a PNG screenshot to FILE and exit\n"
          "  --after SECONDS      when to take the screenshot (or stop), in seconds of play\n"
          "  --stats              print frame statistics on exit\n"
+         "  --write-behind       headless: sync saves on the writer's thread while the\n"
+         "                       game plays on, as the window does\n"
          "  --render-scale F     render the 3D scene at F (0 < F <= 1) of the window size\n"
          "  --visit CODE|FILE    look at a shared town (a code, a link or a file holding\n"
          "                       one); your own town is not touched\n";
@@ -114,6 +116,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     } else if (arg == "--stats") {
       if (!flag()) return fail("option --stats takes no value");
       o.stats = true;
+    } else if (arg == "--write-behind") {
+      if (!flag()) return fail("option --write-behind takes no value");
+      o.writeBehind = true;
     } else if (arg == "--save-dir") {
       if (!takeValue()) return fail("option --save-dir needs a folder (--save-dir DIR)");
       if (value.empty()) return fail("option --save-dir needs a folder, not an empty string");

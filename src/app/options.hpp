@@ -17,6 +17,7 @@ struct Options {
   std::optional<std::string> screenshot;  // --screenshot FILE: PNG of a frame, then exit
   std::optional<double> after;         // --after SECONDS: when to take it / when to stop
   bool stats = false;                  // --stats: frame statistics on exit
+  bool writeBehind = false;            // --write-behind: headless frames do not wait for saves
   float renderScale = 1.0f;            // --render-scale F: 3D resolution fraction, (0, 1]
   std::optional<std::string> visit;    // --visit CODE-or-FILE: look at a shared town
 };

@@ -26,7 +26,8 @@ TEST(Options, HelpListsEveryOptionAndExitsZero) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_TRUE(r.err.empty());
   for (const char* o : {"--help", "--version", "--headless", "--save-dir", "--script", "--window",
-                        "--fullscreen", "--screenshot", "--after", "--stats", "--render-scale"})
+                        "--fullscreen", "--screenshot", "--after", "--stats", "--render-scale",
+                        "--write-behind"})
     EXPECT_NE(r.out.find(o), std::string::npos) << o;
   // --help wins over what follows, even bad options.
   auto r2 = parseOptions({"--headless", "--help", "--bogus"});
@@ -45,7 +46,7 @@ TEST(Options, Version) {
 TEST(Options, EveryOptionWithItsValue) {
   auto r = parseOptions({"--headless", "--save-dir", "/tmp/s", "--script", "play.txt", "--window",
                          "800x600", "--fullscreen", "--screenshot", "shot.png", "--after", "2.5",
-                         "--stats", "--render-scale", "0.5"});
+                         "--stats", "--render-scale", "0.5", "--write-behind"});
   ASSERT_FALSE(r.exit) << r.err;
   const auto& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -59,6 +60,7 @@ TEST(Options, EveryOptionWithItsValue) {
   EXPECT_DOUBLE_EQ(*o.after, 2.5);
   EXPECT_TRUE(o.stats);
   EXPECT_FLOAT_EQ(o.renderScale, 0.5f);
+  EXPECT_TRUE(o.writeBehind);
 }
 
 TEST(Options, ValuesJoinedWithEquals) {

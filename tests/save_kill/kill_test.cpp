@@ -146,6 +146,32 @@ const Reference& reference() {
   return ref;
 }
 
+// After a kill: the start's own recovery (run by the inspector, as an edit
+// would run it) leaves the folder holding one completed save, and a restarted
+// game rebuilds that save's town with no notice and no leftover. Returns the
+// folder's dump.
+std::string recoveredAndRestarted(const fs::path& point, const fs::path& save, const fs::path& check) {
+  const Ran held = run({QH_SAVE_TOOL, "has-int", save.string(), "game"}, {}, point);
+  EXPECT_EQ(held.status, 0) << held.out;
+  const std::string folder = dump(save);
+  const Ran again = run({QH_GAME, "--headless", "--save-dir", save.string(), "--script", check.string()}, {}, point);
+  EXPECT_EQ(again.status, 0) << again.out;
+  for (const auto& e : fs::directory_iterator(save)) {
+    const std::string n = e.path().filename().string();
+    EXPECT_EQ(n.find(".tmp"), std::string::npos) << n;
+    EXPECT_EQ(n.find(".new"), std::string::npos) << n;
+    EXPECT_EQ(n.find(".damaged"), std::string::npos) << n;
+    EXPECT_NE(n, "save.journal");
+  }
+  std::string state = readText(point / "state.json");
+  std::erase_if(state, [](char c) { return c == ' ' || c == '\n'; });
+  EXPECT_EQ(rebuiltTown(state), savedTown(folder));
+  EXPECT_NE(state.find("\"notice\":null"), std::string::npos) << "a kill is no damage";
+  const std::string after = dump(save);
+  EXPECT_EQ(after.find("damaged"), std::string::npos) << after;
+  return folder;
+}
+
 class KilledSession : public ::testing::TestWithParam<int> {};
 
 TEST_P(KilledSession, RestartsFromTheLastCompletedSave) {
@@ -168,27 +194,8 @@ TEST_P(KilledSession, RestartsFromTheLastCompletedSave) {
 
     size_t done = 0;
     while (done < ref.commitPoints.size() && ref.commitPoints[done] < at) ++done;
-    // The start's own recovery, run by the inspector as an edit would run it.
-    const Ran held = run({QH_SAVE_TOOL, "has-int", save.string(), "game"}, {}, point);
-    ASSERT_EQ(held.status, 0) << held.out;
-    EXPECT_EQ(dump(save), ref.saves[done]) << "after " << done << " completed saves";
-
-    const Ran again = run({QH_GAME, "--headless", "--save-dir", save.string(), "--script",
-                           (root / "check.txt").string()}, {}, point);
-    ASSERT_EQ(again.status, 0) << again.out;
-    for (const auto& e : fs::directory_iterator(save)) {
-      const std::string n = e.path().filename().string();
-      EXPECT_EQ(n.find(".tmp"), std::string::npos) << n;
-      EXPECT_EQ(n.find(".new"), std::string::npos) << n;
-      EXPECT_EQ(n.find(".damaged"), std::string::npos) << n;
-      EXPECT_NE(n, "save.journal");
-    }
-    std::string state = readText(point / "state.json");
-    std::erase_if(state, [](char c) { return c == ' ' || c == '\n'; });
-    EXPECT_EQ(rebuiltTown(state), savedTown(ref.saves[done]));
-    EXPECT_NE(state.find("\"notice\":null"), std::string::npos) << "a kill is no damage";
-    const std::string after = dump(save);
-    EXPECT_EQ(after.find("damaged"), std::string::npos) << after;
+    EXPECT_EQ(recoveredAndRestarted(point, save, root / "check.txt"), ref.saves[done])
+        << "after " << done << " completed saves";
     folders.push_back(save.string());
     if (::testing::Test::HasFatalFailure()) break;
   }
@@ -213,5 +220,39 @@ TEST_P(KilledSession, RestartsFromTheLastCompletedSave) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chunks, KilledSession, ::testing::Range(0, kChunks));
+
+// The same session with the game playing on while the writer's thread syncs
+// (as in the window), killed at every sixth call: where the kill falls now
+// depends on the threads, and saves still waiting are merged, but the folder
+// must still hold one of the session's completed saves.
+class KilledWritingBehind : public ::testing::TestWithParam<int> {};
+
+TEST_P(KilledWritingBehind, RestartsFromACompletedSave) {
+  const Reference& ref = reference();
+  const std::set<std::string> completed(ref.saves.begin(), ref.saves.end());
+  const fs::path root = tempRoot("behind" + std::to_string(GetParam()));
+  { std::ofstream(root / "check.txt") << "dump state.json\n"; }
+  for (int at = 1 + 3 * GetParam(); at <= ref.calls; at += 6) {
+    SCOPED_TRACE("killed at call " + std::to_string(at));
+    const fs::path point = root / std::to_string(at), save = point / "save";
+    fs::create_directories(point);
+    auto env = preload(save);
+    env.push_back("QH_KILL_AT=" + std::to_string(at));
+    const Ran killed = run({QH_GAME, "--headless", "--write-behind", "--save-dir", save.string(), "--script",
+                            QH_SESSION}, env, point);
+    // Merged saves make fewer calls: a session may end before the kill point.
+    const bool ended = WIFEXITED(killed.status) && WEXITSTATUS(killed.status) == 0;
+    ASSERT_TRUE(ended || (WIFSIGNALED(killed.status) && WTERMSIG(killed.status) == SIGKILL)) << killed.out;
+    const std::string folder = recoveredAndRestarted(point, save, root / "check.txt");
+    EXPECT_TRUE(completed.count(folder)) << "not a completed save:\n" << folder;
+    if (ended) {
+      EXPECT_EQ(folder, ref.saves.back());
+    }
+    if (::testing::Test::HasFatalFailure()) break;
+  }
+  if (!::testing::Test::HasFailure()) fs::remove_all(root);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, KilledWritingBehind, ::testing::Range(0, 2));
 
 }  // namespace
