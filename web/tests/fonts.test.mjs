@@ -2,25 +2,16 @@
 // player never downloads it, one who switches to Japanese gets it then, and a
 // Japanese browser gets it along with the game. Every label is whole once it is
 // in (the game counts the characters no loaded font has).
-import { before, after, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  startServer, launchBrowser, newContext, openGame, state, waitForGame, waitForState, frames, buttonCentre, Fingers,
+  serveAndLaunch, newContext, openGame, state, waitForGame, waitForState, frames, buttonCentre, Fingers,
 } from './harness.mjs';
 
 const PHONE = { viewport: { width: 960, height: 540 }, deviceScaleFactor: 1, hasTouch: true, isMobile: true };
 const FONT = 'fonts/wqy-microhei.ttf';
 
-let server;
-let browser;
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const live = serveAndLaunch();
 
 // Every request of the page, in order, by file name.
 function watchRequests(context) {
@@ -39,10 +30,10 @@ async function tapButton(page, fingers, binding) {
 }
 
 test('an English player never fetches the CJK font; choosing Japanese fetches it once', async () => {
-  const context = await newContext(browser, { ...PHONE, locale: 'en-GB' });
+  const context = await newContext(live.browser, { ...PHONE, locale: 'en-GB' });
   try {
     const requests = watchRequests(context);
-    const page = await openGame(context, server.url);
+    const page = await openGame(context, live.server.url);
     const fingers = await Fingers.on(page);
     let s = await state(page);
     assert.equal(s.fonts, 2, 'the Latin font and the languages\' names');
@@ -84,12 +75,12 @@ test('an English player never fetches the CJK font; choosing Japanese fetches it
 });
 
 test('a Japanese browser gets the CJK font with the game, and again after a failed fetch', async () => {
-  const context = await newContext(browser, { ...PHONE, locale: 'ja-JP' });
+  const context = await newContext(live.browser, { ...PHONE, locale: 'ja-JP' });
   try {
     // The first fetch of the font fails, as on a phone losing its signal.
     let refused = 0;
     await context.route(`**/${FONT}`, (route) => (refused++ === 0 ? route.abort() : route.continue()));
-    const page = await openGame(context, server.url);
+    const page = await openGame(context, live.server.url);
     const s = await waitForState(page, (x) => x.fonts === 3, 'the CJK font fetched again', 20000);
     assert.equal(s.language, 4);
     await frames(page, 4);

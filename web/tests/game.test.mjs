@@ -2,22 +2,13 @@
 import { describe, before, after, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  startServer, launchBrowser, newContext, openGame, state, waitForGame, waitForState, frames, worldToPage,
+  serveAndLaunch, newContext, openGame, state, waitForGame, waitForState, frames, worldToPage,
   buttonCentre, Fingers, pixels, colourDistance,
 } from './harness.mjs';
 
 const PHONE = { viewport: { width: 960, height: 540 }, deviceScaleFactor: 1, hasTouch: true, isMobile: true, locale: 'en-GB' };
 
-let server;
-let browser;
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const live = serveAndLaunch();
 
 const platforms = (s) => s.cells.filter(([, y, , code]) => y === 0 && code === 50);
 const isSea = ([r, g, b]) => b > r + 25 && b >= g - 10;
@@ -29,7 +20,7 @@ describe('a town on a phone', () => {
   let built;  // the cell of the first platform
 
   before(async () => {
-    context = await newContext(browser, PHONE);
+    context = await newContext(live.browser, PHONE);
     await context.addInitScript(() => {
       const persist = navigator.storage.persist.bind(navigator.storage);
       navigator.storage.persist = () => {
@@ -37,7 +28,7 @@ describe('a town on a phone', () => {
         return persist();
       };
     });
-    page = await openGame(context, server.url);
+    page = await openGame(context, live.server.url);
     fingers = await Fingers.on(page);
   });
   after(async () => { await context?.close(); });
@@ -187,7 +178,7 @@ describe('a town on a phone', () => {
         return open.apply(this, args);
       };
     });
-    await broken.goto(server.url);
+    await broken.goto(live.server.url);
     await waitForGame(broken);
     assert.equal(await broken.evaluate(() => getComputedStyle(document.getElementById('notice')).display), 'block',
       'the player is told the town cannot be kept');
@@ -200,7 +191,7 @@ describe('a town on a phone', () => {
     await broken.close();
 
     page = await context.newPage();
-    await page.goto(server.url);
+    await page.goto(live.server.url);
     await waitForGame(page);
     assert.deepEqual((await state(page)).cells, stored, 'the stored town is intact');
   });
@@ -208,11 +199,11 @@ describe('a town on a phone', () => {
 
 describe('two tabs of the same town', () => {
   test('a second tab waits for the first to close, then opens the town as it was left', async () => {
-    const context = await newContext(browser, PHONE);
+    const context = await newContext(live.browser, PHONE);
     try {
-      const first = await openGame(context, server.url);
+      const first = await openGame(context, live.server.url);
       const second = await context.newPage();
-      await second.goto(server.url);
+      await second.goto(live.server.url);
       await second.waitForFunction(() => /open in another tab/.test(document.getElementById('status').textContent),
         null, { timeout: 15000 });
       assert.equal(await second.evaluate(() => !!Module.calledRun), false, 'the second tab has not started');
@@ -235,9 +226,9 @@ describe('two tabs of the same town', () => {
 describe('the browser around the game', () => {
   test('the system language picks the first language', async () => {
     for (const [locale, index] of [['de-DE', 3], ['ja-JP', 4], ['zh-TW', 0], ['nl-NL', 1]]) {
-      const context = await newContext(browser, { ...PHONE, locale });
+      const context = await newContext(live.browser, { ...PHONE, locale });
       try {
-        const page = await openGame(context, server.url);
+        const page = await openGame(context, live.server.url);
         assert.equal((await state(page)).language, index, locale);
       } finally {
         await context.close();
@@ -247,12 +238,12 @@ describe('the browser around the game', () => {
 
   test('the device memory sets the picture quality', async () => {
     for (const [memory, renderScale, simpleWater] of [[2, 0.8, true], [4, 0.9, false], [undefined, 1, false]]) {
-      const context = await newContext(browser, PHONE);
+      const context = await newContext(live.browser, PHONE);
       try {
         await context.addInitScript((gb) => {
           Object.defineProperty(Navigator.prototype, 'deviceMemory', { get: () => gb, configurable: true });
         }, memory);
-        const page = await openGame(context, server.url);
+        const page = await openGame(context, live.server.url);
         const s = await state(page);
         assert.equal(s.renderScale.toFixed(2), renderScale.toFixed(2), `memory ${memory}`);
         assert.equal(s.simpleWater, simpleWater, `memory ${memory}`);
@@ -263,7 +254,7 @@ describe('the browser around the game', () => {
   });
 
   test('a browser without WebGL 2 is told so', async () => {
-    const context = await newContext(browser, PHONE);
+    const context = await newContext(live.browser, PHONE);
     try {
       await context.addInitScript(() => {
         const get = HTMLCanvasElement.prototype.getContext;
@@ -272,7 +263,7 @@ describe('the browser around the game', () => {
         };
       });
       const page = await context.newPage();
-      await page.goto(server.url);
+      await page.goto(live.server.url);
       await page.waitForFunction(() => /WebGL 2 is not available/.test(document.getElementById('status').textContent),
         null, { timeout: 30000 });
     } finally {
@@ -281,10 +272,10 @@ describe('the browser around the game', () => {
   });
 
   test('the page can be added to a home screen', async () => {
-    const context = await newContext(browser, PHONE);
+    const context = await newContext(live.browser, PHONE);
     try {
       const page = await context.newPage();
-      await page.goto(server.url);
+      await page.goto(live.server.url);
       const icons = await page.evaluate(async () => {
         const link = document.querySelector('link[rel=manifest]');
         const manifest = await (await fetch(link.href)).json();
@@ -308,9 +299,9 @@ describe('the browser around the game', () => {
   });
 
   test('the canvas follows the device pixel ratio and page resizes', async () => {
-    const context = await newContext(browser, { ...PHONE, deviceScaleFactor: 2 });
+    const context = await newContext(live.browser, { ...PHONE, deviceScaleFactor: 2 });
     try {
-      const page = await openGame(context, server.url);
+      const page = await openGame(context, live.server.url);
       let s = await state(page);
       assert.deepEqual(s.screen, [1920, 1080]);
       // CSS pixels of the wall tool's hit area.
@@ -331,9 +322,9 @@ describe('the browser around the game', () => {
   });
 
   test('a mouse wheel zooms, a mouse drag pans and keys turn', async () => {
-    const context = await newContext(browser, { viewport: { width: 960, height: 540 }, locale: 'en-GB' });
+    const context = await newContext(live.browser, { viewport: { width: 960, height: 540 }, locale: 'en-GB' });
     try {
-      const page = await openGame(context, server.url);
+      const page = await openGame(context, live.server.url);
       const wall = await buttonCentre(page, 'buttonWall');
       await page.mouse.click(wall.x, wall.y);
       await frames(page, 3);

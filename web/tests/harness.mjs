@@ -1,5 +1,6 @@
 // Shared pieces of the browser tests: the local server, Chromium, touch input
 // through the DevTools protocol, the game's own state and pixels of the page.
+import { before, after } from 'node:test';
 import { spawn } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import path from 'node:path';
@@ -66,6 +67,21 @@ export async function launchBrowser() {
 
 // A browser context that reaches only the local server: anything else the
 // page asks for (a store page, say) is refused, and recorded.
+// One page server and one browser for a whole test file: started before its
+// first test, stopped after its last.
+export function serveAndLaunch() {
+  const live = { server: null, browser: null };
+  before(async () => {
+    live.server = await startServer();
+    live.browser = await launchBrowser();
+  });
+  after(async () => {
+    await live.browser?.close();
+    await live.server?.stop();
+  });
+  return live;
+}
+
 export async function newContext(browser, options) {
   const context = await browser.newContext(options);
   context.outside = [];

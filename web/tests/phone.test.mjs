@@ -1,10 +1,10 @@
 // The interface on phones: every button a finger wide and inside the safe area,
 // held sideways and upright, at pixel ratios 1, 2 and 3; a drag moves the town
 // alike at every density.
-import { describe, before, after, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  startServer, launchBrowser, newContext, waitForGame, waitForState, state, frames, Fingers, buttonCentre,
+  serveAndLaunch, newContext, waitForGame, waitForState, state, frames, Fingers, buttonCentre,
 } from './harness.mjs';
 
 // A notched phone: the notch's side and the home bar are inset.
@@ -18,13 +18,12 @@ const LAYOUTS = [
 const RATIOS = [1, 2, 3];
 const FINGER = 44;  // CSS pixels
 
-let server;
-let browser;
+const live = serveAndLaunch();
 const dragged = new Map();  // pixel ratio -> how far the town moved
 
 // One page at a time: a software-drawn page at pixel ratio 3 is heavy.
 async function withLayout(layout, ratio, play) {
-  const context = await newContext(browser, {
+  const context = await newContext(live.browser, {
     viewport: { width: layout.width, height: layout.height }, deviceScaleFactor: ratio,
     hasTouch: layout.touch, isMobile: layout.touch, locale: 'en-GB',
   });
@@ -34,7 +33,7 @@ async function withLayout(layout, ratio, play) {
     page.on('pageerror', (e) => page.errors.push(String(e)));
     const cdp = await context.newCDPSession(page);
     await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: layout.insets });
-    await page.goto(server.url);
+    await page.goto(live.server.url);
     await waitForGame(page);
     const want = [layout.insets.left, layout.insets.bottom, layout.insets.right, layout.insets.top];
     await page.waitForFunction((w) => JSON.stringify(Module.qhSafeInsets) === JSON.stringify(w), want,
@@ -87,14 +86,6 @@ function checkButtons(list, { layout, ratio }, what) {
   }
 }
 
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
 
 describe('buttons against the safe area', () => {
   for (const layout of LAYOUTS) {

@@ -3,7 +3,7 @@ import { describe, before, after, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import {
-  startServer, launchBrowser, newContext, openGame, state, waitForGame, waitForState, frames,
+  serveAndLaunch, newContext, openGame, state, waitForGame, waitForState, frames,
   buttonCentre, Fingers, worldToPage, pixels,
 } from './harness.mjs';
 
@@ -36,16 +36,7 @@ async function stored(page) {
   });
 }
 
-let server;
-let browser;
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const live = serveAndLaunch();
 
 describe('sharing a town from the browser', () => {
   let context;
@@ -55,7 +46,7 @@ describe('sharing a town from the browser', () => {
   let shared;  // the town as it was shared
 
   before(async () => {
-    context = await newContext(browser, PHONE);
+    context = await newContext(live.browser, PHONE);
     // The share sheet and the clipboard of a phone, recorded; photos are never
     // shared as files here, so they download.
     await context.addInitScript(() => {
@@ -72,7 +63,7 @@ describe('sharing a town from the browser', () => {
         get: () => ({ writeText: (t) => { window.qhCopied.push(t); return Promise.resolve(); } }),
       });
     });
-    page = await openGame(context, server.url);
+    page = await openGame(context, live.server.url);
     fingers = await Fingers.on(page);
   });
   after(async () => { await context?.close(); });
@@ -205,7 +196,7 @@ describe('sharing a town from the browser', () => {
   test('a broken link says so and plays the own town', async () => {
     const home = await state(page);
     // Cut short: the checksum no longer holds.
-    await page.goto(`${server.url}index.html#visit=${link.split('#visit=')[1].slice(0, -6)}`);
+    await page.goto(`${live.server.url}index.html#visit=${link.split('#visit=')[1].slice(0, -6)}`);
     await waitForGame(page);
     const d = await dump(page);
     assert.equal(d.sharing.visiting, false);
