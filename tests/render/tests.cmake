@@ -7,13 +7,16 @@ if(TARGET render_tests AND TARGET qh_platform_sdl)
   # The pictures after a building session, and the block colours over the
   # sea, end with LeakSanitizer's own tracer crashing on the GL driver's
   # dynamic TLS at exit when ctest runs them (the tests themselves pass); leak
-  # checks stay on for every other render test.
+  # checks stay on for every other render test. Mesa's software rasterizer
+  # draws on the test's own thread (LP_NUM_THREADS=0): its worker threads are
+  # what that tracer trips over at exit, and one thread is as quick for
+  # pictures this small.
   file(WRITE ${QH_RENDER_ENV}
     "foreach(t IN LISTS render_tests_TESTS)\n"
     "  if(t MATCHES \"^(BlockInGame|BlockColour|TownLook|ShadowQuality)\\\\.\")\n"
-    "    set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT \"SDL_VIDEODRIVER=offscreen;ASAN_OPTIONS=detect_leaks=0\")\n"
+    "    set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT \"SDL_VIDEODRIVER=offscreen;LP_NUM_THREADS=0;ASAN_OPTIONS=detect_leaks=0\")\n"
     "  else()\n"
-    "    set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT SDL_VIDEODRIVER=offscreen)\n"
+    "    set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT \"SDL_VIDEODRIVER=offscreen;LP_NUM_THREADS=0\")\n"
     "  endif()\n"
     "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${QH_RENDER_ENV})
