@@ -8,6 +8,7 @@ want_test=0
 pkgs=(build-essential cmake ninja-build pkg-config
       libsdl2-dev libgles-dev libegl-dev libglm-dev libstb-dev libopenal-dev
       fonts-dejavu-core fonts-wqy-microhei
+      systemd dbus-user-session   # systemd-run --user: the reminders' timers
       libnotify-bin   # notify-send: reminders shown by the user's service manager
       xdg-utils xdg-user-dirs)  # xdg-open for store pages, the pictures folder for photos
 if (( want_test )); then
