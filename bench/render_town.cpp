@@ -126,12 +126,13 @@ void report(benchmark::State& state, Town& t) {
 struct Shadows {
   Engine& engine;
   float scale;
-  Shadows(Engine& e, bool on) : engine(e), scale(e.renderScale) {
+  bool was;
+  Shadows(Engine& e, bool on) : engine(e), scale(e.renderScale), was(e.renderSettings.shadows) {
     engine.renderSettings.shadows = on;
     engine.renderScale = 1.0f;
   }
   ~Shadows() {
-    engine.renderSettings.shadows = true;
+    engine.renderSettings.shadows = was;
     engine.renderScale = scale;
   }
 };

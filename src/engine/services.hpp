@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/math.hpp"
@@ -108,6 +109,18 @@ class Sharing {
   // A picture of the next frame drawn, at twice the screen's resolution. `done`
   // runs once with the name to show the player, or an empty name on failure.
   virtual void takePhoto(std::function<void(std::string)> done) = 0;
+};
+
+// Sharing whose photo is drawn by a frame loop: the request waits here until the
+// loop takes it, once the frame is drawn.
+class FramePhotoSharing : public Sharing {
+ public:
+  void takePhoto(std::function<void(std::string)> done) final { pending_ = std::move(done); }
+  // The photo asked for since the last frame, if any.
+  std::function<void(std::string)> takeRequest() { return std::exchange(pending_, {}); }
+
+ private:
+  std::function<void(std::string)> pending_;
 };
 
 // The set of device services a backend provides. All pointers are set by the

@@ -24,7 +24,6 @@ namespace qh::render {
 namespace {
 
 constexpr int kMeshKinds = 4;  // lit, unlit, water, simple water
-constexpr int kInstanceFloats = 16;  // the world matrix; normals follow it in the vertex shader
 constexpr int kSpriteSize = 128;
 constexpr uint64_t kEvictAfterFrames = 600;
 
@@ -660,10 +659,7 @@ struct Renderer::Impl : RenderListener {
     auto canvases = e.canvases();
     std::erase_if(canvases, [&](Canvas* c) {
       const GameObject& o = c->gameObject();
-      if (!o.activeSelf() || first<Canvas>(o, kCanvas) != c) return true;
-      for (const GameObject* p = o.parent(); p; p = p->parent())
-        if (!p->activeSelf() || (kindsOf(*p) & kCanvas)) return true;
-      return false;
+      return !o.activeSelf() || first<Canvas>(o, kCanvas) != c || (o.parent() && !inScene(*o.parent()));
     });
     inTreeOrder(e, canvases);
     for (Canvas* c : canvases) canvasRoots.emplace_back(c->sortOrder, &c->gameObject());
@@ -1258,8 +1254,9 @@ struct Renderer::Impl : RenderListener {
     });
     std::erase_if(texts, stale);
     // Batches are kept while renderers use them; empty ones go after a while.
-    std::erase_if(order, [&](const Batch* b) { return b->owners.empty() && frame - b->lastUsed > kEvictAfterFrames; });
-    std::erase_if(batches, [&](const auto& e) { return e.second.owners.empty() && stale(e); });
+    auto emptyAndStale = [this](const Batch& b) { return b.owners.empty() && frame - b.lastUsed > kEvictAfterFrames; };
+    std::erase_if(order, [&](const Batch* b) { return emptyAndStale(*b); });
+    std::erase_if(batches, [&](const auto& e) { return emptyAndStale(e.second); });
   }
 };
 

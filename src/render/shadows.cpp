@@ -8,7 +8,6 @@
 namespace qh::render {
 
 namespace {
-constexpr int kInstanceFloats = 16;
 // How far toward the light, past what the camera sees, casters are still drawn:
 // a tall house just off screen still throws its shadow into the view.
 constexpr float kCasterReach = 30.0f;

@@ -13,6 +13,10 @@
 
 namespace qh::render {
 
+// Floats per drawn piece in an instance buffer: its world matrix (normals
+// follow it in the vertex shader). The shadow pass reads the renderer's buffers.
+inline constexpr int kInstanceFloats = 16;
+
 // One instanced draw of the shadow pass: a mesh's vertex array and the world
 // matrices (16 floats each) of its pieces, in runs of `count` from `instances`:
 // pieces of several batches that cast with the same shape share one draw.

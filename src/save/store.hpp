@@ -111,8 +111,7 @@ class Store {
   const std::vector<FileError>& errors() const { return errors_; }
   const std::vector<SetAside>& setAside() const { return setAside_; }
   bool changed() const { return changed_; }
-  // Whether a save was tried, and whether every one tried reached the folder.
-  bool saved() const { return triedSave_ && !failedSave_; }
+  // Whether a save failed to reach the folder, and whether one was tried.
   bool failedSave() const { return failedSave_; }
   bool triedSave() const { return triedSave_; }
   // One operation's marks start again: changed() and the save outcome.

@@ -65,8 +65,6 @@ export async function launchBrowser() {
   });
 }
 
-// A browser context that reaches only the local server: anything else the
-// page asks for (a store page, say) is refused, and recorded.
 // One page server and one browser for a whole test file: started before its
 // first test, stopped after its last.
 export function serveAndLaunch() {
@@ -82,6 +80,8 @@ export function serveAndLaunch() {
   return live;
 }
 
+// A browser context that reaches only the local server: anything else the
+// page asks for (a store page, say) is refused, and recorded.
 export async function newContext(browser, options) {
   const context = await browser.newContext(options);
   context.outside = [];

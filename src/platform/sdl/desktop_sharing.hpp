@@ -18,16 +18,9 @@ std::filesystem::path picturesFolder();
 // quayholm-YYYYMMDD-HHMMSS.png, with -2, -3... when one is there already.
 std::filesystem::path photoPath(const std::filesystem::path& folder, int64_t unixSeconds);
 
-class DesktopSharing : public Sharing {
+class DesktopSharing : public FramePhotoSharing {
  public:
   bool shareTown(const std::string& code) override;
-  void takePhoto(std::function<void(std::string)> done) override { pending_ = std::move(done); }
-  // The photo asked for since the last frame, if any; the window loop takes it
-  // once the frame is drawn.
-  std::function<void(std::string)> takeRequest() { return std::exchange(pending_, {}); }
-
- private:
-  std::function<void(std::string)> pending_;
 };
 
 }  // namespace qh::desktop

@@ -55,16 +55,9 @@ class WebNotifications : public Notifications {
 // the share sheet where the browser has one, else to the clipboard. A photo is
 // drawn by the frame loop after the request and leaves as a PNG: the share
 // sheet where it takes files, else a download.
-class WebSharing : public Sharing {
+class WebSharing : public FramePhotoSharing {
  public:
   bool shareTown(const std::string& code) override;
-  void takePhoto(std::function<void(std::string)> done) override { pending_ = std::move(done); }
-  // The photo asked for since the last frame, if any; the frame loop takes it
-  // once the frame is drawn.
-  std::function<void(std::string)> takeRequest() { return std::exchange(pending_, {}); }
-
- private:
-  std::function<void(std::string)> pending_;
 };
 
 // Hands RGBA rows (bottom to top) to the page, which offers them as a PNG.
