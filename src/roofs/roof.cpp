@@ -49,7 +49,7 @@ void refreshDiagonals(int x, int y, int z) {
 }
 
 void tellNeighbour(int x, int y, int z, int face) {
-  const int nx = x + faceX[face], nz = z + faceZ[face];
+  const int nx = x + pieces::faceX[face], nz = z + pieces::faceZ[face];
   switch (pieces::code(nx, y, nz)) {
     case 100:
       if (auto* r = pieces::pieceAt<RoofC>(nx, y, nz)) r->recalculate();
@@ -106,7 +106,7 @@ void RoofBase::makeModel(int kind, int yaw, bool withTile) {
 
 void RoofBase::refreshEdge(int face) {
   if (!roofParts || !trimsFace(face)) return;
-  const uint8_t c = pieces::code(X + roofs::faceX[face], Y, Z + roofs::faceZ[face]);
+  const uint8_t c = pieces::code(X + pieces::faceX[face], Y, Z + pieces::faceZ[face]);
   pieces::setShown(roofParts->Edge[static_cast<size_t>(face)], c <= 47);
 }
 

@@ -68,10 +68,6 @@ class AxisRoof : public RoofBase {
 
 namespace roofs {
 
-// Neighbour steps by face: 0 toward Z-1, 1 X+1, 2 Z+1, 3 X-1.
-inline constexpr int faceX[4] = {0, 1, 0, -1};
-inline constexpr int faceZ[4] = {-1, 0, 1, 0};
-
 // Nothing at the roof's level that a slope could not fall over, and no block
 // under it: a side a roof A or B may lean toward.
 bool freeSide(int x, int y, int z);

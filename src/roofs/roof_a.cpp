@@ -28,7 +28,7 @@ void RoofA::calculate() {
   makeShape();
   Admin& a = *Admin::admin;
   for (int k = rotation == 1 ? 1 : 0; k < 4; k += 2) {
-    const int nx = X + roofs::faceX[k], nz = Z + roofs::faceZ[k];
+    const int nx = X + pieces::faceX[k], nz = Z + pieces::faceZ[k];
     const uint8_t c = a.cubesByt(nx, Y, nz);
     if (c <= 47) {
       refreshEdge(k);

@@ -43,7 +43,7 @@ void RoofB::calculate() {
   // a roof C there counts this roof as closing and must hear of it too.
   const int first = (angle / 90) % 2 == 0 ? 1 : 0;
   for (int k : {first, first + 2, 1 - first, 3 - first}) {
-    const int nx = X + roofs::faceX[k], nz = Z + roofs::faceZ[k];
+    const int nx = X + pieces::faceX[k], nz = Z + pieces::faceZ[k];
     const uint8_t c = a.cubesByt(nx, Y, nz);
     if (c <= 47) {
       refreshEdge(k);

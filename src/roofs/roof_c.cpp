@@ -40,7 +40,7 @@ void RoofC::countFaces() {
   bool* sides[4] = {&side0, &side1, &side2, &side3};
   level = 0;
   for (int k = 0; k < 4; ++k) {
-    *sides[k] = closes(pieces::code(X + roofs::faceX[k], Y, Z + roofs::faceZ[k]));
+    *sides[k] = closes(pieces::code(X + pieces::faceX[k], Y, Z + pieces::faceZ[k]));
     if (*sides[k]) ++level;
   }
 }
@@ -50,7 +50,7 @@ void RoofC::calculate() {
   // back here through recalculate, which counts the same.
   countFaces();
   for (int k = 0; k < 4; ++k) {
-    const int nx = X + roofs::faceX[k], nz = Z + roofs::faceZ[k];
+    const int nx = X + pieces::faceX[k], nz = Z + pieces::faceZ[k];
     switch (pieces::code(nx, Y, nz)) {
       case 102:
         roofs::refreshEdge(nx, Y, nz, pieces::opposite(k));
@@ -136,7 +136,7 @@ void RoofC::createEnd(int k) {
   };
   angle = 0;
   int n = 0;
-  if (pieces::code(X + roofs::faceX[k], Y, Z + roofs::faceZ[k]) == 100)
+  if (pieces::code(X + pieces::faceX[k], Y, Z + pieces::faceZ[k]) == 100)
     for (const auto& f : flank[k])
       if (closes(pieces::code(X + f[0], Y, Z + f[1]))) {
         angle = f[2];
