@@ -2,6 +2,7 @@
 // How a save reaches the folder: all of its files or none of them, with the
 // previous good copy of each kept as NAME.bak. docs/save-files.md describes the
 // protocol step by step; every write of the store goes through commitFiles.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -24,6 +25,17 @@ struct Staged {
   std::string name;
   Bytes bytes;
 };
+
+// Newer files take the place of same-named ones already waiting; others join them.
+inline void mergeStaged(std::vector<Staged>& into, std::vector<Staged> newer) {
+  for (Staged& f : newer) {
+    auto same = std::find_if(into.begin(), into.end(), [&](const Staged& w) { return w.name == f.name; });
+    if (same != into.end())
+      same->bytes = std::move(f.bytes);
+    else
+      into.push_back(std::move(f));
+  }
+}
 
 struct CommitFailure {
   std::filesystem::path file;

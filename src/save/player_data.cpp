@@ -47,13 +47,8 @@ class Unwritten : public save::Staging {
   }
   void stage(std::vector<save::Staged> made) override {
     ++generation;
-    for (save::Staged& f : made) {
-      files[f.name] = {f.bytes, generation};
-      bool replaced = false;
-      for (save::Staged& b : batch)
-        if (b.name == f.name) b.bytes = f.bytes, replaced = true;
-      if (!replaced) batch.push_back(std::move(f));
-    }
+    for (const save::Staged& f : made) files[f.name] = {f.bytes, generation};
+    save::mergeStaged(batch, std::move(made));
   }
 };
 

@@ -27,12 +27,7 @@ void Writer::submit(std::filesystem::path folder, std::vector<Staged> files, uin
     std::lock_guard l(lock_);
     if (!queue_.empty() && queue_.back().folder == folder) {
       Job& waiting = queue_.back();
-      for (Staged& f : files) {
-        bool merged = false;
-        for (Staged& w : waiting.files)
-          if (w.name == f.name) w.bytes = std::move(f.bytes), merged = true;
-        if (!merged) waiting.files.push_back(std::move(f));
-      }
+      mergeStaged(waiting.files, std::move(files));
       waiting.generation = generation;
     } else {
       queue_.push_back({std::move(folder), std::move(files), generation});
