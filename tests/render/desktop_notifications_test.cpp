@@ -124,8 +124,8 @@ TEST(DesktopReminders, ThisSessionsToolsAreFoundOnPath) {
 }
 
 // Only where this session has a user service manager: the real timers are listed
-// by it, and a second start replaces them. A machine not booted with systemd
-// cannot start one for the test: `systemd --user` refuses to run there.
+// by it, and a second start replaces them. On a machine not booted with systemd,
+// tests/platform/reminder_timers_live.py runs this inside a manager of its own.
 TEST(DesktopReminders, TheUserServiceManagerListsExactlyTheTwoTimers) {
   const ReminderTools tools = findReminderTools();
   if (!tools.missing.empty()) GTEST_SKIP() << "reminders are off here: " << tools.missing;

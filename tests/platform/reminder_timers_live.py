@@ -1,0 +1,258 @@
+#!/usr/bin/env python3
+"""The desktop game's reminders, read back from a real user service manager.
+
+    reminder_timers_live.py GAME [RENDER_TESTS]
+
+Runs as root. It makes its own mount and PID namespaces and starts a private
+`systemd --user` there; a tmpfs over /run/systemd inside them tells the manager
+the machine runs systemd, while the machine's own /run/systemd stays untouched.
+The game itself plays in an offscreen window on a live clock, as a player's
+would, and the timers it leaves are read back from the manager. Everything
+started here lives in the PID namespace and ends with it.
+
+Exits 77 (skipped) only where the namespaces or the tmpfs cannot be made.
+"""
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+PREFIX = "quayholm-reminder-"
+DELAYS = {PREFIX + "1": 3 * 3600, PREFIX + "2": 86400}
+# The player's language, kept by the town from its first start on.
+LANG = "de_DE.UTF-8"
+TEXTS = ("Gold!", "Sammle die Steuern deiner Stadt ein")
+WAIT = 60.0  # seconds; the sanitizer build starts slowly on a busy machine
+
+
+class Failure(Exception):
+    pass
+
+
+def run(argv, env, check=True):
+    p = subprocess.run(argv, env=env, capture_output=True, text=True, timeout=30)
+    if check and p.returncode != 0:
+        raise Failure(f"{' '.join(argv)} gave {p.returncode}: {p.stderr.strip()}")
+    return p
+
+
+def outside(args):
+    if os.geteuid() != 0:
+        print("skipped: a private user service manager needs root (unshare, mount)")
+        return SKIP
+    if not shutil.which("unshare"):
+        raise Failure("unshare is missing (package util-linux)")
+    probe = subprocess.run(["unshare", "-m", "-p", "-f", "--mount-proc", "true"], capture_output=True, text=True)
+    if probe.returncode != 0:
+        print(f"skipped: namespaces are not permitted here: {probe.stderr.strip()}")
+        return SKIP
+    inner = subprocess.run(["unshare", "-m", "-p", "-f", "--mount-proc", "--",
+                            sys.executable, os.path.abspath(__file__), "--inside", *args], timeout=300)
+    return inner.returncode
+
+
+def private_run_systemd():
+    # Where the manager looks to learn that systemd runs the machine.
+    target = "/run/systemd" if os.path.isdir("/run/systemd") else "/run"
+    p = subprocess.run(["mount", "-t", "tmpfs", "tmpfs", target], capture_output=True, text=True)
+    if p.returncode != 0:
+        print(f"skipped: cannot mount a tmpfs over {target}: {p.stderr.strip()}")
+        sys.exit(SKIP)
+    os.makedirs("/run/systemd/system", exist_ok=True)
+
+
+def manager_program():
+    for p in ("/lib/systemd/systemd", "/usr/lib/systemd/systemd"):
+        if os.access(p, os.X_OK):
+            return p
+    raise Failure("systemd is not installed (package systemd)")
+
+
+def timers(env):
+    """The game's timers the manager lists: name -> when it fires (Unix seconds)."""
+    out = run(["systemctl", "--user", "list-timers", "--all", "--output=json", "--no-pager"], env).stdout
+    return {t["unit"].removesuffix(".timer"): t["next"] / 1e6
+            for t in json.loads(out or "[]") if t["unit"].startswith("quayholm")}
+
+
+def units(env):
+    out = run(["systemctl", "--user", "list-units", "--all", "--plain", "--no-legend", "--no-pager",
+               "quayholm*"], env).stdout
+    return sorted(line.split()[0] for line in out.splitlines() if line.strip())
+
+
+def bus_property(env, unit, iface, name):
+    path = "/org/freedesktop/systemd1/unit/" + "".join(
+        c if c.isalnum() else f"_{ord(c):02x}" for c in unit)
+    out = run(["busctl", "--user", "--json=short", "get-property", "org.freedesktop.systemd1", path,
+               "org.freedesktop.systemd1." + iface, name], env).stdout
+    return json.loads(out)["data"]
+
+
+class Game:
+    """The real game in an offscreen window, on the wall clock like a player's."""
+
+    def __init__(self, program, env, save, log):
+        self.log = log
+        self.err = open(log, "w")
+        self.proc = subprocess.Popen([program, "--save-dir", save, "--window", "320x180"], env=env,
+                                     stdout=subprocess.DEVNULL, stderr=self.err)
+
+    def stderr(self):
+        with open(self.log) as f:
+            return f.read()
+
+    def wait_for(self, what, ready, seen=lambda: ""):
+        end = time.time() + WAIT
+        while not ready():
+            if "could not be scheduled" in self.stderr():
+                self.close(check=False)
+                raise Failure(f"the manager refused a reminder:\n{self.stderr()}")
+            if self.proc.poll() is not None:
+                raise Failure(f"the game ended ({self.proc.returncode}) before {what}:\n{self.stderr()}")
+            if time.time() > end:
+                self.close(check=False)
+                raise Failure(f"no {what} after {WAIT:.0f} s{seen()}:\n{self.stderr()}")
+            time.sleep(0.1)
+
+    def close(self, check=True):
+        # As a player closing the window: the game quits on SIGTERM and runs
+        # what it still had queued for the manager.
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGTERM)
+        try:
+            rc = self.proc.wait(timeout=WAIT)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+            raise Failure("the game did not quit on SIGTERM")
+        self.err.close()
+        if check and rc != 0:
+            raise Failure(f"the game quit with {rc}:\n{self.stderr()}")
+
+
+def check_start(program, env, save, log, earlier):
+    """One start of the game: exactly the two timers, timed from this start."""
+    which = "second start" if earlier else "first start"
+    genv = dict(env, LANGUAGE=LANG, LANG=LANG)
+    begun = time.time()
+    game = Game(program, genv, save, log)
+    game.wait_for("two reminder timers",
+                  lambda: all(timers(env).get(u, 0) >= begun + d for u, d in DELAYS.items()),
+                  lambda: f" (the manager lists {timers(env)}, the start was at {begun:.1f})")
+    seen = time.time()
+    game.close()
+    listed = timers(env)
+    if sorted(listed) != sorted(DELAYS):
+        raise Failure(f"{which}: the manager lists {sorted(listed)}, not the game's two timers")
+    for unit, delay in DELAYS.items():
+        due = listed[unit]
+        if not begun + delay <= due <= seen + delay:
+            raise Failure(f"{which}: {unit} fires {due - begun:.1f} s after the start, not {delay} s")
+        if unit in earlier and due <= earlier[unit]:
+            raise Failure(f"{which}: {unit} still fires when the earlier start set it")
+        argv = bus_property(env, unit + ".service", "Service", "ExecStart")[0][1]
+        title, message = TEXTS
+        if argv[0] != shutil.which("notify-send") or argv[-3:] != ["--", title, message]:
+            raise Failure(f"{which}: {unit} runs {argv}")
+        icon = next((a.removeprefix("--icon=") for a in argv if a.startswith("--icon=")), "")
+        if not os.path.isfile(icon):
+            raise Failure(f"{which}: {unit} shows the icon {icon!r}, which is no file")
+        bus = "DBUS_SESSION_BUS_ADDRESS=" + env["DBUS_SESSION_BUS_ADDRESS"]
+        if bus not in bus_property(env, unit + ".service", "Service", "Environment"):
+            raise Failure(f"{which}: {unit} would not find the session's notification service")
+    return listed
+
+
+def check_off(program, env, save, log):
+    """A session without a user service manager: one line, and no timer anywhere."""
+    empty = tempfile.mkdtemp(dir=os.path.dirname(save))
+    genv = dict(env, XDG_RUNTIME_DIR=empty)
+    genv.pop("DBUS_SESSION_BUS_ADDRESS")
+    game = Game(program, genv, save, log)
+    game.wait_for("'reminders are off' line", lambda: "reminders are off" in game.stderr())
+    game.close()
+    lines = [line for line in game.stderr().splitlines() if "remind" in line]
+    if len(lines) != 1:
+        raise Failure(f"without a manager the game says {lines}, not one line")
+    if units(env):
+        raise Failure(f"without a manager in its session the game still made {units(env)}")
+
+
+def inside(args):
+    program, tests = args[0], args[1] if len(args) > 1 else None
+    private_run_systemd()
+    root = tempfile.mkdtemp(prefix="quayholm-timers-")
+    runtime, home, save, other = (os.path.join(root, d) for d in ("runtime", "home", "save", "other"))
+    for d in (runtime, home, save, other):
+        os.mkdir(d, 0o700)
+    env = {k: v for k, v in os.environ.items()
+           if not k.startswith(("XDG_", "DBUS_", "LC_", "LANG", "DISPLAY", "WAYLAND"))}
+    env.update(XDG_RUNTIME_DIR=runtime, HOME=home, DBUS_SESSION_BUS_ADDRESS=f"unix:path={runtime}/bus",
+               SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy", ALSOFT_DRIVERS="null")
+    env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
+    mlog = open(os.path.join(root, "manager.log"), "w")
+    manager = subprocess.Popen([manager_program(), "--user"], env=env, stdout=mlog, stderr=mlog)
+    status = 0
+    try:
+        end = time.time() + WAIT
+        state = ""
+        while state not in ("running", "degraded"):
+            if manager.poll() is not None or time.time() > end:
+                raise Failure(f"the user service manager did not come up ({state!r})")
+            state = run(["systemctl", "--user", "is-system-running"], env, check=False).stdout.strip()
+            time.sleep(0.05)
+
+        check_off(program, env, other, os.path.join(root, "off.log"))
+        first = check_start(program, env, save, os.path.join(root, "first.log"), {})
+        check_start(program, env, save, os.path.join(root, "second.log"), first)
+        if tests:
+            p = run([tests, "--gtest_filter=DesktopReminders.TheUserServiceManager*"], env, check=False)
+            if p.returncode != 0 or "[  SKIPPED ]" in p.stdout:
+                raise Failure(f"the timers test in {tests} did not pass:\n{p.stdout[-2000:]}")
+        print("ok: two timers after each start, replaced by the second")
+    except Failure as f:
+        print(f"FAILED: {f}", file=sys.stderr)
+        status = 1
+    finally:
+        run(["systemctl", "--user", "exit"], env, check=False)
+        try:
+            manager.wait(timeout=WAIT)
+        except subprocess.TimeoutExpired:
+            manager.kill()
+            manager.wait()
+            print("FAILED: the user service manager did not exit", file=sys.stderr)
+            status = 1
+        mlog.close()
+        # Orphans come to this process, the namespace's first: reap them, then
+        # nothing but this process may be left.
+        while True:
+            try:
+                if os.waitpid(-1, os.WNOHANG) == (0, 0):
+                    break
+            except ChildProcessError:
+                break
+        left = [p for p in os.listdir("/proc") if p.isdigit() and int(p) != os.getpid()]
+        if left:
+            names = [open(f"/proc/{p}/cmdline").read().replace("\0", " ") for p in left]
+            print(f"FAILED: still running after the manager's exit: {names}", file=sys.stderr)
+            status = 1
+        shutil.rmtree(root, ignore_errors=True)
+    return status
+
+
+if __name__ == "__main__":
+    try:
+        if len(sys.argv) > 2 and sys.argv[1] == "--inside":
+            sys.exit(inside(sys.argv[2:]))
+        if len(sys.argv) < 2:
+            sys.exit(__doc__)
+        sys.exit(outside(sys.argv[1:]))
+    except Failure as f:
+        print(f"FAILED: {f}", file=sys.stderr)
+        sys.exit(1)
