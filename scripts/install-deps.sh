@@ -13,7 +13,8 @@ pkgs=(build-essential cmake ninja-build pkg-config
       xdg-utils xdg-user-dirs)  # xdg-open for store pages, the pictures folder for photos
 if (( want_test )); then
   pkgs+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang
-         mono-devel emscripten python3 fonttools brotli chromium xvfb xauth)
+         mono-devel emscripten python3 fonttools brotli chromium xvfb xauth
+         util-linux mount)   # unshare and mount: the reminder test's own user service manager
 fi
 
 missing=()
