@@ -51,9 +51,11 @@ def outside(args):
     if probe.returncode != 0:
         print(f"skipped: namespaces are not permitted here: {probe.stderr.strip()}")
         return SKIP
-    inner = subprocess.run(["unshare", "-m", "-p", "-f", "--mount-proc", "--",
-                            sys.executable, os.path.abspath(__file__), "--inside", *args], timeout=300)
-    return inner.returncode
+    # This process becomes unshare, and the namespace's first process dies with
+    # it: a test killed on its timeout takes the manager and the game along.
+    sys.stdout.flush()
+    os.execvp("unshare", ["unshare", "-m", "-p", "-f", "--mount-proc", "--kill-child", "--",
+                          sys.executable, os.path.abspath(__file__), "--inside", *args])
 
 
 def private_run_systemd():
