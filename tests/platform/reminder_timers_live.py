@@ -8,7 +8,8 @@ Runs as root. It makes its own mount and PID namespaces and starts a private
 the machine runs systemd, while the machine's own /run/systemd stays untouched.
 The game itself plays in an offscreen window on a live clock, as a player's
 would, and the timers it leaves are read back from the manager. Everything
-started here lives in the PID namespace and ends with it.
+started here lives in the PID namespace and ends with it, and every file in a
+/tmp of the namespace's own.
 
 Exits 77 (skipped) only where the namespaces or the tmpfs cannot be made.
 """
@@ -58,13 +59,15 @@ def outside(args):
                           sys.executable, os.path.abspath(__file__), "--inside", *args])
 
 
-def private_run_systemd():
-    # Where the manager looks to learn that systemd runs the machine.
-    target = "/run/systemd" if os.path.isdir("/run/systemd") else "/run"
-    p = subprocess.run(["mount", "-t", "tmpfs", "tmpfs", target], capture_output=True, text=True)
-    if p.returncode != 0:
-        print(f"skipped: cannot mount a tmpfs over {target}: {p.stderr.strip()}")
-        sys.exit(SKIP)
+def private_mounts():
+    # /run/systemd is where the manager looks to learn that systemd runs the
+    # machine; a private /tmp goes with the namespace, however the test ends.
+    run_dir = "/run/systemd" if os.path.isdir("/run/systemd") else "/run"
+    for target in (run_dir, "/tmp"):
+        p = subprocess.run(["mount", "-t", "tmpfs", "tmpfs", target], capture_output=True, text=True)
+        if p.returncode != 0:
+            print(f"skipped: cannot mount a tmpfs over {target}: {p.stderr.strip()}")
+            sys.exit(SKIP)
     os.makedirs("/run/systemd/system", exist_ok=True)
 
 
@@ -188,8 +191,8 @@ def check_off(program, env, save, log):
 
 def inside(args):
     program, tests = args[0], args[1] if len(args) > 1 else None
-    private_run_systemd()
-    root = tempfile.mkdtemp(prefix="quayholm-timers-")
+    private_mounts()
+    root = tempfile.mkdtemp(prefix="quayholm-timers-", dir="/tmp")
     runtime, home, save, other = (os.path.join(root, d) for d in ("runtime", "home", "save", "other"))
     for d in (runtime, home, save, other):
         os.mkdir(d, 0o700)
@@ -206,7 +209,8 @@ def inside(args):
         state = ""
         while state not in ("running", "degraded"):
             if manager.poll() is not None or time.time() > end:
-                raise Failure(f"the user service manager did not come up ({state!r})")
+                with open(mlog.name) as f:
+                    raise Failure(f"the user service manager did not come up ({state!r}):\n{f.read()[-2000:]}")
             state = run(["systemctl", "--user", "is-system-running"], env, check=False).stdout.strip()
             time.sleep(0.05)
 
@@ -244,7 +248,6 @@ def inside(args):
             names = [open(f"/proc/{p}/cmdline").read().replace("\0", " ") for p in left]
             print(f"FAILED: still running after the manager's exit: {names}", file=sys.stderr)
             status = 1
-        shutil.rmtree(root, ignore_errors=True)
     return status
 
 
