@@ -14,7 +14,8 @@ pkgs=(build-essential cmake ninja-build pkg-config
 if (( want_test )); then
   pkgs+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang
          mono-devel emscripten python3 fonttools brotli chromium xvfb xauth
-         util-linux mount)   # unshare and mount: the reminder test's own user service manager
+         util-linux mount   # unshare and mount: the reminder test's own user service manager
+         python3-gi)   # the reminder test's stand-in notification service
 fi
 
 missing=()

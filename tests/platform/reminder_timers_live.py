@@ -29,6 +29,7 @@ DELAYS = {PREFIX + "1": 3 * 3600, PREFIX + "2": 86400}
 LANG = "de_DE.UTF-8"
 TEXTS = ("Gold!", "Sammle die Steuern deiner Stadt ein")
 WAIT = 60.0  # seconds; the sanitizer build starts slowly on a busy machine
+STUB = os.path.join(os.path.dirname(os.path.abspath(__file__)), "notification_service_stub.py")
 
 
 class Failure(Exception):
@@ -97,6 +98,62 @@ def bus_property(env, unit, iface, name):
     out = run(["busctl", "--user", "--json=short", "get-property", "org.freedesktop.systemd1", path,
                "org.freedesktop.systemd1." + iface, name], env).stdout
     return json.loads(out)["data"]
+
+
+def poll(what, ready, log=None):
+    end = time.time() + WAIT
+    while not ready():
+        if time.time() > end:
+            tail = ""
+            if log:
+                with open(log) as f:
+                    tail = ":\n" + f.read()[-2000:]
+            raise Failure(f"no {what} after {WAIT:.0f} s{tail}")
+        time.sleep(0.05)
+
+
+class NotificationService:
+    """The session's notification service, standing in for the desktop's."""
+
+    def __init__(self, env, log):
+        python = next((py for py in (sys.executable, "/usr/bin/python3")
+                       if subprocess.run([py, "-c", "import gi"], capture_output=True).returncode == 0), None)
+        if not python:
+            raise Failure("no Python with GObject introspection for the notification service (python3-gi)")
+        self.log = log
+        self.out = open(log, "w")
+        self.proc = subprocess.Popen([python, STUB], env=env, stdout=self.out, stderr=subprocess.STDOUT)
+        poll("notification service on the bus", lambda: self.lines()[:1] == ["ready"] or self.proc.poll() is not None,
+             log)
+        if self.proc.poll() is not None:
+            raise Failure(f"the notification service ended:\n{open(log).read()}")
+
+    def lines(self):
+        with open(self.log) as f:
+            return f.read().splitlines()
+
+    def shown(self):
+        return [json.loads(line) for line in self.lines()[1:]]
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=WAIT)
+        self.out.close()
+
+
+def check_fired(env, service):
+    """What each timer runs when it fires reaches the session's notification service."""
+    for unit in DELAYS:
+        run(["systemctl", "--user", "start", unit + ".service"], env)
+    try:
+        poll("notification from both reminders", lambda: len(service.shown()) >= len(DELAYS))
+    except Failure as f:
+        ran = {u: run(["systemctl", "--user", "show", "-p", "Result", "-p", "ExecMainStatus", "--value",
+                       u + ".service"], env).stdout.split() for u in DELAYS}
+        raise Failure(f"{f}; shown {service.shown()}, the services ended {ran}")
+    for n in service.shown():
+        if (n["app"], n["title"], n["message"]) != ("Quayholm", *TEXTS) or not os.path.isfile(n["icon"]):
+            raise Failure(f"a reminder showed {n}")
 
 
 class Game:
@@ -202,7 +259,10 @@ def inside(args):
                SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy", ALSOFT_DRIVERS="null")
     env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
     mlog = open(os.path.join(root, "manager.log"), "w")
-    manager = subprocess.Popen([manager_program(), "--user"], env=env, stdout=mlog, stderr=mlog)
+    # Its log stays with the test, never in the machine's kernel log.
+    manager = subprocess.Popen([manager_program(), "--user", "--log-target=console"], env=env,
+                               stdout=mlog, stderr=mlog)
+    service = None
     status = 0
     try:
         end = time.time() + WAIT
@@ -213,19 +273,23 @@ def inside(args):
                     raise Failure(f"the user service manager did not come up ({state!r}):\n{f.read()[-2000:]}")
             state = run(["systemctl", "--user", "is-system-running"], env, check=False).stdout.strip()
             time.sleep(0.05)
+        service = NotificationService(env, os.path.join(root, "shown.log"))
 
         check_off(program, env, other, os.path.join(root, "off.log"))
         first = check_start(program, env, save, os.path.join(root, "first.log"), {})
         check_start(program, env, save, os.path.join(root, "second.log"), first)
+        check_fired(env, service)
         if tests:
             p = run([tests, "--gtest_filter=DesktopReminders.TheUserServiceManager*"], env, check=False)
             if p.returncode != 0 or "[  SKIPPED ]" in p.stdout:
                 raise Failure(f"the timers test in {tests} did not pass:\n{p.stdout[-2000:]}")
-        print("ok: two timers after each start, replaced by the second")
+        print("ok: two timers after each start, replaced by the second, each showing its reminder")
     except Failure as f:
         print(f"FAILED: {f}", file=sys.stderr)
         status = 1
     finally:
+        if service:
+            service.close()
         run(["systemctl", "--user", "exit"], env, check=False)
         try:
             manager.wait(timeout=WAIT)
