@@ -101,6 +101,9 @@ void BM_PlaceBlockInFullTown(benchmark::State& state) {
     const int X = 10 + column / 20, Z = 10 + column % 20;
     ++column;
     platform.run(*engine, 2.1);  // the last one's build: taps wait for it
+    // Those 2.1 s pass here in a few milliseconds; in play the writer has
+    // long put the last save's files in place by the next tap.
+    PlayerData::waitInFolder();
     GameObject* top = y < 9 ? game::faceTarget(admin, X, y, Z, 0, 1, 0) : nullptr;
     state.ResumeTiming();
     if (!top) break;

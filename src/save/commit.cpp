@@ -39,15 +39,50 @@ bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
   return true;
 }
 
-// A whole file flushed to the disk, or an errno.
-int writeDurably(const fs::path& p, const std::vector<uint8_t>& bytes) {
-  int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return errno;
-  int code = 0;
-  if (!writeAll(fd, bytes) || ::fsync(fd) != 0) code = errno;
-  if (::close(fd) != 0 && code == 0) code = errno;
-  return code;
-}
+// Files written whole and then flushed together. Each file's writeback is
+// started as soon as it is written, so by the time the first flush waits the
+// disk already has all of them; the flushes that follow find little left to do.
+class Flushes {
+ public:
+  Flushes() = default;
+  Flushes(const Flushes&) = delete;
+  Flushes& operator=(const Flushes&) = delete;
+  ~Flushes() {
+    for (const Open& f : open_) ::close(f.fd);
+  }
+
+  // The whole file written and its writeback started, or an errno.
+  int write(const fs::path& p, const std::vector<uint8_t>& bytes) {
+    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return errno;
+    open_.push_back({fd, p});
+    if (!writeAll(fd, bytes)) return errno;
+#ifdef SYNC_FILE_RANGE_WRITE
+    // Only a head start: the fsync below is what makes the file durable.
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    return 0;
+  }
+
+  // Every file flushed and closed, or the errno of the first that failed.
+  int finish(fs::path* failed) {
+    int code = 0;
+    for (const Open& f : open_) {
+      int c = ::fsync(f.fd) != 0 ? errno : 0;
+      if (::close(f.fd) != 0 && c == 0) c = errno;
+      if (c && !code) code = c, *failed = f.path;
+    }
+    open_.clear();
+    return code;
+  }
+
+ private:
+  struct Open {
+    int fd;
+    fs::path path;
+  };
+  std::vector<Open> open_;
+};
 
 // Makes the renames themselves durable; not every platform allows it.
 void syncFolder(const fs::path& folder) {
@@ -199,55 +234,68 @@ uint32_t crc32(const uint8_t* data, size_t size) {
   return c ^ 0xFFFFFFFFu;
 }
 
-bool commitFiles(const fs::path& folder, const std::vector<Staged>& files, CommitFailure* failure) {
+Commit commitDurably(const fs::path& folder, const std::vector<Staged>& files, CommitFailure* failure) {
   auto fail = [&](const fs::path& file, int code) {
     if (failure) *failure = {file, code, std::strerror(code)};
     unstage(folder, files);
-    return false;
+    return Commit::Failed;
   };
-  if (files.empty()) return true;
+  if (files.empty()) return Commit::InPlace;
   // An earlier save that stopped after its commit point is finished first, so
   // this one cannot replace its journal before its files are in place.
   if (present(folder / kJournal))
     if (int c = rollForward(folder, nullptr)) {
       // Its staged files are still needed: nothing is removed.
       if (failure) *failure = {folder / kJournal, c, std::strerror(c)};
-      return false;
+      return Commit::Failed;
     }
 
-  // 1. Every new file beside the old one, flushed.
+  // 1. Every new file beside the old one, and the journal beside them (not yet
+  // in place, so it commits nothing), all written before any is flushed: their
+  // writeback starts together and the flushes after it share the disk's work.
+  const bool journaled = files.size() > 1;
+  const fs::path journalTmp = with(folder, kJournal, ".tmp"), journal = folder / kJournal;
+  Flushes flushes;
   for (const Staged& f : files) {
     const fs::path staged = with(folder, f.name, ".new");
-    int code = writeDurably(staged, *f.bytes);
+    int code = flushes.write(staged, *f.bytes);
     if (code == ENOENT) {
       // Only a first save into a new folder has to make it.
       std::error_code ec;
       fs::create_directories(folder, ec);
-      code = writeDurably(staged, *f.bytes);
+      code = flushes.write(staged, *f.bytes);
     }
     if (code) return fail(staged, code);
   }
+  if (journaled) {
+    const std::string text = journalText(files);
+    if (int code = flushes.write(journalTmp, std::vector<uint8_t>(text.begin(), text.end())))
+      return fail(journalTmp, code);
+  }
+  fs::path flushFailed;
+  if (int code = flushes.finish(&flushFailed)) return fail(flushFailed, code);
   // One file needs no journal: renaming NAME.new into place is its commit point,
   // and a crash between the two renames of install() leaves NAME.bak alone,
   // which the next start puts back.
-  if (files.size() == 1) {
+  if (!journaled) {
     if (int code = install(folder, files[0].name)) {
       if (failure) *failure = {folder / files[0].name, code, std::strerror(code)};
       unstage(folder, files);
       restoreBackup(folder, files[0].name);
-      return false;
+      return Commit::Failed;
     }
     syncFolder(folder);
-    return true;
+    return Commit::InPlace;
   }
-  // 2. The commit point: the journal, renamed into place whole.
-  const fs::path journalTmp = with(folder, kJournal, ".tmp"), journal = folder / kJournal;
-  const std::string text = journalText(files);
-  if (int code = writeDurably(journalTmp, std::vector<uint8_t>(text.begin(), text.end())))
-    return fail(journalTmp, code);
+  // 2. The commit point: the journal, renamed into place whole. The staged
+  // files' names are made durable first, since the journal vouches for them.
   syncFolder(folder);
   if (::rename(journalTmp.c_str(), journal.c_str()) != 0) return fail(journal, errno);
   syncFolder(folder);
+  return Commit::Durable;
+}
+
+bool finishCommit(const fs::path& folder, const std::vector<Staged>& files, CommitFailure* failure) {
   // 3. From here the save is made: a crash is finished by the next start.
   for (const Staged& f : files) {
     if (int code = install(folder, f.name)) {
@@ -256,10 +304,21 @@ bool commitFiles(const fs::path& folder, const std::vector<Staged>& files, Commi
       return false;
     }
   }
+  // 4. The renames made durable before the journal goes: the other way round, a
+  // crash could leave staged files without the journal that vouches for them.
   syncFolder(folder);
   // A journal that outlives a crash here is harmless: no staged file matches it.
-  ::unlink(journal.c_str());
+  ::unlink((folder / kJournal).c_str());
   return true;
+}
+
+bool commitFiles(const fs::path& folder, const std::vector<Staged>& files, CommitFailure* failure) {
+  switch (commitDurably(folder, files, failure)) {
+    case Commit::Failed: return false;
+    case Commit::InPlace: return true;
+    case Commit::Durable: break;
+  }
+  return finishCommit(folder, files, failure);
 }
 
 Recovery recoverFolder(const fs::path& folder) {

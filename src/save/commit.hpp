@@ -49,6 +49,22 @@ struct CommitFailure {
 bool commitFiles(const std::filesystem::path& folder, const std::vector<Staged>& files,
                  CommitFailure* failure);
 
+// The same in two halves, for a caller that can say "saved" before the files
+// are in place. commitDurably stages the files and reaches the commit point:
+enum class Commit {
+  Failed,   // as commitFiles failing: the folder holds the last completed save
+  Durable,  // the save survives a crash (a start rolls it forward); finishCommit owed
+  InPlace,  // durable and in its files already (a save of one file)
+};
+Commit commitDurably(const std::filesystem::path& folder, const std::vector<Staged>& files,
+                     CommitFailure* failure);
+// Puts the files of a Durable save in place and clears the journal. Until it
+// returns, NAME may still be the older copy: reads come from the bytes handed
+// over, and nothing else may commit into the folder. False leaves the journal
+// for the next commit or start to finish.
+bool finishCommit(const std::filesystem::path& folder, const std::vector<Staged>& files,
+                  CommitFailure* failure);
+
 // What a start found and did in the folder.
 struct Recovery {
   bool rolledForward = false;            // a save cut short after its commit point was finished

@@ -39,7 +39,12 @@ class Unwritten : public save::Staging {
   uint64_t generation = 0;                     // of the newest save
   // What each save handed over made, by its generation: a failed one is made
   // again before the next save, as a save that could not even be made is.
-  std::deque<std::pair<uint64_t, std::map<std::string, SaveOp>>> inFlight;
+  struct InFlight {
+    uint64_t generation = 0;
+    std::map<std::string, SaveOp> ops;
+    bool told = false;  // durable, and told so; kept until its files are in place
+  };
+  std::deque<InFlight> inFlight;
 
   const save::Bytes* staged(const std::string& name) const override {
     auto it = files.find(name);
@@ -191,7 +196,7 @@ void handOver() {
   Config& c = config();
   Unwritten& u = c.unwritten;
   if (u.batch.empty()) return;
-  u.inFlight.emplace_back(u.generation, std::move(u.batchOps));
+  u.inFlight.push_back({u.generation, std::move(u.batchOps)});
   u.batchOps.clear();
   std::vector<save::Staged> files = std::move(u.batch);
   u.batch.clear();
@@ -202,35 +207,43 @@ void handOver() {
 bool madeAgain(const std::string& what) {
   const Unwritten& u = config().unwritten;
   if (u.batchOps.count(what)) return true;
-  for (const auto& [generation, ops] : u.inFlight)
-    if (ops.count(what)) return true;
+  for (const Unwritten::InFlight& f : u.inFlight)
+    if (f.ops.count(what)) return true;
   return false;
 }
 
-// What the writer finished. A failure is told, and its saves are made again
-// before the next one, from what the folder holds, as the saves that could
-// not even be made are; until then reads see the folder as it is.
+// What the writer reached. A save is told as saved once durable; its handed
+// bytes serve reads until its files are in place. A failure is told, and its
+// saves are made again before the next one, from what the folder holds, as
+// the saves that could not even be made are; until then reads see the folder
+// as it is.
 void takeOutcomes() {
   Config& c = config();
   if (!c.writer) return;
   Unwritten& u = c.unwritten;
   for (save::Writer::Outcome& o : c.writer->takeOutcomes()) {
     if (o.folder != c.folder) continue;  // a folder left meanwhile owes nothing
+    if (o.durable) {
+      for (Unwritten::InFlight& f : u.inFlight) {
+        if (f.generation > o.generation) break;
+        if (f.told) continue;
+        f.told = true;
+        for (const auto& [what, op] : f.ops) c.unconfirmed.erase(what);
+        if (f.ops.count("all")) c.unconfirmed.clear();  // a reset replaced every file
+      }
+      if (c.onSaved) c.onSaved();
+    }
+    if (!o.settled) continue;
     std::map<std::string, SaveOp> made;
-    while (!u.inFlight.empty() && u.inFlight.front().first <= o.generation) {
-      for (auto& [what, op] : u.inFlight.front().second) made[what] = std::move(op);
+    while (!u.inFlight.empty() && u.inFlight.front().generation <= o.generation) {
+      for (auto& [what, op] : u.inFlight.front().ops) made[what] = std::move(op);
       u.inFlight.pop_front();
     }
     for (const std::string& name : o.files) {
       auto it = u.files.find(name);
       if (it != u.files.end() && it->second.generation <= o.generation) u.files.erase(it);
     }
-    if (o.ok) {
-      for (const auto& [what, op] : made) c.unconfirmed.erase(what);
-      if (made.count("all")) c.unconfirmed.clear();  // a reset replaced every file
-      if (c.onSaved) c.onSaved();
-      continue;
-    }
+    if (o.ok) continue;
     std::fprintf(stderr, "quayholm: could not save %s: %s\n", o.failure.file.string().c_str(),
                  o.failure.what.c_str());
     failedWith(o.failure.code, o.failure.file);
@@ -242,12 +255,27 @@ void takeOutcomes() {
   updateFailing();
 }
 
-// Every save made so far handed over and, with `wait`, in the folder or failed.
-void flush(bool wait) {
+// How long flush() waits for the writer.
+enum class Wait {
+  No,
+  Durable,   // every save made so far durable or failed
+  InFolder,  // and in its files: the folder may be read or recovered directly
+};
+
+// Every save made so far handed over, and waited for as asked.
+void flush(Wait wait) {
   if (config().folder.empty()) return;
   handOver();
-  if (wait && config().writer) config().writer->wait();
+  if (config().writer) {
+    if (wait == Wait::Durable) config().writer->waitDurable();
+    if (wait == Wait::InFolder) config().writer->wait();
+  }
   takeOutcomes();
+}
+
+// What a frame's end waits for: scripts and tests read the folder between frames.
+Wait frameWait() {
+  return !config().byFrame || config().durableEachFrame ? Wait::InFolder : Wait::No;
 }
 
 // Every change of the folder goes through here: earlier failures first, then
@@ -257,7 +285,7 @@ void saveNow(const std::string& what, const SaveOp& op) {
   config().pending.erase(what);
   retryPending();
   runSave(what, op);
-  if (!config().byFrame) flush(true);
+  if (!config().byFrame) flush(Wait::InFolder);
   updateFailing();
 }
 
@@ -298,7 +326,7 @@ std::string SaveStatus::noticeKey() const {
 void PlayerData::setSaveFolder(std::filesystem::path folder) {
   Config& c = config();
   // The start reads and recovers the folder: the writer must be done with it.
-  flush(true);
+  flush(Wait::InFolder);
   if (folder != c.folder) {
     c.pending.clear();
     c.unconfirmed.clear();
@@ -315,13 +343,14 @@ PlayerData::ReadOnce::ReadOnce() { ++config().readOnce; }
 PlayerData::ReadOnce::~ReadOnce() {
   if (--config().readOnce == 0) config().kept.reset();
 }
-void PlayerData::waitDurable() { flush(true); }
+void PlayerData::waitDurable() { flush(Wait::Durable); }
+void PlayerData::waitInFolder() { flush(Wait::InFolder); }
 void PlayerData::saveByFrame(bool durableEachFrame) {
   config().byFrame = true;
   config().durableEachFrame = durableEachFrame;
 }
 void PlayerData::endFrame() {
-  if (config().byFrame) flush(config().durableEachFrame);
+  if (config().byFrame) flush(frameWait());
 }
 void PlayerData::setOnNotice(std::function<void()> onNotice) { config().onNotice = std::move(onNotice); }
 const SaveStatus& PlayerData::status() { return config().status; }
@@ -332,14 +361,14 @@ void PlayerData::dismissNotice() {
 }
 void PlayerData::retrySaves() {
   retryPending();
-  flush(!config().byFrame || config().durableEachFrame);
+  flush(frameWait());
   updateFailing();
 }
 void PlayerData::attach(const SaveArrays& arrays) { config().arrays = arrays; }
 void PlayerData::detach() {
   config().arrays.reset();
   config().byFrame = false;
-  flush(true);
+  flush(Wait::InFolder);
 }
 
 void PlayerData::SetInt(const std::string& key, int value) {
@@ -403,7 +432,7 @@ void PlayerData::DeleteAll() {
   // A reset replaces every file: no earlier save is made again after it.
   config().pending.clear();
   config().unwritten.batchOps.clear();
-  for (auto& [generation, ops] : config().unwritten.inFlight) ops.clear();
+  for (Unwritten::InFlight& f : config().unwritten.inFlight) f.ops.clear();
   saveNow("all", [](save::Store& s) { s.deleteAll(); });
 }
 

@@ -43,8 +43,11 @@ class PlayerData {
   // file was kept aside.
   static void setOnSaved(std::function<void()> onSaved);
   // Returns once every save made so far is durable on disk, or has failed and
-  // is told in status().
+  // is told in status(). A durable save's files may still be on their way
+  // into place; the game's reads see them already.
   static void waitDurable();
+  // The same, and every file in place: for whoever reads the folder itself.
+  static void waitInFolder();
   // From here until detach(), the saves of a frame wait in memory (reads see
   // them) until endFrame() hands them to the writer's thread as one commit; the
   // game's thread never waits for the disk unless `durableEachFrame`, when

@@ -44,6 +44,7 @@ void Writer::run() {
     Job job = std::move(queue_.front());
     queue_.pop_front();
     busy_ = true;
+    durable_ = false;
     l.unlock();
     commit(std::move(job));
     l.lock();
@@ -52,15 +53,32 @@ void Writer::run() {
   }
 }
 
+// Told durable at the commit point; the renames into place follow before the
+// next job, which must not find this save's journal unfinished.
 void Writer::commit(Job job) {
   Outcome o;
-  o.ok = commitFiles(job.folder, job.files, &o.failure);
-  o.folder = std::move(job.folder);
+  o.folder = job.folder;
   o.generation = job.generation;
   for (const Staged& f : job.files) o.files.push_back(f.name);
+  const Commit c = commitDurably(job.folder, job.files, &o.failure);
+  o.durable = c != Commit::Failed;
+  o.settled = c != Commit::Durable;
+  o.ok = o.durable;
+  if (o.settled) return tell(std::move(o), true);
+  Outcome placed = o;
+  tell(std::move(o), true);
+  placed.durable = false;
+  placed.settled = true;
+  placed.ok = finishCommit(job.folder, job.files, &placed.failure);
+  tell(std::move(placed), false);
+}
+
+void Writer::tell(Outcome o, bool first) {
   std::lock_guard l(lock_);
-  ++commits_;
+  durable_ = true;  // or failed: either way nothing more of this job is owed to a player
+  if (first) ++commits_;
   outcomes_.push_back(std::move(o));
+  idle_.notify_all();
 }
 
 std::vector<Writer::Outcome> Writer::takeOutcomes() {
@@ -71,6 +89,11 @@ std::vector<Writer::Outcome> Writer::takeOutcomes() {
 void Writer::wait() {
   std::unique_lock l(lock_);
   idle_.wait(l, [this] { return queue_.empty() && !busy_; });
+}
+
+void Writer::waitDurable() {
+  std::unique_lock l(lock_);
+  idle_.wait(l, [this] { return queue_.empty() && (!busy_ || durable_); });
 }
 
 size_t Writer::commits() const {

@@ -30,17 +30,26 @@ class Writer {
   // the second in one commit, which no one was told had happened in between.
   void submit(std::filesystem::path folder, std::vector<Staged> files, uint64_t generation);
 
+  // A save is told in up to two steps: when it became durable (its commit
+  // point), and when the writer is done with its files (in place, or failed).
+  // A save of one file, or one that failed before its commit point, is told
+  // in one outcome with both.
   struct Outcome {
     std::filesystem::path folder;
     std::vector<std::string> files;
     uint64_t generation = 0;  // of the newest save it holds
-    bool ok = false;
+    bool durable = false;     // it became durable with this outcome: tell the player
+    bool settled = false;     // the files are in place (ok) or will never be (failed)
+    bool ok = false;          // false only with `settled`: `failure` says why
     CommitFailure failure;
   };
-  // The saves finished since the last call, in their order.
+  // The steps reached since the last call, in their order.
   std::vector<Outcome> takeOutcomes();
-  // Returns once everything handed over is committed or has failed.
+  // Returns once everything handed over is in its files or has failed.
   void wait();
+  // Returns once everything handed over is durable or has failed; the last
+  // save's files may still be on their way into place.
+  void waitDurable();
   size_t commits() const;  // commits made so far, merged saves counting once
 
  private:
@@ -51,12 +60,14 @@ class Writer {
   };
   void run();
   void commit(Job job);
+  void tell(Outcome o, bool first);
 
   mutable std::mutex lock_;
   std::condition_variable wake_, idle_;
   std::deque<Job> queue_;
   std::vector<Outcome> outcomes_;
-  bool busy_ = false;  // a job is being committed
+  bool busy_ = false;     // a job is being committed
+  bool durable_ = false;  // and it is past its commit point (or failed)
   bool stop_ = false;
   size_t commits_ = 0;
   std::thread thread_;

@@ -30,13 +30,25 @@ TEST(Writer, CommitsInOrderAndMergesWhatWaits) {
   EXPECT_EQ(readBytes(dir / "cubesByt.ply"), std::vector<uint8_t>(32, 60));
   const auto done = w.takeOutcomes();
   ASSERT_FALSE(done.empty());
-  EXPECT_EQ(done.size(), w.commits());
+  // Each commit is told durable, then settled once its files are in place (a
+  // save of one file both at once), and the next commit only after that.
+  size_t durable = 0;
   uint64_t last = 0;
+  bool owed = false;  // a durable save whose files are not in place yet
   for (const auto& o : done) {
     EXPECT_TRUE(o.ok);
-    EXPECT_GT(o.generation, last) << "outcomes come in the order of the saves";
+    if (o.durable) {
+      EXPECT_FALSE(owed) << "a commit began before the last one's files were in place";
+      EXPECT_GT(o.generation, last) << "outcomes come in the order of the saves";
+      ++durable;
+    } else {
+      EXPECT_TRUE(owed && o.generation == last) << "settled without being durable first";
+    }
+    owed = !o.settled;
     last = o.generation;
   }
+  EXPECT_FALSE(owed);
+  EXPECT_EQ(durable, w.commits());
   EXPECT_EQ(last, 60u);
   EXPECT_EQ(saveFiles(names(dir.path())).size(), 2u) << "no staged file or journal left";
 }
@@ -54,6 +66,28 @@ TEST(Writer, AFailedCommitIsToldWithItsFile) {
     EXPECT_EQ(done[0].failure.file, dir / "ints.ply.new");
     EXPECT_EQ(done[0].files, std::vector<std::string>{"ints.ply"});
     EXPECT_FALSE(fs::exists(dir / "ints.ply"));
+  }
+}
+
+// A save told durable at its commit point, before its files are in place: a
+// start after a crash right there rolls it forward, and finishing it instead
+// leaves the same folder.
+TEST(Commit, ADurableSaveIsWhatTheNextStartFinds) {
+  TempFolder dir;
+  ASSERT_TRUE(save::commitFiles(dir.path(), {one("ints.ply", 1)[0], one("colors.ply", 1)[0]}, nullptr));
+  const std::vector<save::Staged> next = {one("ints.ply", 2)[0], one("colors.ply", 2)[0]};
+  ASSERT_EQ(save::commitDurably(dir.path(), next, nullptr), save::Commit::Durable);
+  TempFolder crashed;
+  for (const auto& n : dir.names()) fs::copy(dir.path() / n, crashed.path() / n);
+  EXPECT_TRUE(save::recoverFolder(crashed.path()).rolledForward);
+  ASSERT_TRUE(save::finishCommit(dir.path(), next, nullptr));
+  for (const TempFolder* f : {&crashed, &dir}) {
+    SCOPED_TRACE(f->path().string());
+    EXPECT_EQ(f->names(), (std::vector<std::string>{"colors.ply", "colors.ply.bak", "ints.ply", "ints.ply.bak"}));
+    for (const char* n : {"ints.ply", "colors.ply"}) {
+      EXPECT_EQ(readBytes(f->path() / n), std::vector<uint8_t>(64, 2));
+      EXPECT_EQ(readBytes(f->path() / (std::string(n) + ".bak")), std::vector<uint8_t>(64, 1));
+    }
   }
 }
 
@@ -84,6 +118,9 @@ TEST_F(ByFrame, AFramesSavesAreOneCommitToldOnceDurable) {
   PlayerData::waitDurable();
   EXPECT_EQ(saves, 1) << "one commit for the whole frame";
   EXPECT_FALSE(PlayerData::status().failing);
+  EXPECT_EQ(PlayerData::GetInt("goldTotal"), 40000) << "read from the bytes until they are in place";
+  PlayerData::waitInFolder();
+  EXPECT_EQ(saves, 1) << "told once, when durable";
   save::Store s(dir.path(), true);
   EXPECT_EQ(s.getInt("goldTotal"), 40000);
   EXPECT_EQ(s.getInt("level"), 2);
