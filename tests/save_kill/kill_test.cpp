@@ -245,6 +245,19 @@ TEST_P(KilledWritingBehind, RestartsFromACompletedSave) {
     ASSERT_TRUE(ended || (WIFSIGNALED(killed.status) && WTERMSIG(killed.status) == SIGKILL)) << killed.out;
     const std::string folder = recoveredAndRestarted(point, save, root / "check.txt");
     EXPECT_TRUE(completed.count(folder)) << "not a completed save:\n" << folder;
+    // The game said its town was saved (its last dump waited for that): the
+    // kill came later, so the folder holds that save or a newer one.
+    if (fs::exists(point / "told.json")) {
+      std::string told = readText(point / "told.json");
+      std::erase_if(told, [](char c) { return c == ' ' || c == '\n'; });
+      const auto town = rebuiltTown(told);
+      size_t first = 0, got = 0;
+      while (first < ref.saves.size() && savedTown(ref.saves[first]) != town) ++first;
+      for (size_t i = 0; i < ref.saves.size(); ++i)
+        if (ref.saves[i] == folder) got = i;
+      ASSERT_LT(first, ref.saves.size()) << "the told town is none of the session's saves";
+      EXPECT_GE(got, first) << "a save told as made was lost in the kill";
+    }
     if (ended) {
       EXPECT_EQ(folder, ref.saves.back());
     }
