@@ -170,17 +170,17 @@ class Game:
             return f.read()
 
     def wait_for(self, what, ready, seen=lambda: ""):
-        end = time.time() + WAIT
-        while not ready():
+        def done():
             if "could not be scheduled" in self.stderr():
-                self.close(check=False)
-                raise Failure(f"the manager refused a reminder:\n{self.stderr()}")
+                raise Failure("the manager refused a reminder")
             if self.proc.poll() is not None:
-                raise Failure(f"the game ended ({self.proc.returncode}) before {what}:\n{self.stderr()}")
-            if time.time() > end:
-                self.close(check=False)
-                raise Failure(f"no {what} after {WAIT:.0f} s{seen()}:\n{self.stderr()}")
-            time.sleep(0.1)
+                raise Failure(f"the game ended ({self.proc.returncode}) before {what}")
+            return ready()
+        try:
+            poll(what, done)
+        except Failure as f:
+            self.close(check=False)
+            raise Failure(f"{f}{seen()}:\n{self.stderr()}")
 
     def close(self, check=True):
         # As a player closing the window: the game quits on SIGTERM and runs
