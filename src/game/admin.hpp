@@ -298,6 +298,8 @@ class Admin : public qh::Component {
   // ---- main interface and hint pointers ----
   qh::Sequence hideMainGui();
   void showMainGui();
+  // The tools, the colours and the top bar, shown or hidden together in place.
+  void showMainPanels(bool shown);
   qh::Sequence disableObject(GO obj, double time);
   // Shows an object and grows it to full size over `time`; a disableObject still
   // shrinking it then leaves it open instead of hiding it afterwards.

@@ -31,18 +31,18 @@ Sequence Admin::hideMainGui() {
   co_await wait(0.2);
   // A panel closed during the slide brought the interface back; leave it shown.
   if (guiShownCount_ != shownBefore) co_return;
-  show(PanelGame, false);
-  show(PanelMat, false);
-  show(PanelResourses, false);
+  showMainPanels(false);
+}
+
+void Admin::showMainPanels(bool shown) {
+  for (const GO* panel : {&PanelGame, &PanelMat, &PanelResourses}) show(*panel, shown);
 }
 
 void Admin::showMainGui() {
   ++guiShownCount_;
   if (mvCamera) mvCamera->enabled = true;
   immobile = true;
-  show(PanelGame, true);
-  show(PanelMat, true);
-  show(PanelResourses, true);
+  showMainPanels(true);
   tweenTo(engine(), PanelGame, point0Right, 0.2);
   tweenTo(engine(), PanelMat, point0Left, 0.2);
   tweenTo(engine(), PanelResourses, point0Top, 0.2);

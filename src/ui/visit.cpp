@@ -78,9 +78,7 @@ void Admin::enterVisit() {
 
 void Admin::showVisitInterface() {
   // Only the way home shows; the camera still frames the town.
-  show(PanelGame, false);
-  show(PanelMat, false);
-  show(PanelResourses, false);
+  showMainPanels(false);
   show(tutorial, false);
   show(PanelVisit, true);
 }
@@ -129,9 +127,7 @@ void Admin::buttonPhoto() {
   photoMode = true;
   photoPressFrame_ = engine().frameCount();
   closePalette();
-  show(PanelGame, false);
-  show(PanelMat, false);
-  show(PanelResourses, false);
+  showMainPanels(false);
   show(PanelPhoto, true);
 }
 
@@ -139,9 +135,7 @@ void Admin::leavePhoto() {
   if (!photoMode) return;
   photoMode = false;
   show(PanelPhoto, false);
-  show(PanelGame, true);
-  show(PanelMat, true);
-  show(PanelResourses, true);
+  showMainPanels(true);
 }
 
 void Admin::buttonShutter() {
