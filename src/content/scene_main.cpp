@@ -826,6 +826,85 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
       }
   }
 
+  // Upright the screen is 1080 wide: a panel wider than that takes a taller shape,
+  // its rows under each other, rather than shrinking its buttons below a finger.
+  // `at` is in the parent's space, as for the top bar; a zero size keeps the rect's.
+  auto reshape = [&](GameObject& parent, const std::string& path, vec2 at, vec2 size = vec2(0.0f)) {
+    GameObject* o = path.empty() ? &parent : parent.find(path);
+    if (!o) return;
+    const vec2 was = size == vec2(0.0f) ? vec2(0.0f) : o->getComponent<UIRect>()->size;
+    upright.places.push_back({o->handle(), vec2(o->localPosition()), at, was, size});
+  };
+  // A panel's title and close cross follow its top edge.
+  auto reshapePanel = [&](GameObject& panel, vec2 size) {
+    reshape(panel, "", vec2(panel.localPosition()), size);
+    reshape(panel, "title", {0, size.y * 0.5f - 70.0f}, {size.x - 220.0f, 80.0f});
+    reshape(panel, "Close", {size.x * 0.5f - 70.0f, size.y * 0.5f - 70.0f});
+  };
+
+  // The shop: the diamonds owned and the close cross on top, the tabs under them,
+  // and the chest above the next level.
+  reshapePanel(shop, {1000, 1540});
+  reshape(shop, "diamondsBadge", {-335, 700});
+  reshape(shop, "diamondIcon", {-405, 700});
+  reshape(shop, "diamondsShopText", {-305, 700});
+  for (auto [tabName, x] : {std::pair{"TabRewards", -320.0f}, {"TabBuildings", 0.0f}, {"TabColors", 320.0f}})
+    reshape(shop, tabName, {x, 570});
+  for (GameObject* part : {&rewards, &buildings, &colours}) reshape(*part, "", {0, -130}, {1000, 1220});
+  reshape(rewards, "randomItemText", {0, 545});
+  reshape(rewards, "chestShop", {0, 325});
+  reshape(rewards, "newItemShop", {0, 325});
+  reshape(rewards, "buttonBuyMat", {0, 65});
+  reshape(rewards, "levelUpTitle", {0, -60});
+  reshape(rewards, "crownIcon", {-100, -280});
+  reshape(rewards, "crownsShopText", {40, -280});
+  reshape(rewards, "buttonBuyCrowns", {0, -540});
+  // The pictures of what is unlocked grow into the room the taller shape gives;
+  // the twelve colours take two rows.
+  auto shopRow = [&](GameObject& part, const std::string& name, int first, int n, float y) {
+    for (int i = 0; i < n; ++i)
+      reshape(part, name + std::to_string(first + i), {(static_cast<float>(i) - (n - 1) * 0.5f) * 150.0f, y},
+              {135, 135});
+  };
+  shopRow(buildings, "wallShop", 0, 6, 340);
+  shopRow(buildings, "windowShop", 0, 6, 170);
+  shopRow(buildings, "roofShop", 0, 4, 0);
+  shopRow(buildings, "ornamentShop", 0, 4, -170);
+  shopRow(buildings, "specialShop", 0, 5, -340);
+  shopRow(colours, "roofSpecialShop", 0, 4, 260);
+  shopRow(colours, "colorShop", 0, 6, 40);
+  shopRow(colours, "colorShop", 6, 6, -110);
+
+  // Languages in two columns of five.
+  const vec2 langUpright(1000, 1640);
+  reshapePanel(langs, langUpright);
+  for (int i = 0; i < 10; ++i) {
+    const vec2 at(i % 2 ? 230.0f : -230.0f, 500.0f - static_cast<float>(i / 2) * 280.0f);
+    reshape(langs, "Language" + std::to_string(i), at);
+    reshape(langs, "LanguageName" + std::to_string(i), at - vec2(0, 100));
+  }
+
+  // The credits: the same lines, narrower, with room to wrap.
+  reshapePanel(credits, {1000, 1060});
+  reshape(credits, "creditsText", {0, 320}, {900, 180});
+  reshape(credits, "creditsVersion", {0, 190}, {900, 50});
+  reshape(credits, "creditsLibraries", {0, 110}, {900, 90});
+  reshape(credits, "creditsList", {0, -60}, {900, 260});
+  reshape(credits, "ButtonRate", {0, -370});
+
+  // The rating question only needs to be a little narrower.
+  reshapePanel(rate, {1000, rateSize.y});
+
+  // The tutorial's words over the sea rise clear of the wall tool's "+" upright.
+  reshape(tut, "tutorialTextMap", {0, 330});
+
+  // Photo mode's buttons keep to the corners of the upright screen; the notices
+  // keep inside its width.
+  reshape(photo, "", {0, 0}, {1080, 1920});
+  reshape(toast, "", vec2(toast.localPosition()), {1040, 150});
+  reshape(toast, "textToast", {0, 28}, {1000, 60});
+  reshape(toast, "textToastDetail", {0, -32}, {1000, 50});
+
   upright.panels = {a.PanelGold,     a.PanelDiamonds, a.PanelShop, a.PanelMenu,
                     a.PanelLanguage, a.PanelCredits,  a.panelRate};
   for (const Admin::GO& palette : a.materials) upright.panels.push_back(palette);

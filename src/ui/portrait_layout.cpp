@@ -14,6 +14,9 @@ void PortraitLayout::update() {
     if (!p.object) continue;
     const vec2 at = upright ? p.upright : p.sideways;
     p.object->setLocalPosition(vec3(at, p.object->localPosition().z));
+    const vec2 size = upright ? p.uprightSize : p.sidewaysSize;
+    if (size.x > 0.0f && size.y > 0.0f)
+      if (UIRect* r = p.object->getComponent<UIRect>()) r->size = size;
   }
   // Open ones only: a closed or closing panel is at or going to nothing.
   if (!turned) return;

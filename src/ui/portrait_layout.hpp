@@ -6,12 +6,16 @@
 
 // On the interface's canvas: the places some elements take while the screen is
 // held upright, and back when it turns sideways again. Checked every frame, so a
-// phone turned mid-game lays its bar out anew.
+// phone turned mid-game lays its bar and its panels out anew.
 class PortraitLayout : public qh::Component {
  public:
   struct Place {
     qh::Handle<qh::GameObject> object;
     qh::vec2 sideways, upright;
+    // The rect's size each way; zero keeps the size it has. A panel too wide for
+    // an upright screen takes a narrower, taller shape and its rows move under
+    // each other, so its buttons keep their finger size.
+    qh::vec2 sidewaysSize{0.0f}, uprightSize{0.0f};
   };
   std::vector<Place> places;
   // Panels that, when open as the phone turns, take the size that fits it.
@@ -19,6 +23,7 @@ class PortraitLayout : public qh::Component {
   float panelMargin = 20;
 
   void update() override;
+  bool upright() const { return shown_ == 1; }
 
  private:
   int shown_ = -1;  // 1 upright, 0 sideways, -1 not laid out yet

@@ -2,7 +2,11 @@
 // area, and a loading cover that says what is coming.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+
 #include "engine/ui.hpp"
+#include "save/player_data.hpp"
 #include "support/game_fixture.hpp"
 
 namespace qh::test {
@@ -129,7 +133,228 @@ TEST_F(PhoneLayout, AnOpenPanelFitsAgainWhenThePhoneTurns) {
     EXPECT_GE(r.x, s.safeInsets.x);
     EXPECT_LE(r.z, s.width - s.safeInsets.z);
   }
-  EXPECT_LT(shop.localScale().x, 1.0f);
+  // Upright the shop takes its taller shape rather than shrinking.
+  EXPECT_FLOAT_EQ(shop.localScale().x, 1.0f);
+}
+
+// A phone and the way it is held: its size and insets (left, bottom, right, top)
+// in CSS pixels and its pixel ratio.
+struct Phone {
+  const char* name;
+  int w, h;
+  float ratio;
+  vec4 insets;
+  Screen screen() const {
+    return Screen{static_cast<int>(static_cast<float>(w) * ratio),
+                  static_cast<int>(static_cast<float>(h) * ratio), 96 * ratio, insets * ratio};
+  }
+};
+const Phone kSideways{"sideways 844 x 390 @3", 844, 390, 3, {47, 21, 47, 0}};
+const Phone kUpright[] = {
+    {"upright 390 x 844 @3, notched", 390, 844, 3, {0, 34, 0, 47}},
+    {"upright 375 x 667 @2", 375, 667, 2, {0, 0, 0, 0}},
+    {"upright 412 x 915 @2, a status bar", 412, 915, 2, {0, 0, 0, 28}},
+};
+
+class PhonePanels : public GameFixture {
+ protected:
+  using Rects = std::map<const GameObject*, vec4>;
+
+  void hold(const Phone& phone) {
+    h().engine.screen() = phone.screen();
+    h().runFrames(1);
+  }
+
+  // Every shown button inside `panel`, measured as a finger meets it: a finger wide
+  // each way, inside the safe area, taking a tap at its centre, over no other
+  // button. The panel itself, words and pictures included, stays on the screen.
+  Rects measure(const GameObject& panel, const Phone& phone) {
+    const float finger = 44 * phone.ratio;
+    const Screen s = phone.screen();
+    const vec4 in = s.safeInsets;
+    auto inside = [&](const vec4& r, const std::string& what) {
+      EXPECT_GE(r.x, in.x - 0.01f) << what;
+      EXPECT_GE(r.y, in.y - 0.01f) << what;
+      EXPECT_LE(r.z, static_cast<float>(s.width) - in.z + 0.01f) << what;
+      EXPECT_LE(r.w, static_cast<float>(s.height) - in.w + 0.01f) << what;
+    };
+    if (panel.getComponent<UIImage>())
+      inside(panel.getComponent<UIRect>()->screenRect(), panel.name());
+    Rects seen;
+    for (GameObject* o : h().engine.allObjects()) {
+      if (!o->activeInHierarchy() || !o->getComponent<UIButton>()) continue;
+      bool in_panel = false;
+      for (const GameObject* q = o; q && !in_panel; q = q->parent()) in_panel = q == &panel;
+      if (!in_panel) continue;
+      const vec4 r = o->getComponent<UIRect>()->screenRect();
+      const std::string what = panel.name() + "/" + o->name();
+      EXPECT_GE(r.z - r.x, finger - 0.01f) << what;
+      EXPECT_GE(r.w - r.y, finger - 0.01f) << what;
+      inside(r, what);
+      const vec2 centre((r.x + r.z) / 2, (r.y + r.w) / 2);
+      EXPECT_EQ(h().engine.uiPressTarget(h().engine.uiRaycast(centre)), o) << what;
+      for (const auto& [other, q] : seen)
+        EXPECT_FALSE(r.x < q.z - 0.5f && q.x < r.z - 0.5f && r.y < q.w - 0.5f && q.y < r.w - 0.5f)
+            << what << " over " << other->name();
+      seen.emplace(o, r);
+    }
+    EXPECT_FALSE(seen.empty()) << panel.name();
+    return seen;
+  }
+};
+
+// Every panel a player opens, opened upright on each phone: its buttons keep a
+// finger's size without the panel shrinking. Turned sideways it is laid out as if
+// it had been opened sideways, and upright again as before; its close button
+// closes it either way up.
+TEST_F(PhonePanels, EveryPanelFitsItsButtonsToAFingerHeldUpright) {
+  const struct {
+    const char* what;
+    std::vector<const char*> presses;
+    const char* panel;
+    const char* close;
+  } panels[] = {
+      {"gold", {"buttonShowGold"}, "PanelGold", "buttonHideGold"},
+      {"diamonds", {"buttonShowDiamonds"}, "PanelDiamonds", "buttonHideDiamonds"},
+      {"shop", {"buttonShowShop"}, "PanelShop", "buttonHideShop"},
+      {"the shop's buildings",
+       {"buttonShowShop", "buttonShopBuildings"},
+       "PanelShop",
+       "buttonHideShop"},
+      {"the shop's colours", {"buttonShowShop", "buttonShopColors"}, "PanelShop", "buttonHideShop"},
+      {"menu", {"buttonShowMenu"}, "PanelMenu", "buttonHideMenu"},
+      {"languages",
+       {"buttonShowMenu", "buttonShowLanguages"},
+       "PanelLanguage",
+       "buttonHideLanguage"},
+      {"credits", {"buttonShowMenu", "buttonShowCredits"}, "PanelCredits", "buttonHideCredits"},
+      {"walls", {"chooseMat:0"}, "PaletteWalls", "buttonColor"},
+      {"windows", {"chooseMat:1"}, "PaletteWindows", "buttonColor"},
+      {"roofs", {"chooseMat:2"}, "PaletteRoofs", "buttonColor"},
+      {"decor", {"chooseMat:3"}, "PaletteOrnaments", "buttonColor"},
+      {"colours", {"chooseMat:4"}, "PaletteColors", "buttonColor"},
+      {"specials", {"buttonWall", "chooseMatSp"}, "PaletteSpecials", "buttonColor"},
+      {"roof tiles", {"buttonRoof", "chooseMatSp"}, "PaletteRoofSpecials", "buttonColor"},
+      {"photo", {"buttonPhoto"}, "PanelPhoto", "leavePhoto"},
+  };
+  bootReturning();
+  // The specials' buttons too, as an unlock shows them.
+  for (const auto& b : {admin().ButtonSpecials, admin().ButtonSpecialsMore}) {
+    b->setActive(true);
+    b->setLocalScale(vec3(1, 1, 0));
+  }
+  for (const auto& p : panels) {
+    SCOPED_TRACE(p.what);
+    auto open = [&] {
+      for (const char* b : p.presses) {
+        ASSERT_TRUE(pressButton(b)) << b;
+        advance(0.5);
+      }
+    };
+    auto close = [&] {
+      ASSERT_TRUE(pressButton(p.close));
+      advance(0.5);
+      EXPECT_FALSE(shown(p.panel));
+    };
+    hold(kSideways);
+    open();
+    GameObject& panel = *find(p.panel);
+    ASSERT_TRUE(panel.activeInHierarchy());
+    const Rects sideways = measure(panel, kSideways);
+    close();
+    for (const Phone& phone : kUpright) {
+      SCOPED_TRACE(phone.name);
+      hold(phone);
+      open();
+      EXPECT_FLOAT_EQ(panel.localScale().x, 1.0f);
+      const Rects upright = measure(panel, phone);
+      hold(kSideways);
+      const Rects turned = measure(panel, kSideways);
+      ASSERT_EQ(turned.size(), sideways.size());
+      for (const auto& [o, r] : sideways)
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(turned.at(o)[k], r[k], 0.01f) << o->name();
+      hold(phone);
+      for (const auto& [o, r] : measure(panel, phone))
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(upright.at(o)[k], r[k], 0.01f) << o->name();
+      close();
+    }
+  }
+}
+
+// The rating question, its two pages, upright and sideways: the player is asked
+// at the start, a day after the first one.
+TEST_F(PhonePanels, TheRatingQuestionFitsAFingerEitherWayUp) {
+  std::vector<Phone> phones(std::begin(kUpright), std::end(kUpright));
+  phones.push_back(kSideways);
+  boot();
+  for (const Phone& phone : phones) {
+    SCOPED_TRACE(phone.name);
+    PlayerData::SetInt("game", 1);
+    PlayerData::SetDouble("timeRate", static_cast<double>(h().platform.clock.unixTime()) - 90000);
+    restart();
+    hold(phone);
+    h().runUntil([this] { return !shown("PanelLoad"); }, 60);
+    advance(1);
+    ASSERT_TRUE(shown("ratePart1"));
+    GameObject& rate = *find("panelRate");
+    measure(rate, phone);
+    ASSERT_TRUE(pressButton("buttonRateYes"));
+    advance(0.5);
+    ASSERT_TRUE(shown("ratePart2"));
+    measure(rate, phone);
+  }
+}
+
+// A first start on each phone: each of the tutorial's bubbles, its words and its
+// pointer lie inside the safe area; the words cover no button and the pointer not
+// the one it points at.
+TEST_F(PhonePanels, TheTutorialsBubblesStayClearOfTheButtonsHeldUpright) {
+  std::vector<Phone> phones(std::begin(kUpright), std::end(kUpright));
+  phones.push_back(kSideways);
+  for (const Phone& phone : phones) {
+    SCOPED_TRACE(phone.name);
+    std::filesystem::remove_all(saveDir());
+    std::filesystem::create_directories(saveDir());
+    boot();
+    hold(phone);
+    h().runUntil([this] { return !shown("PanelLoad"); }, 60);
+    advance(1);
+    const Screen s = phone.screen();
+    // Each bubble, and the button its pointer points at (none: the open sea).
+    const struct {
+      const char *bubble, *pointer, *at;
+    } steps[] = {{"tutorialTextGui", "pointerGui", "ButtonWall"}, {"tutorialTextMap", "pointerMap", nullptr}};
+    for (const auto& [bubble, pointer, at] : steps) {
+      SCOPED_TRACE(bubble);
+      ASSERT_TRUE(shown(bubble));
+      ASSERT_TRUE(shown(pointer));
+      for (const GameObject* o : {find(bubble), find(bubble)->find("text"), find(pointer)}) {
+        const vec4 r = o->getComponent<UIRect>()->screenRect();
+        EXPECT_GE(r.x, s.safeInsets.x - 0.01f) << o->name();
+        EXPECT_GE(r.y, s.safeInsets.y - 0.01f) << o->name();
+        EXPECT_LE(r.z, static_cast<float>(s.width) - s.safeInsets.z + 0.01f) << o->name();
+        EXPECT_LE(r.w, static_cast<float>(s.height) - s.safeInsets.w + 0.01f) << o->name();
+        // The words cover no button; the pointer sits beside the one it points at.
+        const bool words = o->name() != pointer;
+        int buttons = 0;
+        for (GameObject* b : h().engine.allObjects()) {
+          if (!b->activeInHierarchy() || !b->getComponent<UIButton>()) continue;
+          if (!words && at && b->name() != at) continue;
+          ++buttons;
+          const vec4 q = b->getComponent<UIRect>()->screenRect();
+          EXPECT_FALSE(r.x < q.z && q.x < r.z && r.y < q.w && q.y < r.w)
+              << o->name() << " over " << b->name();
+        }
+        EXPECT_GT(buttons, 0);
+      }
+      // The wall tool moves the tutorial on to the sea.
+      if (std::string(bubble) == "tutorialTextGui") {
+        ASSERT_TRUE(pressButton("buttonWall"));
+        advance(1);
+        EXPECT_FALSE(shown(bubble));
+      }
+    }
+  }
 }
 
 TEST_F(PhoneLayout, TheLoadingCoverShowsTheNameAndFillsItsBar) {

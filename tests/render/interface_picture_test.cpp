@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "render/gl_fixture.hpp"
 #include "render/renderer.hpp"
@@ -34,6 +35,12 @@ const Scene kScenes[] = {{"menu", "PanelMenu"},
                          {"tutorial", "tutorialTextGui"},
                          {"palette", "PaletteWalls"},
                          {"tooltip", "tipWall"}};
+// Held upright the wide panels take a taller shape: they are drawn in long words
+// and in Chinese too.
+const Scene kUprightScenes[] = {{"shop", "PanelShop"},       {"languages", "PanelLanguage"},
+                                {"credits", "PanelCredits"}, {"rating", "panelRate"},
+                                {"menu", "PanelMenu"},       {"gold", "PanelGold"}, {"tutorial", "tutorialTextGui"}};
+const Language kUprightLanguages[] = {{"German", "de"}, {"Russian", "ru"}, {"Chinese", "zh"}};
 
 // Half the size, each pixel the mean of four: small enough to keep in docs/.
 std::vector<uint8_t> halve(const Picture& p) {
@@ -64,6 +71,7 @@ class InterfacePicture : public GameFixture {
       PlayerData::SetDouble("timeRate", static_cast<double>(h().platform.clock.unixTime()) - 90000);
       restart();
     }
+    if (screen_) h().engine.screen() = *screen_;
     h().runUntil([this] { return !shown("PanelLoad"); }, 60);
     if (name == "palette") {
       pressButton("chooseMat:0");
@@ -71,6 +79,8 @@ class InterfacePicture : public GameFixture {
       // The wall tool held down: its name shows beside it.
       h().touchDown(EngineHarness::rectCentre(*find("ButtonWall")->getComponent<UIRect>()));
       h().runFrames(1);
+    } else if (name == "shop" || name == "gold") {
+      pressButton(name == "shop" ? "buttonShowShop" : "buttonShowGold");
     } else if (!rating && !tutorial) {
       pressButton("buttonShowMenu");
       advance(0.3);
@@ -80,72 +90,93 @@ class InterfacePicture : public GameFixture {
     advance(0.5);
   }
   static vec4 rectOf(GameObject& o) { return o.getComponent<UIRect>()->screenRect(); }
+  // Opens the scene in the language and draws it: each label shows in its own rect
+  // and no word outside the panel. QH_PICTURES keeps the picture, its name after
+  // `prefix`, the scene and the language.
+  Picture drawn(const Scene& s, const Language& l, const std::string& prefix = "") {
+    SCOPED_TRACE(std::string(s.name) + " " + l.code);
+    const char* keep = std::getenv("QH_PICTURES");
+    open(s, l.device);
+    GameObject* panel = find(s.panel);
+    if (!panel || !panel->activeInHierarchy()) {
+      ADD_FAILURE() << s.panel << " is not shown";
+      return {};
+    }
+    std::vector<UIText*> labels;
+    for (UIText* t : panel->getComponentsInChildren<UIText>())
+      if (t->gameObject().activeInHierarchy() && !t->displayed().empty()) labels.push_back(t);
+    EXPECT_FALSE(labels.empty());
+    Picture with = renderPicture(h().engine);
+    for (UIText* t : labels) t->enabled = false;
+    Picture without = renderPicture(h().engine);
+    for (UIText* t : labels) t->enabled = true;
+    auto changed = [&](int x, int y) {
+      Rgb a = with.at(x, y), b = without.at(x, y);
+      return a.r != b.r || a.g != b.g || a.b != b.b;
+    };
+    // Each label shows, in its own rect.
+    for (UIText* t : labels) {
+      vec4 r = rectOf(t->gameObject());
+      long n = 0, diff = 0;
+      for (int y = std::max(0, static_cast<int>(r.y));
+           y < std::min(with.height, static_cast<int>(r.w)); ++y)
+        for (int x = std::max(0, static_cast<int>(r.x));
+             x < std::min(with.width, static_cast<int>(r.z)); ++x, ++n)
+          diff += changed(x, y);
+      EXPECT_GT(diff, n / 200 + 10)
+          << t->gameObject().name() << " \"" << t->displayed() << "\" is not drawn";
+    }
+    // Nothing of the words outside the panel.
+    const vec4 p = rectOf(*panel) + vec4(-2, -2, 2, 2);
+    long outside = 0;
+    for (int y = 0; y < with.height; ++y)
+      for (int x = 0; x < with.width; ++x)
+        if ((x < p.x || x >= p.z || y < p.y || y >= p.w) && changed(x, y)) ++outside;
+    EXPECT_EQ(outside, 0);
+    if (keep) {
+      std::string err;
+      const std::string file = std::string(keep) + "/" + prefix + s.name + "-" + l.code + ".png";
+      EXPECT_TRUE(render::writePng(file, with.width / 2, with.height / 2, halve(with), &err))
+          << err;
+    }
+    return with;
+  }
+  std::optional<Screen> screen_;  // the screen to hold the game on; none: the harness's own
 };
 
 TEST_F(InterfacePicture, TheWordsAreDrawnInsideTheirPanelsInEveryLanguage) {
   QH_REQUIRE_GL();
-  const char* keep = std::getenv("QH_PICTURES");
   std::map<std::string, Picture> seen;  // scene/language
   for (const Scene& s : kScenes)
-    for (const Language& l : kLanguages) {
-      SCOPED_TRACE(std::string(s.name) + " " + l.code);
-      open(s, l.device);
-      GameObject* panel = find(s.panel);
-      ASSERT_TRUE(panel && panel->activeInHierarchy());
-      std::vector<UIText*> labels;
-      for (UIText* t : panel->getComponentsInChildren<UIText>())
-        if (t->gameObject().activeInHierarchy() && !t->displayed().empty()) labels.push_back(t);
-      ASSERT_FALSE(labels.empty());
-      Picture with = renderPicture(h().engine);
-      for (UIText* t : labels) t->enabled = false;
-      Picture without = renderPicture(h().engine);
-      for (UIText* t : labels) t->enabled = true;
-      auto changed = [&](int x, int y) {
-        Rgb a = with.at(x, y), b = without.at(x, y);
-        return a.r != b.r || a.g != b.g || a.b != b.b;
-      };
-      // Each label shows, in its own rect.
-      for (UIText* t : labels) {
-        vec4 r = rectOf(t->gameObject());
-        long n = 0, diff = 0;
-        for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(with.height, static_cast<int>(r.w)); ++y)
-          for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(with.width, static_cast<int>(r.z)); ++x, ++n)
-            diff += changed(x, y);
-        EXPECT_GT(diff, n / 200 + 10) << t->gameObject().name() << " \"" << t->displayed() << "\" is not drawn";
-      }
-      // Nothing of the words outside the panel.
-      const vec4 p = rectOf(*panel) + vec4(-2, -2, 2, 2);
-      long outside = 0;
-      for (int y = 0; y < with.height; ++y)
-        for (int x = 0; x < with.width; ++x)
-          if ((x < p.x || x >= p.z || y < p.y || y >= p.w) && changed(x, y)) ++outside;
-      EXPECT_EQ(outside, 0);
-      if (keep) {
-        std::string err;
-        const std::string file = std::string(keep) + "/" + s.name + "-" + l.code + ".png";
-        EXPECT_TRUE(render::writePng(file, with.width / 2, with.height / 2, halve(with), &err)) << err;
-      }
-      seen[std::string(s.name) + "/" + l.code] = std::move(with);
-    }
+    for (const Language& l : kLanguages) seen[std::string(s.name) + "/" + l.code] = drawn(s, l);
   // The same panel in two languages is two pictures.
   for (const Scene& s : kScenes)
     for (size_t i = 0; i < std::size(kLanguages); ++i)
       for (size_t j = i + 1; j < std::size(kLanguages); ++j) {
         const Picture& a = seen[std::string(s.name) + "/" + kLanguages[i].code];
         const Picture& b = seen[std::string(s.name) + "/" + kLanguages[j].code];
-        EXPECT_NE(a.rgba, b.rgba) << s.name << " " << kLanguages[i].code << " " << kLanguages[j].code;
+        EXPECT_NE(a.rgba, b.rgba) << s.name << " " << kLanguages[i].code << " "
+                                  << kLanguages[j].code;
       }
 }
 
+// A notched phone held upright, at pixel ratio 2: the wide panels in their upright
+// shape, in long words and in Chinese, keep every word inside.
+TEST_F(InterfacePicture, HeldUprightThePanelsKeepTheirWordsInside) {
+  QH_REQUIRE_GL();
+  screen_ = Screen{780, 1688, 192, vec4(0, 68, 0, 94)};
+  for (const Scene& s : kUprightScenes)
+    for (const Language& l : kUprightLanguages) drawn(s, l, "upright-");
+}
+
 // Words that run past their label spill onto the buttons around it. Every keyed
-// label, laid out as the renderer lays it out on a phone held sideways, fits its
+// label, laid out as the renderer lays it out on a phone held either way, fits its
 // rect in every language; a tool's name is measured on the plate its press fits.
 TEST_F(InterfacePicture, EveryLabelsWordsFitItsRectInEveryLanguage) {
   render::FontSet fonts;
   std::string err;
   ASSERT_TRUE(fonts.load(render::defaultFontPaths(), &err)) << err;
   bootReturning();
-  h().engine.screen() = Screen{844, 390, 96, vec4(47, 21, 47, 0)};
   std::vector<UIText*> labels;
   for (GameObject* o : h().engine.allObjects())
     if (auto* t = o->getComponent<UIText>(); t && !t->key.empty()) labels.push_back(t);
@@ -153,21 +184,30 @@ TEST_F(InterfacePicture, EveryLabelsWordsFitItsRectInEveryLanguage) {
   for (GameObject* o : h().engine.allObjects())
     if (auto* t = o->getComponent<ToolTip>()) tips.push_back(t);
   ASSERT_GT(tips.size(), 6u);
-  const float sf = find("Canvas")->getComponent<Canvas>()->scaleFactor();
-  for (int l = 0; l < 10; ++l) {
-    h().platform.localization.selectLocale(l);
-    for (ToolTip* t : tips) t->pointerDown();
-    for (UIText* t : labels) {
-      const vec2 size = t->gameObject().getComponent<UIRect>()->size * sf;
-      const std::string words = t->displayed();
-      const auto quads = fonts.layout(words, t->fontSize * sf, {0, 0, size.x, size.y}, t->align).quads;
-      vec4 ink(1e9f, 1e9f, -1e9f, -1e9f);
-      for (const auto& q : quads) ink = vec4(glm::min(vec2(ink), vec2(q.x0, q.y0)), glm::max(vec2(ink.z, ink.w), vec2(q.x1, q.y1)));
-      EXPECT_TRUE(ink.x >= -1 && ink.z <= size.x + 1 && ink.y >= -1 && ink.w <= size.y + 1)
-          << t->gameObject().parent()->name() << "/" << t->gameObject().name() << " \"" << words << "\" inks "
-          << ink.x << ".." << ink.z << " x " << ink.y << ".." << ink.w << " in " << size.x << " x " << size.y;
+  // Held sideways, then upright, where the wide panels take another shape.
+  for (const Screen& screen :
+       {Screen{844, 390, 96, vec4(47, 21, 47, 0)}, Screen{390, 844, 96, vec4(0, 34, 0, 47)}})
+    for (int l = 0; l < 10; ++l) {
+      h().engine.screen() = screen;
+      h().runFrames(1);
+      const float sf = find("Canvas")->getComponent<Canvas>()->scaleFactor();
+      h().platform.localization.selectLocale(l);
+      for (ToolTip* t : tips) t->pointerDown();
+      for (UIText* t : labels) {
+        const vec2 size = t->gameObject().getComponent<UIRect>()->size * sf;
+        const std::string words = t->displayed();
+        const auto quads =
+            fonts.layout(words, t->fontSize * sf, {0, 0, size.x, size.y}, t->align).quads;
+        vec4 ink(1e9f, 1e9f, -1e9f, -1e9f);
+        for (const auto& q : quads)
+          ink = vec4(glm::min(vec2(ink), vec2(q.x0, q.y0)),
+                     glm::max(vec2(ink.z, ink.w), vec2(q.x1, q.y1)));
+        EXPECT_TRUE(ink.x >= -1 && ink.z <= size.x + 1 && ink.y >= -1 && ink.w <= size.y + 1)
+            << screen.width << " x " << screen.height << " " << t->gameObject().parent()->name()
+            << "/" << t->gameObject().name() << " \"" << words << "\" inks " << ink.x << ".."
+            << ink.z << " x " << ink.y << ".." << ink.w << " in " << size.x << " x " << size.y;
+      }
     }
-  }
 }
 
 }  // namespace
