@@ -129,3 +129,41 @@ test('the same drag in CSS pixels moves the town alike at pixel ratios 1 and 3',
   assert.ok(length > 0.5, `the town moved: ${JSON.stringify([a, b])}`);
   assert.ok(Math.hypot(a[0] - b[0], a[1] - b[1]) < 0.05 * length, `alike: ${JSON.stringify([a, b])}`);
 });
+
+// Held upright, the wide panels take a taller shape instead of shrinking: the
+// shop and the languages open from taps, every button in them a finger wide,
+// inside the safe area and clear of the others, and their close buttons close them.
+describe('panels held upright', () => {
+  const layout = LAYOUTS.find((l) => l.name === 'upright');
+  const PANELS = [
+    { name: 'the shop', open: ['buttonShowShop'], buttons: /^buttonShop|^buttonUnlock|^buttonNewItem$|^buttonHideShop$/,
+      close: 'buttonHideShop', count: 6 },
+    { name: 'the languages', open: ['buttonShowMenu', 'buttonShowLanguages'], buttons: /^saveLanguage:|^buttonHideLanguage$/,
+      close: 'buttonHideLanguage', count: 11 },
+  ];
+  test(`${layout.width} x ${layout.height}, pixel ratios ${RATIOS.join(', ')}`, async () => {
+    for (const ratio of RATIOS) {
+      await withLayout(layout, ratio, async (p) => {
+        const fingers = await Fingers.on(p.page);
+        await finishTutorial(p.page, layout, fingers);
+        for (const panel of PANELS) {
+          for (const binding of panel.open) {
+            await fingers.tap(await buttonCentre(p.page, binding));
+            await p.page.waitForTimeout(500);  // the panel's opening
+          }
+          const list = (await buttons(p.page, ratio)).filter((b) => panel.buttons.test(b.binding));
+          assert.equal(list.length, panel.count, `${panel.name} @${ratio}: ${list.map((b) => b.binding)}`);
+          checkButtons(list, p, panel.name);
+          for (const [i, a] of list.entries())
+            for (const b of list.slice(i + 1))
+              assert.ok(a.right <= b.left + 0.5 || b.right <= a.left + 0.5 || a.bottom <= b.top + 0.5 ||
+                b.bottom <= a.top + 0.5, `${panel.name} @${ratio}: ${a.binding} over ${b.binding}`);
+          await fingers.tap(await buttonCentre(p.page, panel.close));
+          await p.page.waitForFunction((c) => !JSON.parse(Module.ccall('qh_buttons_json', 'string', [], []))
+            .some((b) => b.binding === c), panel.close, { timeout: 5000, polling: 100 });
+          await p.page.waitForTimeout(500);  // the interface's way back in
+        }
+      });
+    }
+  });
+});
