@@ -234,7 +234,13 @@ uint32_t crc32(const uint8_t* data, size_t size) {
   return c ^ 0xFFFFFFFFu;
 }
 
-Commit commitDurably(const fs::path& folder, const std::vector<Staged>& files, CommitFailure* failure) {
+void Afterwards::release() {
+  for (int fd : held_) ::close(fd);
+  held_.clear();
+}
+
+Commit commitDurably(const fs::path& folder, const std::vector<Staged>& files, CommitFailure* failure,
+                     Afterwards* afterwards) {
   auto fail = [&](const fs::path& file, int code) {
     if (failure) *failure = {file, code, std::strerror(code)};
     unstage(folder, files);
@@ -278,6 +284,12 @@ Commit commitDurably(const fs::path& folder, const std::vector<Staged>& files, C
   // and a crash between the two renames of install() leaves NAME.bak alone,
   // which the next start puts back.
   if (!journaled) {
+    // The backup this replaces stays open until the save is told, so the
+    // rename only unlinks it.
+    Afterwards own;
+    const fs::path backup = with(folder, files[0].name, ".bak");
+    const int oldBackup = ::open(backup.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (oldBackup >= 0) (afterwards ? *afterwards : own).hold(oldBackup);
     if (int code = install(folder, files[0].name)) {
       if (failure) *failure = {folder / files[0].name, code, std::strerror(code)};
       unstage(folder, files);

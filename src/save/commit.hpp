@@ -56,8 +56,23 @@ enum class Commit {
   Durable,  // the save survives a crash (a start rolls it forward); finishCommit owed
   InPlace,  // durable and in its files already (a save of one file)
 };
+// Work a commit leaves for after it was told: the backups it replaced are
+// only freed when their last handle closes, so that freeing waits here
+// instead of holding up the commit point.
+class Afterwards {
+ public:
+  Afterwards() = default;
+  Afterwards(const Afterwards&) = delete;
+  Afterwards& operator=(const Afterwards&) = delete;
+  ~Afterwards() { release(); }
+  void hold(int fd) { held_.push_back(fd); }
+  void release();
+
+ private:
+  std::vector<int> held_;
+};
 Commit commitDurably(const std::filesystem::path& folder, const std::vector<Staged>& files,
-                     CommitFailure* failure);
+                     CommitFailure* failure, Afterwards* afterwards = nullptr);
 // Puts the files of a Durable save in place and clears the journal. Until it
 // returns, NAME may still be the older copy: reads come from the bytes handed
 // over, and nothing else may commit into the folder. False leaves the journal

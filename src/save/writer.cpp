@@ -60,11 +60,12 @@ void Writer::commit(Job job) {
   o.folder = job.folder;
   o.generation = job.generation;
   for (const Staged& f : job.files) o.files.push_back(f.name);
-  const Commit c = commitDurably(job.folder, job.files, &o.failure);
+  Afterwards afterwards;
+  const Commit c = commitDurably(job.folder, job.files, &o.failure, &afterwards);
   o.durable = c != Commit::Failed;
   o.settled = c != Commit::Durable;
   o.ok = o.durable;
-  if (o.settled) return tell(std::move(o), true);
+  if (o.settled) return tell(std::move(o), true);  // the backup it replaced is freed after
   Outcome placed = o;
   tell(std::move(o), true);
   placed.durable = false;
