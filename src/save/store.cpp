@@ -17,6 +17,11 @@ void Store::error(const fs::path& file, std::string what, int code, bool save) {
   errors_.push_back({file, std::move(what), code, save});
 }
 
+void Store::failSave(const fs::path& file, std::string what, int code) {
+  error(file, std::move(what), code, true);
+  triedSave_ = failedSave_ = true;
+}
+
 namespace {
 
 enum class Fit { Ok, Reset, Wrong };
@@ -171,8 +176,7 @@ bool Store::commit(const std::vector<Staged>& files) {
   }
   CommitFailure f;
   if (!commitFiles(folder_, files, &f)) {
-    error(f.file, f.what, f.code, true);
-    failedSave_ = true;
+    failSave(f.file, f.what, f.code);
     return false;
   }
   changed_ = true;
@@ -189,8 +193,7 @@ void Store::set(const char* name, std::string key, typename M::Value value) {
   Loaded<M> l = read<M>(name);
   // Never write over a file that could not be read or kept aside.
   if (l.state != FileState::Missing && l.state != FileState::Ok && !l.keptAside) {
-    triedSave_ = failedSave_ = true;
-    error(path(name), "not saved: the file in its place could not be read or moved aside", 0, true);
+    failSave(path(name), "not saved: the file in its place could not be read or moved aside");
     return;
   }
   M m = l.value ? std::move(*l.value) : M{};
@@ -274,8 +277,7 @@ void Store::saveGrids(const SaveArrays& a) {
     if (!g) continue;
     if (g->lx < 0 || g->ly < 0 || g->lz < 0 ||
         g->data.size() != static_cast<size_t>(g->lx) * g->ly * g->lz) {
-      error(path(name), "grid in memory does not match its lengths; not saved", 0, true);
-      triedSave_ = failedSave_ = true;
+      failSave(path(name), "grid in memory does not match its lengths; not saved");
       return;
     }
     // A tap changes one or two of the four grids: the others keep their file

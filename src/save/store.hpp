@@ -141,6 +141,8 @@ class Store {
   bool holds(const char* name, const std::vector<uint8_t>& bytes) const;  // the file has these bytes
   void loadBools(const char* name, BoolArray* into);
   void error(const std::filesystem::path& file, std::string what, int code = 0, bool save = false);
+  // A save that did not happen: told with its file, and marked tried and failed.
+  void failSave(const std::filesystem::path& file, std::string what, int code = 0);
 
   std::filesystem::path folder_;
   bool inspect_;
