@@ -72,6 +72,56 @@ def private_mounts():
     os.makedirs("/run/systemd/system", exist_ok=True)
 
 
+def own_cgroups(name):
+    """Moves this process into a cgroup of its own in every hierarchy it is in.
+
+    A user manager takes the cgroup it starts in as its root (the parent, when
+    that is an init.scope) and stops a unit by killing all in the unit's cgroup
+    under it. Two managers started from one cgroup would share app.slice and
+    session.slice, and each would kill the other's bus and timers' services.
+    Returns (parent, own) pairs for `leave_cgroups`."""
+    mounts = []
+    with open("/proc/self/mountinfo") as f:
+        for line in f:
+            fields, fs = line.split(" - ", 1)
+            fields, (fstype, _, opts) = fields.split(), fs.split()[:3]
+            if fstype in ("cgroup", "cgroup2"):
+                mounts.append((fstype, set(opts.split(",")), fields[3], fields[4]))
+    moved = []
+    with open("/proc/self/cgroup") as f:
+        lines = [line.rstrip("\n").split(":", 2) for line in f]
+    try:
+        for _, controllers, path in lines:
+            for fstype, opts, root, point in mounts:
+                if controllers == "" if fstype == "cgroup2" else set(controllers.split(",")) <= opts:
+                    parent = os.path.normpath(os.path.join(point, os.path.relpath(path, root)))
+                    own = os.path.join(parent, name)
+                    os.mkdir(own)
+                    moved.append((parent, own))
+                    for knob in ("cpuset.cpus", "cpuset.mems") if "cpuset" in opts and fstype == "cgroup" else ():
+                        with open(os.path.join(parent, knob)) as a, open(os.path.join(own, knob), "w") as b:
+                            b.write(a.read())
+                    with open(os.path.join(own, "cgroup.procs"), "w") as procs:
+                        procs.write(str(os.getpid()))
+                    break
+    except OSError as e:
+        leave_cgroups(moved)
+        print(f"skipped: cannot make a cgroup of the test's own: {e}")
+        sys.exit(SKIP)
+    return moved
+
+
+def leave_cgroups(moved):
+    for parent, own in reversed(moved):
+        try:
+            with open(os.path.join(parent, "cgroup.procs"), "w") as procs:
+                procs.write(str(os.getpid()))
+            for d, _, _ in sorted(os.walk(own), key=lambda w: -len(w[0])):
+                os.rmdir(d)
+        except OSError as e:
+            print(f"FAILED: the cgroup {own} is left: {e}", file=sys.stderr)
+
+
 def manager_program():
     for p in ("/lib/systemd/systemd", "/usr/lib/systemd/systemd"):
         if os.access(p, os.X_OK):
@@ -80,9 +130,10 @@ def manager_program():
 
 
 def timers(env):
-    """The game's timers the manager lists: name -> when it fires (Unix seconds)."""
+    """The game's timers the manager lists: name -> when it fires (Unix seconds),
+    0 for one that is not armed yet (a start caught half-way)."""
     out = run(["systemctl", "--user", "list-timers", "--all", "--output=json", "--no-pager"], env).stdout
-    return {t["unit"].removesuffix(".timer"): t["next"] / 1e6
+    return {t["unit"].removesuffix(".timer"): (t["next"] or 0) / 1e6
             for t in json.loads(out or "[]") if t["unit"].startswith("quayholm")}
 
 
@@ -181,6 +232,9 @@ class Game:
         except Failure as f:
             self.close(check=False)
             raise Failure(f"{f}{seen()}:\n{self.stderr()}")
+        except BaseException:
+            self.close(check=False)
+            raise
 
     def close(self, check=True):
         # As a player closing the window: the game quits on SIGTERM and runs
@@ -250,6 +304,7 @@ def inside(args):
     program, tests = args[0], args[1] if len(args) > 1 else None
     private_mounts()
     root = tempfile.mkdtemp(prefix="quayholm-timers-", dir="/tmp")
+    cgroups = own_cgroups(os.path.basename(root))
     runtime, home, save, other = (os.path.join(root, d) for d in ("runtime", "home", "save", "other"))
     for d in (runtime, home, save, other):
         os.mkdir(d, 0o700)
@@ -312,6 +367,8 @@ def inside(args):
             names = [open(f"/proc/{p}/cmdline").read().replace("\0", " ") for p in left]
             print(f"FAILED: still running after the manager's exit: {names}", file=sys.stderr)
             status = 1
+        else:
+            leave_cgroups(cgroups)
     return status
 
 
