@@ -320,6 +320,7 @@ void Engine::runStarts() {
       }
       c->startCalled_ = true;
       impl_->updaters.push_back(w);
+      impl_->updatersUnsorted = true;
       c->start();
       progress = true;
     }
@@ -461,31 +462,35 @@ void Engine::runUpdates() {
     const Component* c = w.get();
     return !c || c->updateless_;
   });
-  std::vector<Component*> comps;
-  for (auto& w : all)
-    if (Component* c = w.ptr; c->gameObject().activeInHierarchy()) comps.push_back(c);
-  if (comps.size() > 1) {
-    // Tree position: each ancestor's index among its siblings (roots among the
-    // roots), then the component's index on its object.
+  if (impl_->updatersUnsorted && all.size() > 1) {
+    // Each by its tree position: each ancestor's place among its siblings (roots
+    // among the roots) counted from 1, then 0 and its index on its object, so an
+    // object's own components come before everything of its children.
     auto pathOf = [this](const Component* c) {
       std::vector<size_t> path;
       const GameObject* o = &c->gameObject();
       const auto& own = o->components_;
       for (size_t i = 0; i < own.size(); ++i)
         if (own[i].get() == c) path.push_back(i);
+      path.push_back(0);
       for (; o; o = o->parent_) {
         const auto& sib = o->parent_ ? o->parent_->children_ : impl_->roots;
-        path.push_back(static_cast<size_t>(std::find(sib.begin(), sib.end(), o) - sib.begin()));
+        path.push_back(static_cast<size_t>(std::find(sib.begin(), sib.end(), o) - sib.begin()) + 1);
       }
       std::reverse(path.begin(), path.end());
       return path;
     };
-    std::vector<std::pair<std::vector<size_t>, Component*>> keyed;
-    keyed.reserve(comps.size());
-    for (Component* c : comps) keyed.emplace_back(pathOf(c), c);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t i = 0; i < keyed.size(); ++i) comps[i] = keyed[i].second;
+    std::vector<std::pair<std::vector<size_t>, WeakRef<Component>>> keyed;
+    keyed.reserve(all.size());
+    for (auto& w : all) keyed.emplace_back(pathOf(w.ptr), std::move(w));
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i) all[i] = std::move(keyed[i].second);
   }
+  impl_->updatersUnsorted = false;
+  std::vector<Component*> comps;
+  comps.reserve(all.size());
+  for (auto& w : all)
+    if (Component* c = w.ptr; c->gameObject().activeInHierarchy()) comps.push_back(c);
   const auto epoch = impl_->hierarchyEpoch;
   for (Component* c : comps) {
     if (!c->enabled) continue;

@@ -65,9 +65,13 @@ struct Engine::Impl {
   std::vector<WeakRef<GameObject>> pendingObjects;     // created() not yet called
   std::vector<WeakRef<Component>> pendingComponents;   // added to finished objects
   std::vector<WeakRef<Component>> pendingStarts;
-  // Started components that may have a per-frame hook, in start order; those
-  // found to have none leave it at their first call.
+  // Started components that may have a per-frame hook, in the scene's depth-first
+  // order once a frame has sorted them; those found to have none leave it at their
+  // first call. Only a start or a change of parent can put it out of order: new
+  // objects and components go last among their siblings, and freeing keeps the
+  // order of the rest.
   std::vector<WeakRef<Component>> updaters;
+  bool updatersUnsorted = false;
 
   // Deferred destruction and reload.
   std::vector<WeakRef<GameObject>> pendingDestroy;

@@ -139,6 +139,7 @@ void GameObject::setParent(GameObject* p, bool keepWorldPosition) {
   }
   auto& impl = *engine_->impl_;
   ++impl.hierarchyEpoch;
+  impl.updatersUnsorted = true;  // its subtree's updates now come in a new place
   if (parent_) {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());

@@ -221,6 +221,49 @@ TEST(Lifecycle, ShownPropagatesThroughParentsAndSkipsHiddenChildren) {
   EXPECT_EQ(log, (std::vector<std::string>{"lonely:shown"}));
 }
 
+// Updates come in the order a depth-first walk of the scene meets them, however
+// the scene got there: a move to another parent, a component that starts later
+// on an earlier object, objects freed between others.
+TEST(Lifecycle, UpdatesFollowTheTreeAsItChanges) {
+  EngineHarness h;
+  std::vector<std::string> log;
+  auto updates = [&] {
+    log.clear();
+    h.runFrames(1);
+    std::vector<std::string> out;
+    for (auto& e : log)
+      if (e.size() > 7 && e.ends_with(":update")) out.push_back(e.substr(0, e.size() - 7));
+    return out;
+  };
+  using Names = std::vector<std::string>;
+  auto& a = h.engine.createObject("a");
+  auto& a1 = h.engine.createObject("a1", &a);
+  auto& b = h.engine.createObject("b");
+  auto& c = h.engine.createObject("c");
+  for (auto* o : {&b, &a1, &c, &a}) addRecorder(*o, log, o->name());  // started out of tree order
+  EXPECT_EQ(updates(), (Names{"a", "a1", "b", "c"}));
+  a1.setParent(&c);
+  EXPECT_EQ(updates(), (Names{"a", "b", "c", "a1"}));
+  EXPECT_EQ(updates(), (Names{"a", "b", "c", "a1"}));  // and so it stays
+  addRecorder(a, log, "a:2");
+  auto& b1 = h.engine.createObject("b1", &b);
+  addRecorder(b1, log, "b1");
+  EXPECT_EQ(updates(), (Names{"a", "a:2", "b", "b1", "c", "a1"}));
+  b.destroy();
+  h.runFrames(1);
+  EXPECT_EQ(updates(), (Names{"a", "a:2", "c", "a1"}));
+  // Moved under a hidden object, then shown again: in its new place.
+  c.setActive(false);
+  EXPECT_EQ(updates(), (Names{"a", "a:2"}));
+  a.setParent(&a1);
+  EXPECT_EQ(updates(), Names{});
+  c.setActive(true);
+  EXPECT_EQ(updates(), (Names{"c", "a1", "a", "a:2"}));
+  a1.setParent(nullptr);
+  c.setParent(&a);
+  EXPECT_EQ(updates(), (Names{"a1", "a", "a:2", "c"}));
+}
+
 TEST(Lifecycle, DisabledComponentGetsNoUpdateAndStartsWhenEnabled) {
   EngineHarness h;
   std::vector<std::string> log;
