@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/sdl/desktop_services.hpp"
+#include "platform/sdl/process.hpp"
 
 namespace qh::desktop {
 namespace {
@@ -46,6 +47,21 @@ TEST(DesktopDevice, TheOpenerGetsTheAddressAsItsOneArgument) {
   EXPECT_EQ(got.str(), url + "\n");
   EXPECT_FALSE(fs::exists(dir / "x"));
   fs::remove_all(dir);
+}
+
+// What the pictures folder's tool answers: its first line, nothing when it fails,
+// and a long answer read to its end rather than left to block the program.
+TEST(DesktopDevice, AProgramsFirstLineIsItsAnswer) {
+  const std::pair<Argv, std::string> cases[] = {
+      {{"/bin/sh", "-c", "printf '/home/a b/Pictures\\nmore\\n'"}, "/home/a b/Pictures"},
+      {{"/bin/sh", "-c", "printf 'no newline'"}, "no newline"},
+      {{"/bin/sh", "-c", "echo /somewhere; exit 2"}, ""},
+      {{"/bin/sh", "-c", "echo oops >&2"}, ""},
+      {{"/bin/sh", "-c", "head -c 200000 /dev/zero | tr '\\0' x"},
+       std::string(4096, 'x')},
+      {{"/nonexistent/program"}, ""},
+      {{}, ""}};
+  for (const auto& [argv, line] : cases) EXPECT_EQ(firstLineOf(argv), line) << (argv.empty() ? "" : argv.back());
 }
 
 }  // namespace

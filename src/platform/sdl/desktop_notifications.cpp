@@ -1,50 +1,12 @@
 #include "platform/sdl/desktop_notifications.hpp"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <system_error>
 
-extern char** environ;
-
 namespace qh::desktop {
-
-int runCommand(const Argv& argv) {
-  if (argv.empty()) return -1;
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t io;
-  posix_spawn_file_actions_init(&io);
-  // The service manager's own chatter is no business of the game's console.
-  for (int fd : {0, 1, 2}) posix_spawn_file_actions_addopen(&io, fd, "/dev/null", fd ? O_WRONLY : O_RDONLY, 0);
-  pid_t pid = 0;
-  const int err = posix_spawn(&pid, args[0], &io, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&io);
-  if (err != 0) return -1;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::filesystem::path findProgram(const std::string& name, const char* path) {
-  if (!path) return {};
-  std::stringstream dirs(path);
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    if (dir.empty()) continue;
-    std::filesystem::path p = std::filesystem::path(dir) / name;
-    if (access(p.c_str(), X_OK) == 0) return p;
-  }
-  return {};
-}
 
 namespace {
 

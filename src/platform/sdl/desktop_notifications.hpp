@@ -13,17 +13,12 @@
 #include <vector>
 
 #include "engine/services.hpp"
+#include "platform/sdl/process.hpp"
 
 namespace qh::desktop {
 
-using Argv = std::vector<std::string>;
-// Runs a program (argv[0] is its full path) and returns its exit status, -1 when
-// it could not be started.
+// How commands run: runCommand, or a stand-in that records them.
 using RunCommand = std::function<int(const Argv&)>;
-int runCommand(const Argv& argv);
-
-// The full path of a program found on PATH, empty when there is none.
-std::filesystem::path findProgram(const std::string& name, const char* path);
 
 struct ReminderTools {
   std::filesystem::path systemdRun, systemctl, notifySend;

@@ -5,15 +5,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
-#include <thread>
-#include <vector>
-
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 #include "platform/common/locale.hpp"
+#include "platform/sdl/process.hpp"
 
 namespace qh::desktop {
 
@@ -51,16 +45,10 @@ bool openableURL(const std::string& url) {
 
 void DesktopDevice::openURL(const std::string& url) {
   if (!openableURL(url)) return;
-  // The desktop's own opener with the address as its one argument: no shell reads it.
-  std::string prog = "xdg-open";
-  std::vector<char*> argv = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return;
-  // The opener hands the page to the browser and ends; reap it without waiting here.
-  std::thread([pid] {
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }).detach();
+  // The desktop's own opener with the address as its one argument: no shell reads
+  // it. The opener hands the page to the browser and ends; the game does not wait.
+  const std::filesystem::path opener = findProgram("xdg-open", std::getenv("PATH"));
+  if (!opener.empty()) startCommand({opener.string(), url});
 }
 
 }  // namespace qh::desktop
