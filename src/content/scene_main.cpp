@@ -280,9 +280,10 @@ struct Ui {
   // `edge` toward `side`; shown while the button is held. The plate takes no taps,
   // so the town under it still builds.
   std::shared_ptr<ToolTip::GO> tipShowing = std::make_shared<ToolTip::GO>();
+  std::shared_ptr<std::vector<ToolTip::GO>> tipsKeepClear = std::make_shared<std::vector<ToolTip::GO>>();
   static constexpr float kTipHeight = 84.0f;
   void toolTip(GameObject& button, GameObject& column, float edge, float side, float y,
-               const std::string& key) {
+               const std::string& key, float clearEdge) {
     const vec2 size(kTipHeight * 2.0f, kTipHeight);
     UIImage& plate = image(column, "tip" + button.name().substr(6), {edge + side * size.x * 0.5f, y}, size,
                            sprites().plate);
@@ -295,6 +296,8 @@ struct Ui {
     t.edge = edge;
     t.side = side;
     t.showing = tipShowing;
+    t.keepClear = tipsKeepClear;
+    t.clearEdge = clearEdge;
   }
   // The round close cross in a panel's top right corner.
   void closeButton(GameObject& panel, vec2 size, const std::string& binding) {
@@ -451,8 +454,9 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   const float tipTop = 1080.0f * 0.5f - (70.0f + kFingerSize * 0.5f) - 5.0f - Ui::kTipHeight * 0.5f;
   auto rightTip = [&](const char* name, const char* key, bool besidePalette) {
     GameObject& b = *right.find(name);
-    const float edge = besidePalette ? -150.0f - kFingerSize * 0.5f - 10.0f : -85.0f;
-    ui.toolTip(b, right, edge, -1, std::min(b.localPosition().y, tipTop), key);
+    const float clearEdge = -150.0f - kFingerSize * 0.5f - 10.0f;
+    ui.toolTip(b, right, besidePalette ? clearEdge : -85.0f, -1, std::min(b.localPosition().y, tipTop), key,
+               clearEdge);
   };
   rightTip("ButtonSelect", "tool.select", false);
   rightTip("ButtonDelete", "tool.delete", false);
@@ -464,7 +468,7 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   rightTip("ButtonDirection", "tool.direction", true);
   for (auto [b, key] : {std::pair{&specials, "tool.special"}, {a.ButtonUndo.get(), "tool.undo"},
                         {a.ButtonRedo.get(), "tool.redo"}})
-    ui.toolTip(*b, left, 85.0f, 1, b->localPosition().y, key);
+    ui.toolTip(*b, left, 85.0f, 1, b->localPosition().y, key, 85.0f);
 
   // Palettes.
   struct PaletteDef {
@@ -795,6 +799,7 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   UIText& noticeText = ui.text(notice, "textSaveNotice", {0, 0}, {1000, 120}, "", 28.0f);
   notice.addComponent<SaveNotice>().label = noticeText;
   notice.getComponent<SaveNotice>()->refresh();
+  *ui.tipsKeepClear = {top.handle(), toast.handle(), notice.handle()};
 
   // Held upright, the top bar's figures and the shop and menu make the first row;
   // photo and diamonds the second, clear of the gold hint below the gold button.

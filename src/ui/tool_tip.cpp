@@ -1,6 +1,7 @@
 #include "ui/tool_tip.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/engine.hpp"
 #include "engine/ui.hpp"
@@ -26,10 +27,60 @@ void ToolTip::show() {
     plate->size.x = width;
     if (auto* r = words->gameObject().getComponent<UIRect>()) r->size.x = width - 2 * kPadding;
     const vec3 at = tip->localPosition();
-    tip->setLocalPosition(vec3(edge + side * width * 0.5f, at.y, at.z));
+    if (!placed_) homeY_ = at.y, placed_ = true;
+    tip->setLocalPosition(vec3(edge + side * width * 0.5f, homeY_, at.z));
   }
   tip->setActive(true);
   if (showing) *showing = tip;
+  place();
+}
+
+namespace {
+// Screen rects in pixels (min x, min y, max x, max y); touching edges do not cover.
+bool covers(const vec4& a, const vec4& b) { return a.x < b.z && b.x < a.z && a.y < b.w && b.y < a.w; }
+}  // namespace
+
+void ToolTip::update() {
+  if (tip && showing && *showing == tip && tip->activeInHierarchy()) place();
+}
+
+void ToolTip::place() {
+  UIRect* plate = tip ? tip->getComponent<UIRect>() : nullptr;
+  const Canvas* canvas = plate ? plate->canvas() : nullptr;
+  if (!canvas || !placed_ || plate->size.y <= 0.0f) return;
+  const vec3 at = tip->localPosition();
+  const float width = plate->size.x;
+  const vec3 home(edge + side * width * 0.5f, homeY_, at.z);
+  vec4 r = plate->screenRect();
+  const float perUnit = (r.w - r.y) / plate->size.y;  // pixels a unit of its column
+  if (perUnit <= 0.0f) return;
+  r += vec4(home.x - at.x, home.y - at.y, home.x - at.x, home.y - at.y) * perUnit;
+  std::vector<vec4> inTheWay;
+  if (keepClear)
+    for (const GO& o : *keepClear)
+      if (o && o->activeInHierarchy())
+        if (const UIRect* k = o->getComponent<UIRect>()) inTheWay.push_back(k->screenRect());
+  const float screenTop = canvas->size().y * canvas->scaleFactor();
+  auto clearAt = [&](const vec4& q) {
+    if (q.y < 0.0f || q.w > screenTop) return false;
+    for (const vec4& o : inTheWay)
+      if (covers(q, o)) return false;
+    return true;
+  };
+  vec3 want = home;
+  if (!clearAt(r)) {
+    // Just above or just below one of them, whichever clears them all nearest home.
+    const float dx = (clearEdge - edge) * perUnit, gap = kGap * canvas->scaleFactor();
+    const vec4 moved = r + vec4(dx, 0, dx, 0);
+    bool found = false;
+    float best = 0.0f;
+    for (const vec4& o : inTheWay)
+      for (float dy : {o.w + gap - r.y, o.y - gap - r.w})
+        if ((!found || std::abs(dy) < std::abs(best)) && clearAt(moved + vec4(0, dy, 0, dy)))
+          best = dy, found = true;
+    if (found) want = home + vec3(dx, best, 0.0f) / perUnit;
+  }
+  if (want != at) tip->setLocalPosition(want);
 }
 
 void ToolTip::hide() {

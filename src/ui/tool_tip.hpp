@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/handle.hpp"
 #include "engine/math.hpp"
@@ -23,9 +24,18 @@ class ToolTip : public qh::Component {
   float side = -1.0f;
   // The tip on screen, shared by every tip of the tool bar.
   std::shared_ptr<GO> showing = std::make_shared<GO>();
+  // What must stay readable while a name shows (the notices across the top, the
+  // top bar): where one of them is, the name moves up or down beside its column,
+  // the least way that clears them all, its near edge at `clearEdge`, which is
+  // clear of every button of the column. The notices never move, so a tap meant
+  // for the town never meets one that slid under it.
+  std::shared_ptr<std::vector<GO>> keepClear = std::make_shared<std::vector<GO>>();
+  float clearEdge = 0.0f;
+  static constexpr float kGap = 10.0f;  // canvas units between a name and what it clears
 
   void pointerDown() override;
   void pointerUp() override;
+  void update() override;  // the shown name keeps clear as notices come and go
   // Its name now, in the language in use, in place of any other; and away.
   void show();
   void hide();
@@ -35,7 +45,11 @@ class ToolTip : public qh::Component {
   static float widthOf(std::string_view text, float fontSize);
 
  private:
+  void place();
+
   unsigned presses_ = 0;
+  float homeY_ = 0.0f;  // the plate's own height beside its button
+  bool placed_ = false;
 };
 
 // With a mouse, a pointer resting on a tool-bar button shows its name as a press

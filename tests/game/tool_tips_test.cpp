@@ -205,5 +205,73 @@ TEST_F(ToolTips, EachNameStaysInsideTheScreenAndClearOfEveryButton) {
   }
 }
 
+// With the save banner and a short notice up, a name that would lie over either
+// moves clear of both and of the top bar, still on screen; once they are gone,
+// every name is back beside its button.
+TEST_F(ToolTips, NamesKeepClearOfTheNoticesAcrossTheTop) {
+  // Sideways the banner and the short notice reach the tool bar's top rows;
+  // upright they stay above them.
+  const struct {
+    Screen screen;
+    bool crowded;
+  } screens[] = {{{1280, 720, 96, vec4(0)}, true}, {{390, 844, 96, vec4(0)}, false}};
+  for (const auto& [s, crowded] : screens) {
+    SCOPED_TRACE(s.width);
+    std::filesystem::remove_all(saveDir());
+    std::filesystem::create_directories(saveDir());
+    bootReturning();
+    h().engine.screen() = s;
+    auto rectOf = [&](const char* name) { return find(name)->getComponent<UIRect>()->screenRect(); };
+    auto tipRects = [&] {
+      pressButton("buttonWall");
+      advance(0.3);
+      std::vector<vec4> out;
+      for (const Tip& t : kTips) {
+        holdDown(t.button);
+        out.push_back(rectOf(t.tip));
+        letGo(t.button);
+      }
+      return out;
+    };
+    const std::vector<vec4> home = tipRects();
+    // A damaged unlock file brings the banner up at the next start.
+    std::filesystem::resize_file(saveDir() / "unlocks.ply", 10);
+    std::filesystem::remove(saveDir() / "unlocks.ply.bak");
+    restart();
+    h().engine.screen() = s;
+    advance(1.1);
+    ASSERT_TRUE(shown("PanelSaveNotice"));
+    // A short notice too, shown again for each language as it lasts a few seconds.
+    admin().showToast("share.copied", {});
+    h().runFrames(1);
+    const char* notices[] = {"PanelSaveNotice", "PanelToast", "PanelResourses"};
+    bool inTheWay = false;
+    for (const vec4& r : home) inTheWay |= overlap(r, rectOf(notices[0])) || overlap(r, rectOf(notices[1]));
+    if (crowded) {
+      EXPECT_TRUE(inTheWay) << "no name at home lies over a notice here";
+    }
+    for (int l = 0; l < 10; ++l) {
+      SCOPED_TRACE(l);
+      h().platform.localization.selectLocale(l);
+      admin().showToast("share.copied", {});
+      const std::vector<vec4> rects = tipRects();
+      for (const char* n : notices) ASSERT_TRUE(shown(n)) << n;
+      for (size_t i = 0; i < rects.size(); ++i) {
+        SCOPED_TRACE(kTips[i].tip);
+        const vec4 r = rects[i];
+        for (const char* n : notices) EXPECT_FALSE(overlap(r, rectOf(n))) << n;
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.z <= s.width && r.w <= s.height);
+      }
+    }
+    // The banner read and the short notice over: the names are home again.
+    h().platform.localization.selectLocale(1);
+    pressButton("buttonSaveNotice");
+    advance(4.1);
+    ASSERT_FALSE(shown("PanelSaveNotice") || shown("PanelToast"));
+    const std::vector<vec4> after = tipRects();
+    for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i], home[i]) << kTips[i].tip;
+  }
+}
+
 }  // namespace
 }  // namespace qh::test
