@@ -87,8 +87,9 @@ void Admin::start() {
   invoke(0, [this] { startupReads.reset(); });
 
   // A save without "game" is a new player, or one whose progress file was lost.
-  // Whatever else survived is kept: the town and the unlocks are read before
-  // they are written back, and times and sound are written only when missing.
+  // Whatever else survived is kept: the town is read before it is written back
+  // (the unlocks below, with every start), and times and sound are written only
+  // when missing.
   // "game" comes last, so a first run cut short simply runs again.
   const bool firstRun = !PlayerData::HasKeyInt("game");
   if (firstRun) {
@@ -100,9 +101,6 @@ void Admin::start() {
     if (!PlayerData::HasKeyDouble("timeRate")) PlayerData::SetDouble("timeRate", now);
     if (!PlayerData::HasKeyDouble("timeTaxes")) PlayerData::SetDouble("timeTaxes", now);
     if (!PlayerData::HasKeyBool("sound")) PlayerData::SetBool("sound", true);
-    PlayerData::GetUnlocks();
-    grantStarterUnlocks();
-    PlayerData::SaveUnlocks();
     PlayerData::GetCubes();
     PlayerData::SaveCubes();
     PlayerData::SetInt("game", 0);
@@ -127,8 +125,9 @@ void Admin::start() {
 
   startSequence(startLocalization());
 
+  // A new game's starter items, or those a lost unlock file took away: whatever
+  // else was unlocked is read first and kept.
   PlayerData::GetUnlocks();
-  // A lost unlock file must not lock the starter materials away.
   if (grantStarterUnlocks()) PlayerData::SaveUnlocks();
 
   if (!visiting) sound = PlayerData::GetBool("sound");

@@ -65,6 +65,41 @@ TEST_F(StartUp, UnlockedPaletteEntriesShowTheirItem) {
   EXPECT_EQ(b.locks.size(), 31u);
 }
 
+// A new game has the starter items and no other, saved with it; a game whose
+// progress file was lost starts anew with whatever else it had unlocked.
+TEST_F(StartUp, ANewGameHasTheStarterItemsAndKeepsWhatSurvived) {
+  auto on = [](const BoolArray& flags) {
+    std::vector<int> v;
+    for (size_t i = 0; i < flags.size(); ++i)
+      if (flags[i]) v.push_back(static_cast<int>(i));
+    return v;
+  };
+  using Ints = std::vector<int>;
+  boot();
+  EXPECT_EQ(on(admin().unlocks), (Ints{1, 50, 56, 100, 101, 102}));
+  EXPECT_EQ(on(admin().unlocksColors), Ints{0});
+  EXPECT_EQ(on(admin().unlocksSpecials), Ints{0});
+  // Bought a wall and a colour, then the progress file went.
+  admin().unlocks[53] = 1;
+  admin().unlocksColors[4] = 1;
+  PlayerData::SaveUnlocks();
+  for (const char* f : {"ints.ply", "ints.ply.bak"}) std::filesystem::remove(saveDir() / f);
+  restart();
+  EXPECT_EQ(PlayerData::GetInt("game"), 0);  // a new game
+  EXPECT_EQ(on(admin().unlocks), (Ints{1, 50, 53, 56, 100, 101, 102}));
+  EXPECT_EQ(on(admin().unlocksColors), (Ints{0, 4}));
+  // The bought wall is the player's to pick: chosen, not offered in the shop.
+  advance(1.1);
+  ASSERT_TRUE(pressButton("chooseMat:0"));
+  advance(0.5);
+  ASSERT_TRUE(pressButton("buttonsWalls:3"));
+  advance(0.5);
+  EXPECT_EQ(admin().ButtonWallValue, 53);
+  EXPECT_FALSE(shown("PanelShop"));
+  restart();
+  EXPECT_EQ(on(admin().unlocks), (Ints{1, 50, 53, 56, 100, 101, 102}));
+}
+
 // A town of `crowns` platforms whose taxes were last counted `secondsAgo` ago.
 struct Accrual {
   int crowns;
