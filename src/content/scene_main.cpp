@@ -906,7 +906,15 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   // Photo mode's buttons keep to the corners of the upright screen; the notices
   // keep inside its width.
   reshape(photo, "", {0, 0}, {1080, 1920});
-  reshape(toast, "", vec2(toast.localPosition()), {1040, 150});
+  // Upright the top bar's second row and the tool columns fill the top of the
+  // screen: the notices stand at the bottom, the save banner under the short ones.
+  auto toBottom = [&](GameObject& o, vec2 at, vec2 size) {
+    reshape(o, "", at, size);
+    upright.places.back().sidewaysAnchor = o.getComponent<UIRect>()->anchor;
+    upright.places.back().uprightAnchor = {0.5f, 0.0f};
+  };
+  toBottom(toast, {0, 300}, {1040, 150});
+  toBottom(notice, {0, 110}, {1040, 130});
   reshape(toast, "textToast", {0, 28}, {1000, 60});
   reshape(toast, "textToastDetail", {0, -32}, {1000, 50});
 

@@ -14,9 +14,12 @@ void PortraitLayout::update() {
     if (!p.object) continue;
     const vec2 at = upright ? p.upright : p.sideways;
     p.object->setLocalPosition(vec3(at, p.object->localPosition().z));
+    UIRect* r = p.object->getComponent<UIRect>();
+    if (!r) continue;
     const vec2 size = upright ? p.uprightSize : p.sidewaysSize;
-    if (size.x > 0.0f && size.y > 0.0f)
-      if (UIRect* r = p.object->getComponent<UIRect>()) r->size = size;
+    if (size.x > 0.0f && size.y > 0.0f) r->size = size;
+    const vec2 anchor = upright ? p.uprightAnchor : p.sidewaysAnchor;
+    if (anchor.x >= 0.0f && anchor.y >= 0.0f) r->anchor = anchor;
   }
   // Open ones only: a closed or closing panel is at or going to nothing.
   if (!turned) return;

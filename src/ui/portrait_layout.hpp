@@ -16,6 +16,8 @@ class PortraitLayout : public qh::Component {
     // an upright screen takes a narrower, taller shape and its rows move under
     // each other, so its buttons keep their finger size.
     qh::vec2 sidewaysSize{0.0f}, uprightSize{0.0f};
+    // The rect's anchor each way; negative keeps the one it has.
+    qh::vec2 sidewaysAnchor{-1.0f}, uprightAnchor{-1.0f};
   };
   std::vector<Place> places;
   // Panels that, when open as the phone turns, take the size that fits it.

@@ -7,6 +7,7 @@
 
 #include "engine/ui.hpp"
 #include "save/player_data.hpp"
+#include "save/town_code.hpp"
 #include "support/game_fixture.hpp"
 
 namespace qh::test {
@@ -355,6 +356,59 @@ TEST_F(PhonePanels, TheTutorialsBubblesStayClearOfTheButtonsHeldUpright) {
       }
     }
   }
+}
+
+// A short notice and the save banner, both at once, on each phone: inside the
+// safe area and over none of the top bar's buttons; the banner takes a finger's tap.
+TEST_F(PhonePanels, TheNoticesHangClearOfTheTopBarEitherWayUp) {
+  std::vector<Phone> phones(std::begin(kUpright), std::end(kUpright));
+  phones.push_back(kSideways);
+  bootReturning();
+  for (const Phone& phone : phones) {
+    SCOPED_TRACE(phone.name);
+    hold(phone);
+    admin().showToast("share.copied", "");
+    find("PanelSaveNotice")->setActive(true);  // as a failed save shows it
+    h().runFrames(1);
+    const Screen s = phone.screen();
+    for (const char* name : {"PanelToast", "PanelSaveNotice"}) {
+      const vec4 r = find(name)->getComponent<UIRect>()->screenRect();
+      EXPECT_GE(r.x, s.safeInsets.x - 0.01f) << name;
+      EXPECT_LE(r.z, static_cast<float>(s.width) - s.safeInsets.z + 0.01f) << name;
+      EXPECT_LE(r.w, static_cast<float>(s.height) - s.safeInsets.w + 0.01f) << name;
+      for (GameObject* b : h().engine.allObjects()) {
+        if (!b->activeInHierarchy() || !b->getComponent<UIButton>() || b->name() == name) continue;
+        const vec4 q = b->getComponent<UIRect>()->screenRect();
+        EXPECT_FALSE(r.x < q.z && q.x < r.z && r.y < q.w && q.y < r.w) << name << " over " << b->name();
+      }
+    }
+    measure(*find("PanelSaveNotice"), phone);
+    find("PanelSaveNotice")->setActive(false);
+  }
+}
+
+// A friend's town visited on each phone: the way home is a finger wide and takes
+// the player home.
+TEST_F(PhonePanels, TheWayHomeFromAVisitFitsAFingerEitherWayUp) {
+  std::vector<Phone> phones(std::begin(kUpright), std::end(kUpright));
+  phones.push_back(kSideways);
+  bootReturning();
+  towncode::Town town;
+  town.cubesByt(20, 0, 20) = 50;
+  const std::string code = towncode::encode(town.cubesByt, town.colors, town.specials, town.rotations);
+  for (const Phone& phone : phones) {
+    SCOPED_TRACE(phone.name);
+    ASSERT_EQ(Admin::startVisit("https://example.org/#visit=" + code, saveDir()), towncode::Error::none);
+    restart();
+    hold(phone);
+    advance(1.2);
+    ASSERT_TRUE(admin().visiting);
+    measure(*find("PanelVisit"), phone);
+    ASSERT_TRUE(pressButton("buttonBackHome"));
+    advance(1.2);
+    EXPECT_FALSE(admin().visiting);
+  }
+  Admin::endVisit();
 }
 
 TEST_F(PhoneLayout, TheLoadingCoverShowsTheNameAndFillsItsBar) {
