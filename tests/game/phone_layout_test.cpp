@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "engine/ui.hpp"
@@ -157,9 +158,38 @@ const Phone kUpright[] = {
     {"upright 412 x 915 @2, a status bar", 412, 915, 2, {0, 0, 0, 28}},
 };
 
+// Each upright phone, then the sideways one.
+std::vector<Phone> everyWay() {
+  std::vector<Phone> all(std::begin(kUpright), std::end(kUpright));
+  all.push_back(kSideways);
+  return all;
+}
+
 class PhonePanels : public GameFixture {
  protected:
   using Rects = std::map<const GameObject*, vec4>;
+
+  static void expectInside(const Screen& s, const vec4& r, const std::string& what) {
+    EXPECT_GE(r.x, s.safeInsets.x - 0.01f) << what;
+    EXPECT_GE(r.y, s.safeInsets.y - 0.01f) << what;
+    EXPECT_LE(r.z, static_cast<float>(s.width) - s.safeInsets.z + 0.01f) << what;
+    EXPECT_LE(r.w, static_cast<float>(s.height) - s.safeInsets.w + 0.01f) << what;
+  }
+  // Rects that share more than `slack` pixels each way.
+  static bool overlap(const vec4& r, const vec4& q, float slack = 0) {
+    return r.x < q.z - slack && q.x < r.z - slack && r.y < q.w - slack && q.y < r.w - slack;
+  }
+  // `r` lies over none of the shown buttons `which` picks; returns how many it picked.
+  int expectOverNoButton(const vec4& r, const std::string& what,
+                         const std::function<bool(const GameObject&)>& which) {
+    int picked = 0;
+    for (GameObject* b : h().engine.allObjects()) {
+      if (!b->activeInHierarchy() || !b->getComponent<UIButton>() || !which(*b)) continue;
+      ++picked;
+      EXPECT_FALSE(overlap(r, b->getComponent<UIRect>()->screenRect())) << what << " over " << b->name();
+    }
+    return picked;
+  }
 
   void hold(const Phone& phone) {
     h().engine.screen() = phone.screen();
@@ -172,15 +202,8 @@ class PhonePanels : public GameFixture {
   Rects measure(const GameObject& panel, const Phone& phone) {
     const float finger = 44 * phone.ratio;
     const Screen s = phone.screen();
-    const vec4 in = s.safeInsets;
-    auto inside = [&](const vec4& r, const std::string& what) {
-      EXPECT_GE(r.x, in.x - 0.01f) << what;
-      EXPECT_GE(r.y, in.y - 0.01f) << what;
-      EXPECT_LE(r.z, static_cast<float>(s.width) - in.z + 0.01f) << what;
-      EXPECT_LE(r.w, static_cast<float>(s.height) - in.w + 0.01f) << what;
-    };
     if (panel.getComponent<UIImage>())
-      inside(panel.getComponent<UIRect>()->screenRect(), panel.name());
+      expectInside(s, panel.getComponent<UIRect>()->screenRect(), panel.name());
     Rects seen;
     for (GameObject* o : h().engine.allObjects()) {
       if (!o->activeInHierarchy() || !o->getComponent<UIButton>()) continue;
@@ -191,12 +214,11 @@ class PhonePanels : public GameFixture {
       const std::string what = panel.name() + "/" + o->name();
       EXPECT_GE(r.z - r.x, finger - 0.01f) << what;
       EXPECT_GE(r.w - r.y, finger - 0.01f) << what;
-      inside(r, what);
+      expectInside(s, r, what);
       const vec2 centre((r.x + r.z) / 2, (r.y + r.w) / 2);
       EXPECT_EQ(h().engine.uiPressTarget(h().engine.uiRaycast(centre)), o) << what;
       for (const auto& [other, q] : seen)
-        EXPECT_FALSE(r.x < q.z - 0.5f && q.x < r.z - 0.5f && r.y < q.w - 0.5f && q.y < r.w - 0.5f)
-            << what << " over " << other->name();
+        EXPECT_FALSE(overlap(r, q, 0.5f)) << what << " over " << other->name();
       seen.emplace(o, r);
     }
     EXPECT_FALSE(seen.empty()) << panel.name();
@@ -285,10 +307,8 @@ TEST_F(PhonePanels, EveryPanelFitsItsButtonsToAFingerHeldUpright) {
 // The rating question, its two pages, upright and sideways: the player is asked
 // at the start, a day after the first one.
 TEST_F(PhonePanels, TheRatingQuestionFitsAFingerEitherWayUp) {
-  std::vector<Phone> phones(std::begin(kUpright), std::end(kUpright));
-  phones.push_back(kSideways);
   boot();
-  for (const Phone& phone : phones) {
+  for (const Phone& phone : everyWay()) {
     SCOPED_TRACE(phone.name);
     PlayerData::SetInt("game", 1);
     PlayerData::SetDouble("timeRate", static_cast<double>(h().platform.clock.unixTime()) - 90000);
@@ -310,9 +330,7 @@ TEST_F(PhonePanels, TheRatingQuestionFitsAFingerEitherWayUp) {
 // pointer lie inside the safe area; the words cover no button and the pointer not
 // the one it points at.
 TEST_F(PhonePanels, TheTutorialsBubblesStayClearOfTheButtonsHeldUpright) {
-  std::vector<Phone> phones(std::begin(kUpright), std::end(kUpright));
-  phones.push_back(kSideways);
-  for (const Phone& phone : phones) {
+  for (const Phone& phone : everyWay()) {
     SCOPED_TRACE(phone.name);
     std::filesystem::remove_all(saveDir());
     std::filesystem::create_directories(saveDir());
@@ -331,22 +349,12 @@ TEST_F(PhonePanels, TheTutorialsBubblesStayClearOfTheButtonsHeldUpright) {
       ASSERT_TRUE(shown(pointer));
       for (const GameObject* o : {find(bubble), find(bubble)->find("text"), find(pointer)}) {
         const vec4 r = o->getComponent<UIRect>()->screenRect();
-        EXPECT_GE(r.x, s.safeInsets.x - 0.01f) << o->name();
-        EXPECT_GE(r.y, s.safeInsets.y - 0.01f) << o->name();
-        EXPECT_LE(r.z, static_cast<float>(s.width) - s.safeInsets.z + 0.01f) << o->name();
-        EXPECT_LE(r.w, static_cast<float>(s.height) - s.safeInsets.w + 0.01f) << o->name();
+        expectInside(s, r, o->name());
         // The words cover no button; the pointer sits beside the one it points at.
         const bool words = o->name() != pointer;
-        int buttons = 0;
-        for (GameObject* b : h().engine.allObjects()) {
-          if (!b->activeInHierarchy() || !b->getComponent<UIButton>()) continue;
-          if (!words && at && b->name() != at) continue;
-          ++buttons;
-          const vec4 q = b->getComponent<UIRect>()->screenRect();
-          EXPECT_FALSE(r.x < q.z && q.x < r.z && r.y < q.w && q.y < r.w)
-              << o->name() << " over " << b->name();
-        }
-        EXPECT_GT(buttons, 0);
+        EXPECT_GT(expectOverNoButton(r, o->name(),
+                                     [&](const GameObject& b) { return words || !at || b.name() == at; }),
+                  0);
       }
       // The wall tool moves the tutorial on to the sea.
       if (std::string(bubble) == "tutorialTextGui") {
@@ -361,10 +369,8 @@ TEST_F(PhonePanels, TheTutorialsBubblesStayClearOfTheButtonsHeldUpright) {
 // A short notice and the save banner, both at once, on each phone: inside the
 // safe area and over none of the top bar's buttons; the banner takes a finger's tap.
 TEST_F(PhonePanels, TheNoticesHangClearOfTheTopBarEitherWayUp) {
-  std::vector<Phone> phones(std::begin(kUpright), std::end(kUpright));
-  phones.push_back(kSideways);
   bootReturning();
-  for (const Phone& phone : phones) {
+  for (const Phone& phone : everyWay()) {
     SCOPED_TRACE(phone.name);
     hold(phone);
     admin().showToast("share.copied", "");
@@ -373,14 +379,8 @@ TEST_F(PhonePanels, TheNoticesHangClearOfTheTopBarEitherWayUp) {
     const Screen s = phone.screen();
     for (const char* name : {"PanelToast", "PanelSaveNotice"}) {
       const vec4 r = find(name)->getComponent<UIRect>()->screenRect();
-      EXPECT_GE(r.x, s.safeInsets.x - 0.01f) << name;
-      EXPECT_LE(r.z, static_cast<float>(s.width) - s.safeInsets.z + 0.01f) << name;
-      EXPECT_LE(r.w, static_cast<float>(s.height) - s.safeInsets.w + 0.01f) << name;
-      for (GameObject* b : h().engine.allObjects()) {
-        if (!b->activeInHierarchy() || !b->getComponent<UIButton>() || b->name() == name) continue;
-        const vec4 q = b->getComponent<UIRect>()->screenRect();
-        EXPECT_FALSE(r.x < q.z && q.x < r.z && r.y < q.w && q.y < r.w) << name << " over " << b->name();
-      }
+      expectInside(s, r, name);
+      expectOverNoButton(r, name, [&](const GameObject& b) { return b.name() != name; });
     }
     measure(*find("PanelSaveNotice"), phone);
     find("PanelSaveNotice")->setActive(false);
@@ -390,13 +390,11 @@ TEST_F(PhonePanels, TheNoticesHangClearOfTheTopBarEitherWayUp) {
 // A friend's town visited on each phone: the way home is a finger wide and takes
 // the player home.
 TEST_F(PhonePanels, TheWayHomeFromAVisitFitsAFingerEitherWayUp) {
-  std::vector<Phone> phones(std::begin(kUpright), std::end(kUpright));
-  phones.push_back(kSideways);
   bootReturning();
   towncode::Town town;
   town.cubesByt(20, 0, 20) = 50;
   const std::string code = towncode::encode(town.cubesByt, town.colors, town.specials, town.rotations);
-  for (const Phone& phone : phones) {
+  for (const Phone& phone : everyWay()) {
     SCOPED_TRACE(phone.name);
     ASSERT_EQ(Admin::startVisit("https://example.org/#visit=" + code, saveDir()), towncode::Error::none);
     restart();
