@@ -57,8 +57,9 @@ class Flushes {
     if (fd < 0) return errno;
     open_.push_back({fd, p});
     if (!writeAll(fd, bytes)) return errno;
-#ifdef SYNC_FILE_RANGE_WRITE
-    // Only a head start: the fsync below is what makes the file durable.
+#if defined(SYNC_FILE_RANGE_WRITE) && !defined(__EMSCRIPTEN__)
+    // Only a head start: the fsync below is what makes the file durable. The
+    // web's C library declares it but has none.
     ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
     return 0;
