@@ -94,8 +94,13 @@ struct Town {
   }
 };
 
-Town& town(int pieces) {
+std::unique_ptr<Town>& townSlot() {
   static std::unique_ptr<Town> t;
+  return t;
+}
+
+Town& town(int pieces) {
+  std::unique_ptr<Town>& t = townSlot();
   if (!t || t->pieces != pieces) {
     t.reset();
     t = std::make_unique<Town>(pieces);
@@ -250,4 +255,13 @@ BENCHMARK(BM_TownShadows)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  // The last town saves as it closes: it goes while the game's saving (made
+  // after the town's slot, so gone before it at exit) is still there.
+  townSlot().reset();
+  return 0;
+}
