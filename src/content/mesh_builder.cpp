@@ -329,6 +329,7 @@ MeshRef MeshBuilder::build(std::string name, MeshRef shadowShape) const {
   m->normals = normals_;
   if (tinted_) m->colors = colors_;
   m->indices = indices_;
+  m->topShade = topShade_;
   m->computeBounds();
   return MeshRef(m);
 }

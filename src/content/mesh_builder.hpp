@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +75,10 @@ class MeshBuilder {
   // by `occlusion` (1 open, 0 fully shut in) of its position and normal.
   void shade(const std::function<float(vec3 position, vec3 normal)>& occlusion);
 
+  // The contact shade and tint of a flat square top, left to the renderer
+  // to work out per pixel (see Mesh::topShade).
+  void shadeTop(Mesh::TopShade s) { topShade_ = s; }
+
   bool empty() const { return positions_.empty(); }
   // `shadowShape` casts the mesh's shadow for it, when given.
   MeshRef build(std::string name, MeshRef shadowShape = nullptr) const;
@@ -87,6 +92,7 @@ class MeshBuilder {
   std::vector<vec3> positions_, normals_;
   std::vector<vec4> colors_;
   std::vector<uint32_t> indices_;
+  std::optional<Mesh::TopShade> topShade_;
 };
 
 // One mesh from several, each part's vertices tinted by its colour (times any

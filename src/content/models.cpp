@@ -817,22 +817,10 @@ BlockVisual blockVisual(GameObject& root) {
   MeshRef floor = cached("block_floor", [](MeshBuilder& b) {
     // A terrace of clay tiles, in a faint shade along the beams that rim it. The
     // tiles and the rims differ only a little: a street of roofless blocks must
-    // not read as a checkerboard.
-    const float lines[5] = {-0.5f, -0.5f + kShadeReach, 0.0f, 0.5f - kShadeReach, 0.5f};
-    for (int i = 0; i < 4; ++i)
-      for (int j = 0; j < 4; ++j) {
-        const float x0 = lines[i], x1 = lines[i + 1], z0 = lines[j], z1 = lines[j + 1];
-        b.setTint((i / 2 + j / 2) % 2 ? 0.97f : 1.0f);
-        b.quad({x0, kFloorTop, z1}, {x1, kFloorTop, z1}, {x1, kFloorTop, z0}, {x0, kFloorTop, z0});
-      }
-    b.setTint(1.0f);
-    b.shade([](vec3 p, vec3) {
-      return contact(0.5f - std::abs(p.x), 0.86f) * contact(0.5f - std::abs(p.z), 0.86f);
-    });
-  }, cached("block_floor_shadow", [](MeshBuilder& b) {
-    // The tiles are there for their shades; the light sees one square.
+    // not read as a checkerboard. One square: the renderer shades it per pixel.
     b.quad({-0.5f, kFloorTop, 0.5f}, {0.5f, kFloorTop, 0.5f}, {0.5f, kFloorTop, -0.5f}, {-0.5f, kFloorTop, -0.5f});
-  }));
+    b.shadeTop({0.86f, kShadeReach, 0.97f});
+  });
   MeshRef beam = cached("block_beam", [](MeshBuilder& b) {
     b.box({-kIn, kWallTop, -0.5f}, {kIn, 0.5f, -kIn}, kNegZ | kPosZ | kPosY | kNegY);
   });

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,15 @@ struct Mesh {
   // A plainer shape that stops the key light in its place (a wall's slab for
   // its bricks and boards), or none: the mesh casts its own shadow.
   std::shared_ptr<const Mesh> shadowShape;
+  // The contact shade of a flat square top (x and z within +-0.5), worked out
+  // for each pixel from the mesh's own x and z instead of baked into a grid of
+  // vertices: `deepest` at its sides, none from `reach` in, and the quarters
+  // where x and z differ in sign tinted by `tint`. One quad then looks like the
+  // grid it replaces.
+  struct TopShade {
+    float deepest = 1.0f, reach = 0.0f, tint = 1.0f;
+  };
+  std::optional<TopShade> topShade;
   uint64_t id = nextResourceId();
   void computeBounds();
 };

@@ -24,6 +24,7 @@ namespace qh::render {
 namespace {
 
 constexpr int kMeshKinds = 4;  // lit, unlit, water, simple water
+constexpr int kLitTop = kMeshKinds;  // lit, with a top shade (Mesh::topShade)
 constexpr int kSpriteSize = 128;
 constexpr uint64_t kEvictAfterFrames = 600;
 
@@ -106,7 +107,7 @@ bool makeTarget(int w, int h, GLuint& fbo, GLuint& color, GLuint& depth) {
 struct MeshProgram {
   GLuint id = 0;
   GLint viewProj, view, time, color, secondary, lightDir, lightColor, ambient, fogColor, fogDensity,
-      fogStart, hasTex, tex, shadowMatrix, shadowOffset, shadowOn, shadowTexel, shadowMap, emission;
+      fogStart, hasTex, tex, shadowMatrix, shadowOffset, shadowOn, shadowTexel, shadowMap, emission, top;
 };
 
 struct GpuMesh {
@@ -231,7 +232,7 @@ Welded weld(const Mesh& m) {
 }  // namespace
 
 struct Renderer::Impl : RenderListener {
-  MeshProgram mesh[kMeshKinds];
+  MeshProgram mesh[kMeshKinds + 1];
   GLuint skyProgram = 0;
   GLint skyTop = -1, skyHorizon = -1;
   GLuint uiProgram = 0;
@@ -321,9 +322,10 @@ struct Renderer::Impl : RenderListener {
   }
 
   bool init(std::string* error) {
-    for (int k = 0; k < kMeshKinds; ++k) {
+    for (int k = 0; k <= kMeshKinds; ++k) {
       auto& p = mesh[k];
-      p.id = link(shaders::kMeshVertex, shaders::kMeshFragment, "#define KIND " + std::to_string(k) + "\n", error);
+      const std::string defines = k == kLitTop ? "#define KIND 0\n#define TOP 1\n" : "#define KIND " + std::to_string(k) + "\n";
+      p.id = link(shaders::kMeshVertex, shaders::kMeshFragment, defines, error);
       if (!p.id) return false;
       p.viewProj = glGetUniformLocation(p.id, "uViewProj");
       p.view = glGetUniformLocation(p.id, "uView");
@@ -344,6 +346,7 @@ struct Renderer::Impl : RenderListener {
       p.shadowTexel = glGetUniformLocation(p.id, "uShadowTexel");
       p.shadowMap = glGetUniformLocation(p.id, "uShadowMap");
       p.emission = glGetUniformLocation(p.id, "uEmission");
+      p.top = glGetUniformLocation(p.id, "uTop");
     }
     // A GL without depth textures draws the town without shadows.
     if (GLuint depth = link(shaders::kDepthVertex, shaders::kDepthFragment, "", error)) {
@@ -702,6 +705,8 @@ struct Renderer::Impl : RenderListener {
       }
       const Material& mat = *b->material;
       int k = kindIndex(mat.shader);
+      const Mesh::TopShade* top = b->mesh->topShade ? &*b->mesh->topShade : nullptr;
+      if (k == 0 && top) k = kLitTop;
       const MeshProgram& p = mesh[k];
       if (k != current) {
         current = k;
@@ -722,6 +727,7 @@ struct Renderer::Impl : RenderListener {
         glUniform1f(p.shadowOffset, v.shadowOffset);
         glUniform1f(p.shadowTexel, v.shadowTexel);
       }
+      if (k == kLitTop) glUniform3f(p.top, top->deepest, std::max(top->reach, 1e-4f), top->tint);
       glUniform3f(p.emission, mat.emission.r * v.glow, mat.emission.g * v.glow, mat.emission.b * v.glow);
       glUniform4f(p.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
       glUniform4f(p.secondary, mat.secondary.r, mat.secondary.g, mat.secondary.b, mat.secondary.a);

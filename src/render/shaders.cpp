@@ -23,6 +23,9 @@ out vec3 vWorld;
 out vec2 vDrift;
 out float vDepth;
 out vec3 vShadow;
+#ifdef TOP
+out vec2 vLocal;
+#endif
 void main() {
   vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
   // The inverse transpose of the instance's 3x3 part, from its cofactors.
@@ -42,6 +45,9 @@ void main() {
   vNormal = n;
   vColor = aColor;
   vUV = aUV;
+#ifdef TOP
+  vLocal = aPos.xz;
+#endif
   vDepth = -(uView * w).z;
   // Looked up a texel or two off the surface, along its normal: a face never
   // shadows itself, and the offset is too small to lift a shadow off its caster.
@@ -73,6 +79,11 @@ uniform int uShadowOn;
 uniform float uShadowTexel;
 uniform highp sampler2DShadow uShadowMap;
 uniform vec3 uEmission;
+#ifdef TOP
+in vec2 vLocal;
+// The top's shade: at its sides, over how far in, its quarters' tint.
+uniform vec3 uTop;
+#endif
 out vec4 fragColor;
 // The share of the key light that reaches this point: four bilinear compares
 // around it, a soft edge a few texels wide.
@@ -88,6 +99,12 @@ float keyLight() {
 void main() {
   vec4 base = uColor * vColor;
   if (uHasTex == 1) base *= texture(uTex, vUV);
+#ifdef TOP
+  // Darkest where the top meets the beams at its sides, as a grid of shaded
+  // vertices would fade it; two of its quarters a shade apart.
+  vec2 s = mix(vec2(uTop.x), vec2(1.0), clamp((0.5 - abs(vLocal)) / uTop.y, 0.0, 1.0));
+  base.rgb *= s.x * s.y * ((vLocal.x < 0.0) != (vLocal.y < 0.0) ? uTop.z : 1.0);
+#endif
 #if KIND == 1
   vec3 c = base.rgb;
 #else

@@ -3,7 +3,8 @@
 namespace qh::render::shaders {
 
 // Meshes: one program per shader kind, chosen by KIND (0 lit, 1 unlit,
-// 2 full water, 3 simple water), defined in front of these sources.
+// 2 full water, 3 simple water), defined in front of these sources; with TOP
+// also defined, the lit program of meshes that carry a top shade.
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 // The shadow pass: depth only, from the key light.
