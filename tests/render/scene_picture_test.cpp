@@ -206,6 +206,45 @@ TEST(ScenePicture, AMirroredDeckStillShowsItsTop) {
   }
 }
 
+// A square that carries a top shade: darker toward its sides and most in its
+// corners, two quarters tinted, all in the square's own x and z, so turning
+// the piece turns the pattern with it.
+TEST(ScenePicture, ATopShadeDarkensItsRimAndTintsTwoQuarters) {
+  QH_REQUIRE_GL();
+  EngineHarness h(240, 240);
+  lookAt(h.engine, {0, 0, 0}, 0.8f);
+  keyLight(h.engine, 1.0f);
+  h.engine.renderSettings.fog = false;
+  content::MeshBuilder mb;
+  mb.quad({-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {-0.5f, 0, -0.5f});
+  mb.shadeTop({0.5f, 0.25f, 0.8f});
+  auto& o = h.engine.createObject("Top");
+  auto& r = o.addComponent<MeshRenderer>();
+  r.mesh = mb.build("top");
+  r.material = flat({0.8f, 0.8f, 0.8f, 1});
+  struct Spot {
+    vec2 at;       // on the square, in its own x and z
+    float shade;   // against the middle of its (+x, +z) quarter
+  };
+  const Spot spots[] = {{{0.25f, 0.45f}, 0.6f},   {{0.45f, 0.25f}, 0.6f},  // 0.05 from a side
+                        {{0.45f, 0.45f}, 0.36f},                           // a corner: both sides' shade
+                        {{-0.25f, 0.25f}, 0.8f},  {{0.25f, -0.25f}, 0.8f}, // the tinted quarters
+                        {{-0.25f, -0.25f}, 1.0f}, {{-0.45f, -0.25f}, 0.6f}, {{0.25f, -0.45f}, 0.48f}};
+  for (float yaw : {0.0f, 90.0f}) {
+    o.setLocalRotation(yawRotation(yaw));
+    h.runFrames(1);
+    Picture pic = renderPicture(h.engine);
+    auto grey = [&](vec2 at) {
+      const Rgb c = pic.at(h.project(vec3(o.localToWorld() * vec4(at.x, 0, at.y, 1))));
+      return static_cast<float>(c.r + c.g + c.b);
+    };
+    const float middle = grey({0.25f, 0.25f});
+    ASSERT_GT(middle, 150.0f) << "the square is lit";
+    for (const Spot& s : spots)
+      EXPECT_NEAR(grey(s.at) / middle, s.shade, 0.04f) << "turned " << yaw << ", at " << s.at.x << ", " << s.at.y;
+  }
+}
+
 TEST(ScenePicture, KeyLightIntensityBrightensLitFaces) {
   QH_REQUIRE_GL();
   EngineHarness h(200, 200);
