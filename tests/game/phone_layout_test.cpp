@@ -245,6 +245,10 @@ TEST_F(PhonePanels, EveryPanelFitsItsButtonsToAFingerHeldUpright) {
        "PanelShop",
        "buttonHideShop"},
       {"the shop's colours", {"buttonShowShop", "buttonShopColors"}, "PanelShop", "buttonHideShop"},
+      {"the shop's new item",
+       {"buttonShowShop", "buttonShopUnlocks", "buttonUnlockMat"},
+       "PanelShop",
+       "buttonHideShop"},
       {"menu", {"buttonShowMenu"}, "PanelMenu", "buttonHideMenu"},
       {"languages",
        {"buttonShowMenu", "buttonShowLanguages"},
@@ -261,11 +265,12 @@ TEST_F(PhonePanels, EveryPanelFitsItsButtonsToAFingerHeldUpright) {
       {"photo", {"buttonPhoto"}, "PanelPhoto", "leavePhoto"},
   };
   bootReturning();
-  // The specials' buttons too, as an unlock shows them.
+  // The specials' buttons too, as an unlock shows them, and diamonds to buy with.
   for (const auto& b : {admin().ButtonSpecials, admin().ButtonSpecialsMore}) {
     b->setActive(true);
     b->setLocalScale(vec3(1, 1, 0));
   }
+  admin().diamonds = 1000;
   for (const auto& p : panels) {
     SCOPED_TRACE(p.what);
     auto open = [&] {
@@ -284,6 +289,9 @@ TEST_F(PhonePanels, EveryPanelFitsItsButtonsToAFingerHeldUpright) {
     GameObject& panel = *find(p.panel);
     ASSERT_TRUE(panel.activeInHierarchy());
     const Rects sideways = measure(panel, kSideways);
+    if (std::string(p.what) == "the shop's new item") {
+      EXPECT_TRUE(shown("newItemShop"));
+    }
     close();
     for (const Phone& phone : kUpright) {
       SCOPED_TRACE(phone.name);
