@@ -44,7 +44,8 @@ bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
 // disk already has all of them; the flushes that follow find little left to do.
 class Flushes {
  public:
-  Flushes() = default;
+  // `ahead`: more than one file, so each starts its writeback as it is written.
+  explicit Flushes(bool ahead) : ahead_(ahead) {}
   Flushes(const Flushes&) = delete;
   Flushes& operator=(const Flushes&) = delete;
   ~Flushes() {
@@ -60,7 +61,7 @@ class Flushes {
 #if defined(SYNC_FILE_RANGE_WRITE) && !defined(__EMSCRIPTEN__)
     // Only a head start: the fsync below is what makes the file durable. The
     // web's C library declares it but has none.
-    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (ahead_) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
     return 0;
   }
@@ -82,6 +83,7 @@ class Flushes {
     int fd;
     fs::path path;
   };
+  [[maybe_unused]] bool ahead_;  // unread where there is no head start to give
   std::vector<Open> open_;
 };
 
@@ -262,7 +264,7 @@ Commit commitDurably(const fs::path& folder, const std::vector<Staged>& files, C
   // writeback starts together and the flushes after it share the disk's work.
   const bool journaled = files.size() > 1;
   const fs::path journalTmp = with(folder, kJournal, ".tmp"), journal = folder / kJournal;
-  Flushes flushes;
+  Flushes flushes(journaled);
   for (const Staged& f : files) {
     const fs::path staged = with(folder, f.name, ".new");
     int code = flushes.write(staged, *f.bytes);
