@@ -9,12 +9,14 @@
 // nothing) and the figures are serialization and writing. The store's whole
 // commit still runs there (staged files, journal, renames). What making the
 // save durable costs is measured apart, on the temporary folder's disk
-// (BM_SaveCubesDurable), and what the game's thread pays when the writer's
-// thread does it (BM_SaveCubesHandOver).
+// (BM_SaveCubesDurable), what the game's thread pays when the writer's
+// thread does it (BM_SaveCubesHandOver), and how long such a save takes
+// until it is durable (BM_SaveCubesUntilDurable).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "save/codec.hpp"
 #include "save/player_data.hpp"
@@ -130,6 +133,42 @@ void BM_SaveCubesHandOver(benchmark::State& state) {
   fs::remove_all(dir);
 }
 
+// The same four files saved the game's way, timed until the save is durable:
+// handed over at the frame's end, then waited for. The writer has put the
+// last save's files in place first, as it has long done by a player's next
+// tap. Counters: p50_ms and p99_ms of the save until durable.
+void BM_SaveCubesUntilDurable(benchmark::State& state) {
+  fs::path dir = scratch("cubes-durable", true);
+  PlayerData::setSaveFolder(dir);
+  Town town;
+  PlayerData::saveByFrame(false);
+  std::vector<double> durable;
+  uint8_t n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    PlayerData::waitInFolder();
+    ++n;
+    for (ByteGrid3* g : {&town.cubes, &town.colors, &town.specials, &town.rotations}) (*g)(1, 1, 1) = n;
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    PlayerData::SaveCubes();
+    PlayerData::endFrame();
+    PlayerData::waitDurable();
+    durable.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  std::sort(durable.begin(), durable.end());
+  auto at = [&](double q) {
+    if (durable.empty()) return 0.0;
+    const auto i = static_cast<size_t>(q * static_cast<double>(durable.size()));
+    return durable[std::min(durable.size() - 1, i)];
+  };
+  state.counters["p50_ms"] = at(0.5);
+  state.counters["p99_ms"] = at(0.99);
+  PlayerData::detach();
+  PlayerData::setSaveFolder({});
+  fs::remove_all(dir);
+}
+
 void BM_GetCubes(benchmark::State& state) {
   fs::path dir = scratch("cubes");
   PlayerData::setSaveFolder(dir);
@@ -165,6 +204,7 @@ void BM_EncodeGrid(benchmark::State& state) {
 BENCHMARK(BM_SaveCubes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveCubesDurable)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveCubesHandOver)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveCubesUntilDurable)->Iterations(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GetCubes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetInt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EncodeInts)->Unit(benchmark::kMicrosecond);
