@@ -208,9 +208,9 @@ TEST_F(ToolTips, EachNameStaysInsideTheScreenAndClearOfEveryButton) {
 // With the save banner and a short notice up, a name that would lie over either
 // moves clear of both and of the top bar, still on screen; once they are gone,
 // every name is back beside its button.
-TEST_F(ToolTips, NamesKeepClearOfTheNoticesAcrossTheTop) {
+TEST_F(ToolTips, NamesKeepClearOfTheNotices) {
   // Sideways the banner and the short notice reach the tool bar's top rows;
-  // upright they stay above them.
+  // upright they stand at the bottom, below the tools.
   const struct {
     Screen screen;
     bool crowded;
