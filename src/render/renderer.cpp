@@ -110,6 +110,14 @@ struct MeshProgram {
       fogStart, hasTex, tex, shadowMatrix, shadowOffset, shadowOn, shadowTexel, shadowMap, emission, top;
 };
 
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, cbo = 0, tbo = 0, ibo = 0;
+  GLsizei indexCount = 0;
+  GLsizei vertexCount = 0;
+  bool hasColor = false, hasUV = false;
+  uint64_t lastUsed = 0;
+};
+
 // A mesh's vertices with exact repeats folded into one: the same triangles,
 // each vertex shaded once instead of once for every triangle that has it.
 // Triangles that point past the vertices would read out of bounds on the GPU
@@ -120,24 +128,6 @@ struct Welded {
   std::vector<vec2> uvs;     // likewise
   std::vector<uint32_t> indices;
   size_t count = 0;
-};
-
-// A mesh of at most this many vertices is drawn, where several of it are in
-// view, as one list of its copies placed in the world: the software rasterizer
-// pays some microseconds for each instance of a draw, more than a small mesh's
-// own corners cost.
-constexpr size_t kFlatVertices = 64;
-// A placed copy's vertex: position, normal, colour, texture place, and the
-// position in the mesh's own space (what a top shade reads).
-constexpr int kFlatFloats = 15;
-
-struct GpuMesh {
-  GLuint vao = 0, vbo = 0, cbo = 0, tbo = 0, ibo = 0;
-  GLsizei indexCount = 0;
-  GLsizei vertexCount = 0;
-  bool hasColor = false, hasUV = false;
-  uint64_t lastUsed = 0;
-  std::shared_ptr<const Welded> small;  // a small mesh's vertices, for placing copies
 };
 
 struct GpuTexture {
@@ -154,11 +144,6 @@ struct Batch {
   GpuMesh* gpu = nullptr;
   size_t offset = 0;  // floats into the frame's instance buffer
   GLsizei drawn = 0;  // instances in view
-  // Drawn from the placed copies instead (see kFlatVertices): where its
-  // indices start in that list, and how many.
-  bool flat = false;
-  size_t flatFirst = 0;
-  GLsizei flatCount = 0;
   bool mirrored = false;  // placed through a reflection: its outsides wind the other way
   uint64_t lastUsed = 0;
 };
@@ -253,9 +238,6 @@ struct Renderer::Impl : RenderListener {
   GLuint uiProgram = 0;
   GLint uiScreen = -1, uiMode = -1, uiTex = -1;
   GLuint emptyVao = 0, uiVao = 0, uiVbo = 0, instanceVbo = 0;
-  GLuint flatVao = 0, flatVbo = 0, flatIbo = 0;
-  std::vector<float> flatVertices;
-  std::vector<uint32_t> flatIndices;
   GLuint atlasTex = 0;
   uint64_t atlasVersion = 0;
   FontSet fonts;
@@ -324,10 +306,10 @@ struct Renderer::Impl : RenderListener {
       if (p.id) glDeleteProgram(p.id);
     if (skyProgram) glDeleteProgram(skyProgram);
     if (uiProgram) glDeleteProgram(uiProgram);
-    GLuint vaos[] = {emptyVao, uiVao, flatVao};
-    glDeleteVertexArrays(3, vaos);
-    GLuint bufs[] = {uiVbo, instanceVbo, flatVbo, flatIbo};
-    glDeleteBuffers(4, bufs);
+    GLuint vaos[] = {emptyVao, uiVao};
+    glDeleteVertexArrays(2, vaos);
+    GLuint bufs[] = {uiVbo, instanceVbo};
+    glDeleteBuffers(2, bufs);
     if (atlasTex) glDeleteTextures(1, &atlasTex);
     releaseTarget(sceneFbo, sceneColor, sceneDepth);
     releaseTarget(spriteFbo, spriteColor, spriteDepth);
@@ -396,20 +378,6 @@ struct Renderer::Impl : RenderListener {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
-    glGenVertexArrays(1, &flatVao);
-    glGenBuffers(1, &flatVbo);
-    glGenBuffers(1, &flatIbo);
-    glBindVertexArray(flatVao);
-    glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, flatIbo);
-    const GLsizei flatStride = kFlatFloats * sizeof(float);
-    const std::pair<GLuint, GLint> flatAttributes[] = {{0, 3}, {1, 3}, {2, 4}, {3, 2}, {8, 3}};
-    size_t at = 0;
-    for (auto [location, size] : flatAttributes) {
-      glEnableVertexAttribArray(location);
-      glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, flatStride, reinterpret_cast<void*>(at * sizeof(float)));
-      at += static_cast<size_t>(size);
-    }
     glBindVertexArray(0);
 
     glGenTextures(1, &atlasTex);
@@ -434,10 +402,8 @@ struct Renderer::Impl : RenderListener {
     GpuMesh& g = it->second;
     g.lastUsed = frame;
     if (!fresh) return g;
-    auto welded = std::make_shared<Welded>(weld(m));
-    const Welded& w = *welded;
+    const Welded w = weld(m);
     const size_t n = w.count;
-    if (n <= kFlatVertices) g.small = welded;
     glGenVertexArrays(1, &g.vao);
     glBindVertexArray(g.vao);
     glGenBuffers(1, &g.vbo);
@@ -448,9 +414,6 @@ struct Renderer::Impl : RenderListener {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-    // A top shade reads the position again, as the mesh's own.
-    glEnableVertexAttribArray(8);
-    glVertexAttribPointer(8, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
     g.hasColor = !w.colors.empty();
     if (g.hasColor) {
       glGenBuffers(1, &g.cbo);
@@ -775,20 +738,6 @@ struct Renderer::Impl : RenderListener {
         glBindTexture(GL_TEXTURE_2D, gpuTexture(*mat.texture));
       }
       GpuMesh& g = *b->gpu;
-      stats.drawCalls += 1;
-      stats.batches += 1;
-      stats.objectsDrawn += b->drawn;
-      stats.vertices += int64_t{g.vertexCount} * b->drawn;
-      stats.triangles += int64_t{g.indexCount / 3} * b->drawn;
-      if (b->flat) {
-        // Placed in the world already: each copy's matrix is the identity.
-        glBindVertexArray(flatVao);
-        for (GLuint i = 0; i < 4; ++i)
-          glVertexAttrib4f(4 + i, i == 0 ? 1.0f : 0.0f, i == 1 ? 1.0f : 0.0f, i == 2 ? 1.0f : 0.0f, i == 3 ? 1.0f : 0.0f);
-        glDrawElements(GL_TRIANGLES, b->flatCount, GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(b->flatFirst * sizeof(uint32_t)));
-        continue;
-      }
       glBindVertexArray(g.vao);
       if (!g.hasColor) glVertexAttrib4f(2, 1, 1, 1, 1);
       if (!g.hasUV) glVertexAttrib2f(3, 0, 0);
@@ -800,33 +749,13 @@ struct Renderer::Impl : RenderListener {
                               reinterpret_cast<void*>(base + static_cast<size_t>(i) * 4 * sizeof(float)));
       const GLsizei count = b->drawn;
       glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
+      ++stats.drawCalls;
+      ++stats.batches;
+      stats.objectsDrawn += count;
+      stats.vertices += int64_t{g.vertexCount} * count;
+      stats.triangles += int64_t{g.indexCount / 3} * count;
     }
     glBindVertexArray(0);
-  }
-
-  // The batch's `count` instances of the small mesh `w` at `matrices`, placed
-  // in the world as copies at the end of the flat lists, normals as the
-  // vertex shader would turn them.
-  void place(const Welded& w, const float* matrices, GLsizei count, Batch& b) {
-    b.flat = true;
-    b.flatFirst = flatIndices.size();
-    b.flatCount = static_cast<GLsizei>(w.indices.size()) * count;
-    for (GLsizei k = 0; k < count; ++k) {
-      const mat4 m = glm::make_mat4(matrices + static_cast<size_t>(k) * kInstanceFloats);
-      const vec3 c0(m[0]), c1(m[1]), c2(m[2]);
-      const vec3 x = glm::cross(c1, c2);
-      const glm::mat3 turn = glm::mat3(x, glm::cross(c2, c0), glm::cross(c0, c1)) / glm::dot(c0, x);
-      const auto base = static_cast<uint32_t>(flatVertices.size() / kFlatFloats);
-      for (size_t v = 0; v < w.count; ++v) {
-        const vec3 p = glm::make_vec3(&w.positionsNormals[v * 6]), nrm = glm::make_vec3(&w.positionsNormals[v * 6 + 3]);
-        const vec3 wp = vec3(m * vec4(p, 1.0f)), wn = turn * nrm;
-        const vec4 c = w.colors.empty() ? vec4(1.0f) : w.colors[v];
-        const vec2 uv = w.uvs.empty() ? vec2(0.0f) : w.uvs[v];
-        const float f[kFlatFloats] = {wp.x, wp.y, wp.z, wn.x, wn.y, wn.z, c.r, c.g, c.b, c.a, uv.x, uv.y, p.x, p.y, p.z};
-        flatVertices.insert(flatVertices.end(), f, f + kFlatFloats);
-      }
-      for (uint32_t i : w.indices) flatIndices.push_back(base + i);
-    }
   }
 
   // Gathers the batches' instances that can be in view, uploads them when they
@@ -849,13 +778,10 @@ struct Renderer::Impl : RenderListener {
     const vec4 planes[6] = {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1],
                             rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
     instanceData.clear();
-    flatVertices.clear();
-    flatIndices.clear();
     for (auto* list : {&opaque, &transparent})
       for (Batch* b : *list) {
         b->gpu = &gpuMesh(*b->mesh);
         b->offset = instanceData.size();
-        b->flat = false;
         const vec3 lo = b->mesh->boundsMin, hi = b->mesh->boundsMax;
         const vec3 center = 0.5f * (lo + hi), half = 0.5f * (hi - lo);
         // The sea's swell lifts and lowers its vertices in the vertex shader.
@@ -874,12 +800,6 @@ struct Renderer::Impl : RenderListener {
           if (inView) instanceData.insert(instanceData.end(), m, m + kInstanceFloats);
         }
         b->drawn = static_cast<GLsizei>((instanceData.size() - b->offset) / kInstanceFloats);
-        // The sea's shaders read the instance's own place.
-        const bool sea = b->material->shader == ShaderKind::Water || b->material->shader == ShaderKind::WaterSimple;
-        if (scene && b->drawn > 1 && b->gpu->small && !sea) {
-          place(*b->gpu->small, &instanceData[b->offset], b->drawn, *b);
-          instanceData.resize(b->offset);
-        }
       }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     const bool held = instanceData.size() == uploaded.size() &&
@@ -890,16 +810,6 @@ struct Renderer::Impl : RenderListener {
                    instanceData.data(), GL_DYNAMIC_DRAW);
       stats.instanceBytes += static_cast<int64_t>(instanceData.size() * sizeof(float));
       std::swap(instanceData, uploaded);
-    }
-    if (scene && !flatIndices.empty()) {
-      glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatVertices.size() * sizeof(float)),
-                   flatVertices.data(), GL_DYNAMIC_DRAW);
-      glBindVertexArray(0);
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, flatIbo);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatIndices.size() * sizeof(uint32_t)),
-                   flatIndices.data(), GL_DYNAMIC_DRAW);
-      stats.instanceBytes += static_cast<int64_t>(flatVertices.size() * sizeof(float));
     }
     }
     glActiveTexture(GL_TEXTURE1);

@@ -11,7 +11,6 @@ layout(location = 4) in vec4 iM0;
 layout(location = 5) in vec4 iM1;
 layout(location = 6) in vec4 iM2;
 layout(location = 7) in vec4 iM3;
-layout(location = 8) in vec3 aLocal;  // the position in the mesh's own space
 uniform mat4 uViewProj;
 uniform mat4 uView;
 uniform float uTime;
@@ -47,7 +46,7 @@ void main() {
   vColor = aColor;
   vUV = aUV;
 #ifdef TOP
-  vLocal = aLocal.xz;
+  vLocal = aPos.xz;
 #endif
   vDepth = -(uView * w).z;
   // Looked up a texel or two off the surface, along its normal: a face never
