@@ -177,8 +177,9 @@ PrefabRef effect(const char* name, void (*visual)(GameObject&), bool selfRemovin
 // ---------------- interface ----------------
 
 // The least a button measures each way, in canvas units: 44 CSS pixels on a
-// phone held sideways, whose safe area is a little under 1080 units high.
-constexpr float kFingerSize = 130.0f;
+// phone 360 CSS pixels wide held upright, or as high held sideways, the
+// smallest common phone; 130 fell just under that there.
+constexpr float kFingerSize = 134.0f;
 
 struct Ui {
   Engine& e;
@@ -769,7 +770,7 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   tutorial.textMap = bubble(ui, tut, "tutorialTextMap", {0, 230}, "tutorial.sea");
 
   // Photo mode, a visit's way home, and short notices.
-  ui.button(top, "ButtonPhoto", {-690, 0}, {100, 100}, "buttonPhoto", s.camera);
+  ui.button(top, "ButtonPhoto", {-700, 0}, {100, 100}, "buttonPhoto", s.camera);
   GameObject& photo = ui.rect(canvasObj, "PanelPhoto", {0, 0}, {1920, 1080});
   photo.setActive(false);
   a.PanelPhoto = photo.handle();
@@ -793,7 +794,7 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   a.textToast = ui.text(toast, "textToast", {0, 28}, {1050, 60}, "", 36);
   a.textToastDetail = ui.text(toast, "textToastDetail", {0, -32}, {1050, 50}, "", 28);
   // The save banner below the short notices: hidden while every save succeeds.
-  GameObject& notice = ui.button(canvasObj, SaveNotice::kObject, {0, -420}, {1040, 130},
+  GameObject& notice = ui.button(canvasObj, SaveNotice::kObject, {0, -420}, {1040, kFingerSize},
                                  "buttonSaveNotice", {}, {0.5f, 1});
   notice.getComponent<UIImage>()->color = Color(0.55f, 0.12f, 0.1f, 0.92f);
   UIText& noticeText = ui.text(notice, "textSaveNotice", {0, 0}, {1000, 120}, "", 28.0f);
@@ -854,7 +855,7 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   reshape(shop, "diamondIcon", {-405, 700});
   reshape(shop, "diamondsShopText", {-305, 700});
   for (auto [tabName, x] : {std::pair{"TabRewards", -320.0f}, {"TabBuildings", 0.0f}, {"TabColors", 320.0f}})
-    reshape(shop, tabName, {x, 570});
+    reshape(shop, tabName, {x, 562});
   for (GameObject* part : {&rewards, &buildings, &colours}) reshape(*part, "", {0, -130}, {1000, 1220});
   reshape(rewards, "randomItemText", {0, 545});
   reshape(rewards, "chestShop", {0, 325});
@@ -914,7 +915,7 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
     upright.places.back().uprightAnchor = {0.5f, 0.0f};
   };
   toBottom(toast, {0, 300}, {1040, 150});
-  toBottom(notice, {0, 110}, {1040, 130});
+  toBottom(notice, {0, 110}, {1040, kFingerSize});
   reshape(toast, "textToast", {0, 28}, {1000, 60});
   reshape(toast, "textToastDetail", {0, -32}, {1000, 50});
 

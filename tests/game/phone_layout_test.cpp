@@ -155,6 +155,7 @@ const Phone kSideways{"sideways 844 x 390 @3", 844, 390, 3, {47, 21, 47, 0}};
 const Phone kUpright[] = {
     {"upright 390 x 844 @3, notched", 390, 844, 3, {0, 34, 0, 47}},
     {"upright 375 x 667 @2", 375, 667, 2, {0, 0, 0, 0}},
+    {"upright 360 x 800 @3", 360, 800, 3, {0, 0, 0, 24}},
     {"upright 412 x 915 @2, a status bar", 412, 915, 2, {0, 0, 0, 28}},
 };
 
