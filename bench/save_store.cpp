@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "quantile.hpp"
 #include "save/codec.hpp"
 #include "save/player_data.hpp"
 
@@ -156,14 +157,8 @@ void BM_SaveCubesUntilDurable(benchmark::State& state) {
     PlayerData::waitDurable();
     durable.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
-  std::sort(durable.begin(), durable.end());
-  auto at = [&](double q) {
-    if (durable.empty()) return 0.0;
-    const auto i = static_cast<size_t>(q * static_cast<double>(durable.size()));
-    return durable[std::min(durable.size() - 1, i)];
-  };
-  state.counters["p50_ms"] = at(0.5);
-  state.counters["p99_ms"] = at(0.99);
+  state.counters["p50_ms"] = quantile(durable, 0.5);
+  state.counters["p99_ms"] = quantile(durable, 0.99);
   PlayerData::detach();
   PlayerData::setSaveFolder({});
   fs::remove_all(dir);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "quantile.hpp"
+
 #include "content/scene_main.hpp"
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
@@ -120,11 +122,6 @@ void BM_PlaceBlockInFullTown(benchmark::State& state) {
     placed += admin.cubesByt(X, y + 1, Z) != 0;
     state.ResumeTiming();
   }
-  auto quantile = [](std::vector<double> v, double q) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
-  };
   state.counters["placed"] = placed;
   state.counters["p50_ms"] = quantile(durable, 0.5);
   state.counters["p99_ms"] = quantile(durable, 0.99);

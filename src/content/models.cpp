@@ -51,8 +51,7 @@ MeshRef unitCube() {
 }
 
 // Builds a mesh once per key and hands out the same one afterwards.
-MeshRef cached(const std::string& key, const std::function<void(MeshBuilder&)>& make,
-               const MeshRef& shadowShape = nullptr) {
+MeshRef cached(const std::string& key, const std::function<void(MeshBuilder&)>& make) {
   static std::mutex lock;
   static std::map<std::string, MeshRef> meshes;
   std::lock_guard<std::mutex> g(lock);
@@ -60,7 +59,7 @@ MeshRef cached(const std::string& key, const std::function<void(MeshBuilder&)>& 
   if (it != meshes.end()) return it->second;
   MeshBuilder b;
   make(b);
-  MeshRef m = b.build(key, shadowShape);
+  MeshRef m = b.build(key);
   meshes.emplace(key, m);
   return m;
 }

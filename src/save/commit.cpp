@@ -289,10 +289,11 @@ Commit commitDurably(const fs::path& folder, const std::vector<Staged>& files, C
   if (!journaled) {
     // The backup this replaces stays open until the save is told, so the
     // rename only unlinks it.
-    Afterwards own;
-    const fs::path backup = with(folder, files[0].name, ".bak");
-    const int oldBackup = ::open(backup.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (oldBackup >= 0) (afterwards ? *afterwards : own).hold(oldBackup);
+    if (afterwards) {
+      const fs::path backup = with(folder, files[0].name, ".bak");
+      const int oldBackup = ::open(backup.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+      if (oldBackup >= 0) afterwards->hold(oldBackup);
+    }
     if (int code = install(folder, files[0].name)) {
       if (failure) *failure = {folder / files[0].name, code, std::strerror(code)};
       unstage(folder, files);

@@ -25,7 +25,6 @@ class PortraitLayout : public qh::Component {
   float panelMargin = 20;
 
   void update() override;
-  bool upright() const { return shown_ == 1; }
 
  private:
   int shown_ = -1;  // 1 upright, 0 sideways, -1 not laid out yet

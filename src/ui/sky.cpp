@@ -90,7 +90,7 @@ void PromotionManager::gotoPreset(int n) {
   const bool lightThere = std::abs(intensity - p.intensity) <= 0.01f;
   // Shown already. A change broken off half-way (the sky still this one, the
   // light not) eases back instead of staying stuck in between.
-  if (lightThere && rs.skybox == *p.mat) return;
+  if (arrived(n)) return;
   const size_t i = static_cast<size_t>(n - 1);
   if (!lightThere) {
     const float t = std::min(1.0f, static_cast<float>(engine().deltaTime()) * changeValue);
