@@ -124,6 +124,7 @@ void report(benchmark::State& state, Town& t) {
   state.counters["shadow_draw_calls"] = s.shadowDrawCalls;
   state.counters["shadow_objects"] = s.shadowObjectsDrawn;
   state.counters["shadow_triangles"] = static_cast<double>(s.shadowTriangles);
+  state.counters["from_picture"] = s.fromPicture ? 1 : 0;
 }
 
 // Shadows on or off for one benchmark, both at full render scale (the bench's

@@ -89,19 +89,48 @@ void releaseTarget(GLuint& fbo, GLuint& color, GLuint& depth) {
 }
 
 // A colour and depth target of w x h pixels, left bound; false when the GL cannot complete it.
-bool makeTarget(int w, int h, GLuint& fbo, GLuint& color, GLuint& depth) {
+bool makeTarget(int w, int h, GLuint& fbo, GLuint& color, GLuint& depth, GLenum colorFormat = GL_RGBA8,
+                GLenum depthFormat = GL_DEPTH24_STENCIL8) {
   releaseTarget(fbo, color, depth);
   glGenFramebuffers(1, &fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glGenRenderbuffers(1, &color);
   glBindRenderbuffer(GL_RENDERBUFFER, color);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+  glRenderbufferStorage(GL_RENDERBUFFER, colorFormat, w, h);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
   glGenRenderbuffers(1, &depth);
   glBindRenderbuffer(GL_RENDERBUFFER, depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, w, h);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER,
+                            depthFormat == GL_DEPTH24_STENCIL8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                            GL_RENDERBUFFER, depth);
   return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+// The colour and depth formats of the bound target, as a renderbuffer of ours
+// would need them for a plain copy either way; false when none can (several
+// samples a pixel, sRGB, floating or unusual depths).
+bool copyableFormats(unsigned framebuffer, GLenum& colorFormat, GLenum& depthFormat) {
+  GLint samples = 0, r = 0, g = 0, b = 0, a = 0, d = 0, st = 0;
+  glGetIntegerv(GL_SAMPLES, &samples);
+  if (samples > 0) return false;
+  GLint encoding = GL_LINEAR;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, framebuffer ? GL_COLOR_ATTACHMENT0 : GL_BACK,
+                                        GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING, &encoding);
+  if (encoding != GL_LINEAR) return false;
+  glGetIntegerv(GL_RED_BITS, &r);
+  glGetIntegerv(GL_GREEN_BITS, &g);
+  glGetIntegerv(GL_BLUE_BITS, &b);
+  glGetIntegerv(GL_ALPHA_BITS, &a);
+  glGetIntegerv(GL_DEPTH_BITS, &d);
+  glGetIntegerv(GL_STENCIL_BITS, &st);
+  if (r != 8 || g != 8 || b != 8 || (a != 8 && a != 0)) return false;
+  colorFormat = a == 8 ? GL_RGBA8 : GL_RGB8;
+  if (d == 24 && st == 8) depthFormat = GL_DEPTH24_STENCIL8;
+  else if (d == 24 && st == 0) depthFormat = GL_DEPTH_COMPONENT24;
+  else if (d == 16 && st == 0) depthFormat = GL_DEPTH_COMPONENT16;
+  else return false;
+  return true;
 }
 
 struct MeshProgram {
@@ -298,6 +327,24 @@ struct Renderer::Impl : RenderListener {
   int sceneW = 0, sceneH = 0;
   GLuint spriteFbo = 0, spriteColor = 0, spriteDepth = 0;
 
+  // The resting town's picture: the clear, the sky and every opaque piece but
+  // the sea, colour and depth, as the last frame at rest drew them. A frame
+  // whose every input to those pixels is as it was (`pictureKey`) copies it
+  // back and draws only the sea, the see-through pieces and the interface.
+  enum class Picture { Draw, Store, Restore };
+  bool pictureOn = true;
+  GLuint pictureFbo = 0, pictureColor = 0, pictureDepth = 0;
+  int pictureW = 0, pictureH = 0;
+  GLenum pictureColorFormat = 0, pictureDepthFormat = 0;
+  bool pictureHeld = false;
+  GLuint frameTarget = 0;  // where this frame's scene draws
+  std::vector<unsigned char> key, lastKey, pictureKey;
+  // Bumped by each change that the key cannot see by value: a renderer placed
+  // or taken out, the instances gathered again, the shadow map redrawn, a
+  // texture or mesh sent to the GPU.
+  uint64_t epoch = 0;
+  std::vector<Batch*> land, water;
+
   ~Impl() override {
     if (attached) attached->setRenderListener(nullptr);
     for (auto& [id, m] : meshes) release(m);
@@ -313,6 +360,7 @@ struct Renderer::Impl : RenderListener {
     if (atlasTex) glDeleteTextures(1, &atlasTex);
     releaseTarget(sceneFbo, sceneColor, sceneDepth);
     releaseTarget(spriteFbo, spriteColor, spriteDepth);
+    releaseTarget(pictureFbo, pictureColor, pictureDepth);
   }
 
   static void release(const GpuMesh& m) {
@@ -402,6 +450,7 @@ struct Renderer::Impl : RenderListener {
     GpuMesh& g = it->second;
     g.lastUsed = frame;
     if (!fresh) return g;
+    ++epoch;
     const Welded w = weld(m);
     const size_t n = w.count;
     glGenVertexArrays(1, &g.vao);
@@ -462,6 +511,7 @@ struct Renderer::Impl : RenderListener {
       g.version = t.version + 1;  // forces the first upload
     }
     if (g.version != t.version) {
+      ++epoch;
       glBindTexture(GL_TEXTURE_2D, g.id);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       if (valid)
@@ -554,6 +604,7 @@ struct Renderer::Impl : RenderListener {
     dropInstance(*static_cast<Batch*>(r.slot.batch), r.slot.instance);
     r.slot.batch = nullptr;
     sceneChanged = shadowStale = true;
+    ++epoch;
   }
 
   Batch& batchFor(std::unordered_map<PairKey, Batch, PairHash>& map, const Mesh* mesh, const Material* material,
@@ -595,12 +646,14 @@ struct Renderer::Impl : RenderListener {
     }
     std::memcpy(&b.instances[r.slot.instance * kInstanceFloats], glm::value_ptr(m), kInstanceFloats * sizeof(float));
     sceneChanged = shadowStale = true;
+    ++epoch;
   }
 
   void forgetScene() {
     batches.clear();
     order.clear();
     sceneChanged = shadowStale = true;
+    ++epoch;
   }
 
   void rendererGone(MeshRenderer& r) override { unplace(r); }
@@ -763,7 +816,11 @@ struct Renderer::Impl : RenderListener {
   // the see-through ones without depth writes. The scene's instances are
   // gathered again only when a renderer changed or the view moved: a town at
   // rest under a still camera costs its draw calls and nothing more.
-  void submit(const View& v, FrameStats& stats, bool scene) {
+  static bool isWater(const Batch* b) {
+    return b->material->shader == ShaderKind::Water || b->material->shader == ShaderKind::WaterSimple;
+  }
+
+  void submit(const View& v, FrameStats& stats, bool scene, Picture picture = Picture::Draw) {
     const mat4 viewProj = v.proj * v.view;
     const bool gather = !scene || sceneChanged || viewProj != gatheredViewProj;
     // A bake's instances take the buffer: the scene's are gathered anew after one.
@@ -822,11 +879,13 @@ struct Renderer::Impl : RenderListener {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     // The sea last: where the town already covers it, its costly waves are
-    // never shaded.
-    std::stable_partition(opaque.begin(), opaque.end(), [](const Batch* b) {
-      return b->material->shader != ShaderKind::Water && b->material->shader != ShaderKind::WaterSimple;
-    });
-    drawBatches(opaque, v, stats, true);
+    // never shaded. Before it, the town at rest may come from its picture.
+    land.clear();
+    water.clear();
+    for (Batch* b : opaque) (isWater(b) ? water : land).push_back(b);
+    if (picture != Picture::Restore) drawBatches(land, v, stats, true);
+    if (picture == Picture::Store) copyPicture(frameTarget, pictureFbo, pictureW, pictureH);
+    drawBatches(water, v, stats, true);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
     // See-through pieces show their far sides through their near ones.
@@ -880,7 +939,114 @@ struct Renderer::Impl : RenderListener {
     v.lightColor = vec3(1.0f);
   }
 
-  void drawScene(Engine& e, int w, int h, float aspect, FrameStats& stats) {
+  template <class T>
+  void put(const T& x) {
+    const auto* p = reinterpret_cast<const unsigned char*>(&x);
+    key.insert(key.end(), p, p + sizeof x);
+  }
+
+  // Colour and depth from one target to another of the same size and formats.
+  void copyPicture(GLuint from, GLuint to, int w, int h) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glDepthMask(GL_TRUE);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameTarget);
+  }
+
+  // Whether this frame's town comes from the picture, is drawn and kept as
+  // the picture, or is only drawn. Everything that feeds the pixels of the
+  // clear, the sky and the opaque pieces but the sea is in the key; the picture
+  // is kept from the second frame in a row with the same key, so a moving
+  // camera never pays for the copy.
+  Picture pictureFor(const Engine& e, int w, int h, const View& v, Color bg) {
+    if (!pictureOn) return Picture::Draw;
+    GLenum colorFormat = 0, depthFormat = 0;
+    if (!copyableFormats(frameTarget, colorFormat, depthFormat)) return Picture::Draw;
+    key.clear();
+    put(&e);
+    put(epoch);
+    put(w);
+    put(h);
+    put(colorFormat);
+    put(depthFormat);
+    put(bg);
+    const auto& sky = e.renderSettings.skybox;
+    const Material* skyMat = sky ? &*sky : nullptr;
+    put(skyMat);
+    if (skyMat) {
+      put(skyMat->shader);
+      put(skyMat->color);
+      put(skyMat->secondary);
+    }
+    put(v.view);
+    put(v.proj);
+    put(v.lightDir);
+    put(v.lightColor);
+    put(v.ambient);
+    put(v.fogColor);
+    put(v.fogDensity);
+    put(v.fogStart);
+    put(v.glow);
+    put(v.shadows);
+    put(v.shadowMatrix);
+    put(v.shadowOffset);
+    put(v.shadowTexel);
+    for (const Batch* b : opaque) {
+      if (isWater(b)) continue;
+      const Material& m = *b->material;
+      const Texture* tex = m.texture ? &*m.texture : nullptr;
+      put(b);
+      put(b->mesh);
+      put(b->mesh->id);
+      put(b->mesh->topShade.has_value());
+      if (b->mesh->topShade) {
+        put(b->mesh->topShade->deepest);
+        put(b->mesh->topShade->reach);
+        put(b->mesh->topShade->tint);
+      }
+      put(b->material);
+      put(m.shader);
+      put(m.color);
+      put(m.secondary);
+      put(m.emission);
+      put(tex);
+      if (tex) {
+        put(tex->version);
+        put(tex->width);
+        put(tex->height);
+      }
+      put(b->mirrored);
+      put(b->drawn);
+      put(b->offset);
+    }
+    Picture p = Picture::Draw;
+    if (pictureHeld && key == pictureKey) {
+      p = Picture::Restore;
+    } else if (key == lastKey) {
+      if (pictureW != w || pictureH != h || pictureColorFormat != colorFormat || pictureDepthFormat != depthFormat) {
+        // Tried once for each size and format: a GL that cannot make it draws every frame.
+        pictureHeld = false;
+        pictureW = w;
+        pictureH = h;
+        pictureColorFormat = colorFormat;
+        pictureDepthFormat = depthFormat;
+        if (!makeTarget(w, h, pictureFbo, pictureColor, pictureDepth, colorFormat, depthFormat))
+          releaseTarget(pictureFbo, pictureColor, pictureDepth);
+        glBindFramebuffer(GL_FRAMEBUFFER, frameTarget);
+      }
+      if (pictureFbo) {
+        p = Picture::Store;
+        pictureKey = key;
+        pictureHeld = true;
+      }
+    }
+    std::swap(lastKey, key);
+    return p;
+  }
+
+  void drawScene(Engine& e, GLuint target, int w, int h, float aspect, FrameStats& stats) {
+    frameTarget = target;
     canvasRoots.clear();
     light = nullptr;
     lightObject = nullptr;
@@ -910,16 +1076,24 @@ struct Renderer::Impl : RenderListener {
     }
     Color bg = cam ? cam->background : Color{0.55f, 0.75f, 0.9f, 1};
     glViewport(0, 0, w, h);
-    glDepthMask(GL_TRUE);
-    glClearColor(bg.r, bg.g, bg.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawSky(e, stats);
+    // The instances are gathered again this frame (see submit).
+    if (sceneChanged || v.proj * v.view != gatheredViewProj) ++epoch;
+    const Picture picture = cam ? pictureFor(e, w, h, v, bg) : Picture::Draw;
+    if (picture == Picture::Restore) {
+      copyPicture(pictureFbo, target, w, h);
+      stats.fromPicture = true;
+    } else {
+      glDepthMask(GL_TRUE);
+      glClearColor(bg.r, bg.g, bg.b, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      drawSky(e, stats);
+    }
     if (!cam) {
       opaque.clear();
       transparent.clear();
       return;
     }
-    submit(v, stats, true);
+    submit(v, stats, true, picture);
   }
 
   bool shadowsFor(const Engine& e) const {
@@ -985,6 +1159,7 @@ struct Renderer::Impl : RenderListener {
       casters[k].vao = g.vao;
       casters[k].indexCount = g.indexCount;
     }
+    ++epoch;
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
     int drawn = 0;
@@ -1289,6 +1464,8 @@ void Renderer::setLateFont(std::string path, std::function<bool(std::string_view
 
 size_t Renderer::fontsLoaded() const { return impl_->fonts.fontCount(); }
 
+void Renderer::setRestingPicture(bool on) { impl_->pictureOn = on; }
+
 void Renderer::render(Engine& engine, unsigned framebuffer, int width, int height) {
   auto t0 = std::chrono::steady_clock::now();
   stats_ = {};
@@ -1319,7 +1496,7 @@ void Renderer::render(Engine& engine, unsigned framebuffer, int width, int heigh
     else scaled = false, sw = width, sh = height;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, target);
-  d.drawScene(engine, sw, sh, static_cast<float>(width) / static_cast<float>(height), stats_);
+  d.drawScene(engine, target, sw, sh, static_cast<float>(width) / static_cast<float>(height), stats_);
   if (scaled) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);

@@ -27,6 +27,9 @@ struct FrameStats {
   int shadowObjectsDrawn = 0;
   int64_t shadowTriangles = 0;
   double shadowMs = 0;      // culling and submitting the casters
+  // The town at rest was copied from its picture: of its pieces only the sea
+  // and the see-through ones were drawn (and are in the counts above).
+  bool fromPicture = false;
 };
 
 // Draws an engine scene with OpenGL ES 3.0. Needs a current context for every call.
@@ -65,6 +68,12 @@ class Renderer {
   // on a phone's 3x screen the town shades fewer than half the pixels.
   void setPixelRatio(float ratio) { pixelRatio_ = ratio; }
   static constexpr float kMaxScenePixelRatio = 2.0f;
+
+  // Whether a town at rest is drawn from a picture of its opaque pieces, kept
+  // while nothing that shows in it changes (on unless turned off). The
+  // picture is one more colour and depth target of the scene's size; a
+  // multisampled target or one of unusual formats draws every frame.
+  void setRestingPicture(bool on);
 
   // Whether `engine` gets shadows: asked for, at full render scale, and a
   // shadow map the GL could make.

@@ -1,0 +1,201 @@
+// A town at rest is drawn from a picture of its pieces. After each kind of
+// change a player can make, the frame through the picture must be the frame
+// drawn whole, to the pixel: a stale picture is the fault these look for.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "render/gl_fixture.hpp"
+#include "render/renderer.hpp"
+#include "save/town_code.hpp"
+#include "support/game_fixture.hpp"
+
+namespace qh::test {
+namespace {
+
+long pixelsApart(const Picture& a, const Picture& b) {
+  if (a.width != b.width || a.height != b.height) return -1;
+  long n = 0;
+  for (size_t i = 0; i + 3 < a.rgba.size(); i += 4)
+    n += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2];
+  return n;
+}
+
+class RestingPicture : public GameFixture {
+ protected:
+  render::Renderer& renderer() { return *sharedRenderer(nullptr); }
+
+  void SetUp() override {
+    bootReturning();
+    admin().goldTotal = 1'000'000;
+    // A few pieces on the sea: two decks, a block and one on top of it.
+    pressButton("buttonWall");
+    tapSea(19, 19);
+    waitBuild();
+    tapSea(20, 19);
+    waitBuild();
+    ASSERT_TRUE(tapFace(19, 0, 19, 0, 1, 0));
+    waitBuild();
+    ASSERT_TRUE(tapFace(19, 1, 19, 0, 1, 0));
+    waitBuild();
+  }
+
+  // Frames of the still town until one comes from its picture.
+  void settle() {
+    render::FrameStats stats;
+    for (int i = 0; i < 4 && !stats.fromPicture; ++i) renderPicture(h().engine, &stats);
+    ASSERT_TRUE(stats.fromPicture) << "a town at rest is not drawn from its picture";
+  }
+
+  // This frame through the picture's path and drawn whole, at the same moment.
+  void expectAsDrawn(const std::string& when, bool fromPicture) {
+    render::FrameStats stats;
+    const Picture cached = renderPicture(h().engine, &stats);
+    renderer().setRestingPicture(false);
+    const Picture drawn = renderPicture(h().engine);
+    renderer().setRestingPicture(true);
+    EXPECT_EQ(pixelsApart(cached, drawn), 0) << when;
+    if (fromPicture) {
+      EXPECT_TRUE(stats.fromPicture) << when;
+    }
+  }
+
+  MaterialRef repainted;
+  Color oldColor;
+};
+
+struct Change {
+  const char* name;
+  std::function<void()> make;
+};
+
+void setScreen(EngineHarness& h, int w, int ht) {
+  h.platform.screenWidth = w;
+  h.platform.screenHeight = ht;
+  h.engine.screen().width = w;
+  h.engine.screen().height = ht;
+  h.runFrames(2);
+}
+
+TEST_F(RestingPicture, EveryChangeShowsAtOnce) {
+  QH_REQUIRE_GL();
+  const Change changes[] = {
+      {"a block built", [this] {
+         pressButton("buttonWall");
+         ASSERT_TRUE(tapFace(20, 0, 19, 0, 1, 0));
+         waitBuild();
+       }},
+      {"a block taken down", [this] {
+         pressButton("buttonDelete");
+         ASSERT_TRUE(tapFace(19, 2, 19, 0, 1, 0));
+         waitBuild();
+       }},
+      {"a paint's colour changed in place", [this] {
+         for (MeshRenderer* r : h().engine.meshRenderers())
+           if (r->material && r->material->shader == ShaderKind::Lit && r->material->color.a > 0.99f) {
+             repainted = r->material;
+             oldColor = r->material->color;
+             r->material->color = Color{0.9f, 0.1f, 0.6f, 1};
+             return;
+           }
+         FAIL() << "no lit piece";
+       }},
+      {"the paint's colour back", [this] {
+         ASSERT_TRUE(repainted);
+         repainted->color = oldColor;
+       }},
+      {"the camera dragged", [this] {
+         drag({640, 360}, {560, 320});
+         advance(1.0);
+       }},
+      {"the camera zoomed", [this] {
+         pinch({640, 360}, 200, 300);
+         advance(1.0);
+       }},
+      {"the night sky chosen", [this] {
+         admin().openObject(admin().PanelMenu, 0.2);
+         advance(0.3);
+         ASSERT_TRUE(pressButton("DayButton:3"));
+         ASSERT_TRUE(pressButton("buttonHideMenu"));
+         advance(4.0);
+       }},
+      {"the sun turned", [this] {
+         Light* sun = h().engine.lights().empty() ? nullptr : h().engine.lights().front();
+         ASSERT_NE(sun, nullptr);
+         GameObject& o = sun->gameObject();
+         o.setLocalRotation(glm::angleAxis(0.3f, vec3(0, 1, 0)) * o.localRotation());
+       }},
+      {"the sun dimmed", [this] {
+         ASSERT_FALSE(h().engine.lights().empty());
+         h().engine.lights().front()->intensity *= 0.5f;
+       }},
+      {"the window resized", [this] { setScreen(h(), 960, 600); }},
+      // Full scale draws the town straight into the target, with shadows.
+      {"full render scale with shadows", [this] {
+         h().engine.renderScale = 1.0f;
+         h().engine.renderSettings.shadows = true;
+       }},
+      {"shadows off", [this] { h().engine.renderSettings.shadows = false; }},
+      {"shadows on", [this] { h().engine.renderSettings.shadows = true; }},
+      {"the render scale lowered", [this] { h().engine.renderScale = 0.8f; }},
+      {"a palette's images drawn", [this] {
+         pressButton("chooseMat:0");
+         advance(0.5);
+       }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    settle();
+    c.make();
+    expectAsDrawn(std::string("just after ") + c.name, false);
+    settle();
+    expectAsDrawn(std::string("at rest after ") + c.name, true);
+  }
+}
+
+TEST_F(RestingPicture, AVisitAndBackShowTheirOwnTowns) {
+  QH_REQUIRE_GL();
+  settle();
+  // The visit is a new game through the same renderer: it must not find the
+  // home town's picture, nor home the visit's.
+  towncode::Town friendTown;
+  friendTown.cubesByt(22, 0, 22) = 50;
+  friendTown.cubesByt(22, 1, 22) = 57;
+  friendTown.colors(22, 1, 22) = 4;
+  const std::string code =
+      towncode::encode(friendTown.cubesByt, friendTown.colors, friendTown.specials, friendTown.rotations);
+  ASSERT_EQ(Admin::startVisit("https://example.org/#visit=" + code, saveDir()), towncode::Error::none);
+  restart();
+  advance(1.2);
+  ASSERT_TRUE(admin().visiting);
+  expectAsDrawn("the visit's first frame", false);
+  settle();
+  expectAsDrawn("the visit at rest", true);
+  ASSERT_TRUE(pressButton("buttonBackHome"));
+  h().runFrames(2);
+  advance(1.2);
+  ASSERT_FALSE(admin().visiting);
+  expectAsDrawn("home again", false);
+  settle();
+  expectAsDrawn("home at rest", true);
+  Admin::endVisit();
+}
+
+TEST_F(RestingPicture, TheSeaMovesOnAStillTown) {
+  QH_REQUIRE_GL();
+  settle();
+  render::FrameStats first, later;
+  const Picture a = renderPicture(h().engine, &first);
+  advance(0.5);
+  const Picture b = renderPicture(h().engine, &later);
+  ASSERT_TRUE(first.fromPicture && later.fromPicture);
+  EXPECT_GT(pixelsApart(a, b), a.width * a.height / 50) << "the waves stood still";
+  // The block's side facing the camera is the same.
+  const vec2 side = h().project({19, 1, 18.5f});
+  const Rgb x = a.at(side), y = b.at(side);
+  EXPECT_TRUE(x.r == y.r && x.g == y.g && x.b == y.b);
+}
+
+}  // namespace
+}  // namespace qh::test
