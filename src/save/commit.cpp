@@ -214,12 +214,14 @@ fs::path damagedName(const fs::path& file) {
   }
 }
 
+// Never destroyed: the last saves of a program may be committed while its
+// statics go at exit.
 const std::vector<std::string>& saveFileNames() {
-  static const std::vector<std::string> names = {
+  static const auto* names = new std::vector<std::string>{
       "ints.ply",     "bools.ply",     "doubles.ply",   "strings.ply",
       "cubesByt.ply", "colors.ply",    "specials.ply",  "rotations.ply",
       "unlocks.ply",  "unlocksCl.ply", "unlocksSp.ply"};
-  return names;
+  return *names;
 }
 
 uint32_t crc32(const uint8_t* data, size_t size) {

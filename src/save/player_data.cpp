@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <memory>
@@ -58,12 +59,6 @@ class Unwritten : public save::Staging {
 };
 
 struct Config {
-  // The writer's thread may still be committing while statics go away at exit:
-  // what it uses is made first, so it goes last.
-  Config() {
-    save::saveFileNames();
-    save::crc32(nullptr, 0);
-  }
   std::filesystem::path folder;
   std::function<void()> onSaved;
   std::function<void()> onNotice;
@@ -85,9 +80,18 @@ struct Config {
   std::unique_ptr<save::Writer> writer;
 };
 
+void flushAtExit();
+
+// Never destroyed: a town still open while the program's statics go at exit
+// (one held by a static) saves as it closes, and needs the writer then. What
+// is still owed when the program ends is made durable first, at exit.
 Config& config() {
-  static Config c;
-  return c;
+  static Config* c = [] {
+    Config* made = new Config;
+    std::atexit(flushAtExit);
+    return made;
+  }();
+  return *c;
 }
 
 save::Writer& writer() {
@@ -272,6 +276,8 @@ void flush(Wait wait) {
   }
   takeOutcomes();
 }
+
+void flushAtExit() { flush(Wait::InFolder); }
 
 // What a frame's end waits for: scripts and tests read the folder between frames.
 Wait frameWait() {
