@@ -92,6 +92,7 @@ void Admin::start() {
   // when missing.
   // "game" comes last, so a first run cut short simply runs again.
   const bool firstRun = !PlayerData::HasKeyInt("game");
+  PlayerData::GetCubes();
   if (firstRun) {
     PlayerData::SetInt("diamonds", 0);
     PlayerData::SetInt("goldTotal", 40000);
@@ -101,7 +102,6 @@ void Admin::start() {
     if (!PlayerData::HasKeyDouble("timeRate")) PlayerData::SetDouble("timeRate", now);
     if (!PlayerData::HasKeyDouble("timeTaxes")) PlayerData::SetDouble("timeTaxes", now);
     if (!PlayerData::HasKeyBool("sound")) PlayerData::SetBool("sound", true);
-    PlayerData::GetCubes();
     PlayerData::SaveCubes();
     PlayerData::SetInt("game", 0);
   }
@@ -165,7 +165,6 @@ void Admin::start() {
   // wait in `locks` for the shop.
   listLocks();
 
-  PlayerData::GetCubes();
   if (visiting) takeVisitTown();
   buildInit();
   // A town that outlived its progress file: the gold it binds is added to a new

@@ -291,6 +291,12 @@ void Store::saveGrids(const SaveArrays& a) {
 
 bool Store::holds(const char* name, const std::vector<uint8_t>& bytes) const {
   if (const Bytes* staged = staging_ ? staging_->staged(name) : nullptr) return **staged == bytes;
+  // What this store read of it is still what the file holds: no second read.
+  if (auto it = kept_.find(name); keep_ && it != kept_.end())
+    if (const auto* l = std::get_if<Loaded<ByteGrid3>>(&it->second)) {
+      if (l->state == FileState::Missing) return false;
+      if (l->value) return codec::encode(*l->value) == bytes;
+    }
   std::error_code ec;
   const fs::path p = path(name);
   if (!fs::is_regular_file(p, ec) || fs::file_size(p, ec) != bytes.size() || ec) return false;

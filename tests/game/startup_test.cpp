@@ -1,6 +1,11 @@
 // Starting the game: a new player's save, the start accruals, the daily rating
 // prompt and the water choice.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <functional>
+#include <map>
 
 #include "save/player_data.hpp"
 #include "support/game_fixture.hpp"
@@ -98,6 +103,53 @@ TEST_F(StartUp, ANewGameHasTheStarterItemsAndKeepsWhatSurvived) {
   EXPECT_FALSE(shown("PanelShop"));
   restart();
   EXPECT_EQ(on(admin().unlocks), (Ints{1, 50, 53, 56, 100, 101, 102}));
+}
+
+// Each start reads each of the town's grid files at most once, written back
+// or not: a new player's, one whose town outlived its progress file, and a
+// returning player's.
+TEST_F(StartUp, EachStartReadsEachGridFileOnce) {
+  // Files of the save folder opened for reading (and closed) while `run` runs.
+  auto readsDuring = [this](const std::function<void()>& run) {
+    std::map<std::string, int> reads;
+    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    if (fd < 0) return reads;
+    EXPECT_GE(inotify_add_watch(fd, saveDir().c_str(), IN_CLOSE_NOWRITE), 0);
+    run();
+    PlayerData::waitInFolder();
+    alignas(inotify_event) char buf[8192];
+    for (ssize_t got; (got = read(fd, buf, sizeof buf)) > 0;)
+      for (char* p = buf; p < buf + got;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(p);
+        if (e->len > 0) ++reads[e->name];
+        p += sizeof(inotify_event) + e->len;
+      }
+    close(fd);
+    return reads;
+  };
+  const struct {
+    const char* start;
+    int reads;  // of each grid file
+    std::function<void()> before;
+  } starts[] = {
+      {"a new player", 0, [] {}},
+      {"a town without its progress file", 1,
+       [this] {
+         for (const char* f : {"ints.ply", "ints.ply.bak"}) std::filesystem::remove(saveDir() / f);
+       }},
+      {"a returning player", 1, [] {}},
+  };
+  for (const auto& s : starts) {
+    SCOPED_TRACE(s.start);
+    s.before();
+    std::map<std::string, int> reads = readsDuring([this] {
+      restart();
+      advance(1.1);
+    });
+    for (const char* grid : {"cubesByt.ply", "colors.ply", "specials.ply", "rotations.ply"})
+      EXPECT_EQ(reads[grid], s.reads) << grid;
+  }
 }
 
 // A town of `crowns` platforms whose taxes were last counted `secondsAgo` ago.
