@@ -280,7 +280,7 @@ struct Ui {
   // A tool-bar button's name on a dark plate in `column`, at height `y`, growing from
   // `edge` toward `side`; shown while the button is held. The plate takes no taps,
   // so the town under it still builds.
-  std::shared_ptr<ToolTip::GO> tipShowing = std::make_shared<ToolTip::GO>();
+  std::shared_ptr<Handle<ToolTip>> tipShowing = std::make_shared<Handle<ToolTip>>();
   std::shared_ptr<std::vector<ToolTip::GO>> tipsKeepClear = std::make_shared<std::vector<ToolTip::GO>>();
   static constexpr float kTipHeight = 84.0f;
   void toolTip(GameObject& button, GameObject& column, float edge, float side, float y,
@@ -370,7 +370,7 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   // Upright the same finger size: a canvas 1080 wide, the top bar in two rows.
   canvas.portraitResolution = {1080, 1920};
   canvasObj.addComponent<UIRect>().size = {1920, 1080};
-  canvasObj.addComponent<ToolTipHover>();
+  canvasObj.addComponent<ToolTipHover>().showing = ui.tipShowing;
 
   // Top: resources.
   GameObject& top = ui.rect(canvasObj, "PanelResourses", {0, -70}, {1300, 120}, {0.5f, 1});

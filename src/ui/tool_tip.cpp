@@ -18,20 +18,18 @@ float ToolTip::widthOf(std::string_view text, float fontSize) {
 }
 
 void ToolTip::show() {
-  if (showing && *showing && *showing != tip) (*showing)->setActive(false);
+  if (showing && *showing && showing->get() != this) (*showing)->hide();
   if (!tip) return;
+  if (!placed_) homeY_ = tip->localPosition().y, placed_ = true;
   UIRect* plate = tip->getComponent<UIRect>();
   UIText* words = tip->getComponentInChildren<UIText>();
   if (plate && words) {
     const float width = std::max(widthOf(words->displayed(), words->fontSize) + 2 * kPadding, plate->size.y * 1.5f);
     plate->size.x = width;
     if (auto* r = words->gameObject().getComponent<UIRect>()) r->size.x = width - 2 * kPadding;
-    const vec3 at = tip->localPosition();
-    if (!placed_) homeY_ = at.y, placed_ = true;
-    tip->setLocalPosition(vec3(edge + side * width * 0.5f, homeY_, at.z));
   }
   tip->setActive(true);
-  if (showing) *showing = tip;
+  if (showing) *showing = qh::Handle<ToolTip>(this);
   place();
 }
 
@@ -40,52 +38,48 @@ namespace {
 bool covers(const vec4& a, const vec4& b) { return a.x < b.z && b.x < a.z && a.y < b.w && b.y < a.w; }
 }  // namespace
 
-void ToolTip::update() {
-  if (tip && showing && *showing == tip && tip->activeInHierarchy()) place();
-}
-
 void ToolTip::place() {
   UIRect* plate = tip ? tip->getComponent<UIRect>() : nullptr;
-  const Canvas* canvas = plate ? plate->canvas() : nullptr;
-  if (!canvas || !placed_ || plate->size.y <= 0.0f) return;
+  if (!plate || !placed_) return;
   const vec3 at = tip->localPosition();
-  const float width = plate->size.x;
-  const vec3 home(edge + side * width * 0.5f, homeY_, at.z);
-  vec4 r = plate->screenRect();
-  const float perUnit = (r.w - r.y) / plate->size.y;  // pixels a unit of its column
-  if (perUnit <= 0.0f) return;
-  r += vec4(home.x - at.x, home.y - at.y, home.x - at.x, home.y - at.y) * perUnit;
-  std::vector<vec4> inTheWay;
-  if (keepClear)
-    for (const GO& o : *keepClear)
-      if (o && o->activeInHierarchy())
-        if (const UIRect* k = o->getComponent<UIRect>()) inTheWay.push_back(k->screenRect());
-  const float screenTop = canvas->size().y * canvas->scaleFactor();
-  auto clearAt = [&](const vec4& q) {
-    if (q.y < 0.0f || q.w > screenTop) return false;
-    for (const vec4& o : inTheWay)
-      if (covers(q, o)) return false;
-    return true;
-  };
+  const vec3 home(edge + side * plate->size.x * 0.5f, homeY_, at.z);
   vec3 want = home;
-  if (!clearAt(r)) {
-    // Just above or just below one of them, whichever clears them all nearest home.
-    const float dx = (clearEdge - edge) * perUnit, gap = kGap * canvas->scaleFactor();
-    const vec4 moved = r + vec4(dx, 0, dx, 0);
-    bool found = false;
-    float best = 0.0f;
-    for (const vec4& o : inTheWay)
-      for (float dy : {o.w + gap - r.y, o.y - gap - r.w})
-        if ((!found || std::abs(dy) < std::abs(best)) && clearAt(moved + vec4(0, dy, 0, dy)))
-          best = dy, found = true;
-    if (found) want = home + vec3(dx, best, 0.0f) / perUnit;
+  const Canvas* canvas = plate->canvas();
+  vec4 r = plate->screenRect();
+  const float perUnit = plate->size.y > 0.0f ? (r.w - r.y) / plate->size.y : 0.0f;  // pixels a unit
+  if (canvas && perUnit > 0.0f) {
+    r += vec4(home.x - at.x, home.y - at.y, home.x - at.x, home.y - at.y) * perUnit;
+    std::vector<vec4> inTheWay;
+    if (keepClear)
+      for (const GO& o : *keepClear)
+        if (o && o->activeInHierarchy())
+          if (const UIRect* k = o->getComponent<UIRect>()) inTheWay.push_back(k->screenRect());
+    const float screenTop = canvas->size().y * canvas->scaleFactor();
+    auto clearAt = [&](const vec4& q) {
+      if (q.y < 0.0f || q.w > screenTop) return false;
+      for (const vec4& o : inTheWay)
+        if (covers(q, o)) return false;
+      return true;
+    };
+    if (!clearAt(r)) {
+      // Just above or just below one of them, whichever clears them all nearest home.
+      const float dx = (clearEdge - edge) * perUnit, gap = kGap * canvas->scaleFactor();
+      const vec4 moved = r + vec4(dx, 0, dx, 0);
+      bool found = false;
+      float best = 0.0f;
+      for (const vec4& o : inTheWay)
+        for (float dy : {o.w + gap - r.y, o.y - gap - r.w})
+          if ((!found || std::abs(dy) < std::abs(best)) && clearAt(moved + vec4(0, dy, 0, dy)))
+            best = dy, found = true;
+      if (found) want = home + vec3(dx, best, 0.0f) / perUnit;
+    }
   }
   if (want != at) tip->setLocalPosition(want);
 }
 
 void ToolTip::hide() {
   if (tip) tip->setActive(false);
-  if (showing && *showing == tip) showing->reset();
+  if (showing && showing->get() == this) showing->reset();
 }
 
 void ToolTip::pointerDown() {
@@ -101,6 +95,12 @@ void ToolTip::pointerUp() {
 }
 
 void ToolTipHover::update() {
+  hover();
+  if (!showing) return;
+  if (ToolTip* t = showing->get(); t && t->tip && t->tip->activeInHierarchy()) t->place();
+}
+
+void ToolTipHover::hover() {
   Engine& e = engine();
   if (!e.input().hovering()) {
     // A press takes the name over; it goes when the press's moment ends.

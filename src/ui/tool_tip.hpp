@@ -23,7 +23,7 @@ class ToolTip : public qh::Component {
   float edge = 0.0f;
   float side = -1.0f;
   // The tip on screen, shared by every tip of the tool bar.
-  std::shared_ptr<GO> showing = std::make_shared<GO>();
+  std::shared_ptr<qh::Handle<ToolTip>> showing = std::make_shared<qh::Handle<ToolTip>>();
   // What must stay readable while a name shows (the notices across the top, the
   // top bar): where one of them is, the name moves up or down beside its column,
   // the least way that clears them all, its near edge at `clearEdge`, which is
@@ -35,31 +35,35 @@ class ToolTip : public qh::Component {
 
   void pointerDown() override;
   void pointerUp() override;
-  void update() override;  // the shown name keeps clear as notices come and go
   // Its name now, in the language in use, in place of any other; and away.
   void show();
   void hide();
+  // Beside its button, or the least way off that clears what must stay readable.
+  void place();
 
   // A little more than the game's fonts need for `text` on one line: a full em for
   // each wide (Chinese, Japanese, Korean) character, seven tenths for the others.
   static float widthOf(std::string_view text, float fontSize);
 
  private:
-  void place();
-
   unsigned presses_ = 0;
   float homeY_ = 0.0f;  // the plate's own height beside its button
   bool placed_ = false;
 };
 
 // With a mouse, a pointer resting on a tool-bar button shows its name as a press
-// does, until it moves off. Touch screens never hover, so this stays idle there.
+// does, until it moves off; touch screens never hover. Either way the name on
+// screen is kept clear of the notices as they come and go.
 class ToolTipHover : public qh::Component {
  public:
   static constexpr double kRest = 0.4;  // seconds on the button before the name shows
+  std::shared_ptr<qh::Handle<ToolTip>> showing;  // the tool bar's, shared with its tips
   void update() override;
 
  private:
+  void hover();
+
+
   qh::vec2 last_{-1.0f};
   double restingSince_ = 0.0;
   qh::Handle<ToolTip> over_;

@@ -270,6 +270,20 @@ TEST_F(ToolTips, NamesKeepClearOfTheNotices) {
     ASSERT_FALSE(shown("PanelSaveNotice") || shown("PanelToast"));
     const std::vector<vec4> after = tipRects();
     for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i], home[i]) << kTips[i].tip;
+    // A notice that comes up while a name shows moves the name clear of it.
+    if (crowded) {
+      const Tip* held = nullptr;
+      for (size_t i = 0; i < std::size(kTips) && !held; ++i)
+        if (overlap(home[i], rectOf("PanelToast"))) held = &kTips[i];
+      ASSERT_NE(held, nullptr) << "no name at home lies under the short notice";
+      holdDown(held->button);
+      ASSERT_TRUE(shown(held->tip));
+      admin().showToast("share.copied", {});
+      advance(0.5);
+      ASSERT_TRUE(shown("PanelToast"));
+      EXPECT_FALSE(overlap(rectOf(held->tip), rectOf("PanelToast"))) << held->tip;
+      letGo(held->button);
+    }
   }
 }
 
