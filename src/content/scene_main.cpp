@@ -922,7 +922,6 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   upright.panels = {a.PanelGold,     a.PanelDiamonds, a.PanelShop, a.PanelMenu,
                     a.PanelLanguage, a.PanelCredits,  a.panelRate};
   for (const Admin::GO& palette : a.materials) upright.panels.push_back(palette);
-  upright.panelMargin = Admin::kPanelMargin;
 
   // The loading cover, over everything until the town is ready, either way up.
   GameObject& load = ui.rect(canvasObj, "PanelLoad", {0, 0}, {4000, 4000});

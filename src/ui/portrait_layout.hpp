@@ -20,9 +20,9 @@ class PortraitLayout : public qh::Component {
     qh::vec2 sidewaysAnchor{-1.0f}, uprightAnchor{-1.0f};
   };
   std::vector<Place> places;
-  // Panels that, when open as the phone turns, take the size that fits it.
+  // Panels that, when open as the phone turns, take the size that fits it, as
+  // they do when they open.
   std::vector<qh::Handle<qh::GameObject>> panels;
-  float panelMargin = 20;
 
   void update() override;
 
