@@ -237,9 +237,12 @@ TEST_F(PhonePanels, EveryPanelFitsItsButtonsToAFingerHeldUpright) {
     std::vector<const char*> presses;
     const char* panel;
     const char* close;
+    const char* shows = nullptr;  // what the presses bring up in the panel
+    int crowns = 0;               // the town's, when it matters
   } panels[] = {
       {"gold", {"buttonShowGold"}, "PanelGold", "buttonHideGold"},
       {"diamonds", {"buttonShowDiamonds"}, "PanelDiamonds", "buttonHideDiamonds"},
+      {"the diamonds' trade", {"buttonShowDiamonds"}, "PanelDiamonds", "buttonHideDiamonds", "Trade2", 60},
       {"shop", {"buttonShowShop"}, "PanelShop", "buttonHideShop"},
       {"the shop's buildings",
        {"buttonShowShop", "buttonShopBuildings"},
@@ -249,7 +252,13 @@ TEST_F(PhonePanels, EveryPanelFitsItsButtonsToAFingerHeldUpright) {
       {"the shop's new item",
        {"buttonShowShop", "buttonShopUnlocks", "buttonUnlockMat"},
        "PanelShop",
-       "buttonHideShop"},
+       "buttonHideShop",
+       "newItemShop"},
+      {"the shop's crown level-up",
+       {"buttonShowShop", "buttonShopUnlocks", "buttonUnlockCrw"},
+       "PanelShop",
+       "buttonHideShop",
+       "buttonBuyCrowns"},
       {"menu", {"buttonShowMenu"}, "PanelMenu", "buttonHideMenu"},
       {"languages",
        {"buttonShowMenu", "buttonShowLanguages"},
@@ -271,10 +280,11 @@ TEST_F(PhonePanels, EveryPanelFitsItsButtonsToAFingerHeldUpright) {
     b->setActive(true);
     b->setLocalScale(vec3(1, 1, 0));
   }
-  admin().diamonds = 1000;
+  admin().diamonds = 100000;
   for (const auto& p : panels) {
     SCOPED_TRACE(p.what);
     auto open = [&] {
+      admin().crowns = p.crowns;
       for (const char* b : p.presses) {
         ASSERT_TRUE(pressButton(b)) << b;
         advance(0.5);
@@ -289,9 +299,13 @@ TEST_F(PhonePanels, EveryPanelFitsItsButtonsToAFingerHeldUpright) {
     open();
     GameObject& panel = *find(p.panel);
     ASSERT_TRUE(panel.activeInHierarchy());
+    const int level = admin().level;
     const Rects sideways = measure(panel, kSideways);
-    if (std::string(p.what) == "the shop's new item") {
-      EXPECT_TRUE(shown("newItemShop"));
+    if (p.shows) {
+      EXPECT_TRUE(shown(p.shows)) << p.shows;
+    }
+    if (std::string(p.what) == "the shop's crown level-up") {
+      EXPECT_GT(level, 1);
     }
     close();
     for (const Phone& phone : kUpright) {
