@@ -252,10 +252,11 @@ class Game:
             raise Failure(f"the game quit with {rc}:\n{self.stderr()}")
 
 
-def check_start(program, env, save, log, earlier):
-    """One start of the game: exactly the two timers, timed from this start."""
+def check_start(program, env, save, log, earlier, bus):
+    """One start of the game, its session's bus at `bus`: exactly the two timers,
+    timed from this start, carrying no bus of the session's."""
     which = "second start" if earlier else "first start"
-    genv = dict(env, LANGUAGE=LANG, LANG=LANG)
+    genv = dict(env, LANGUAGE=LANG, LANG=LANG, DBUS_SESSION_BUS_ADDRESS=bus)
     begun = time.time()
     game = Game(program, genv, save, log)
     game.wait_for("two reminder timers",
@@ -279,9 +280,12 @@ def check_start(program, env, save, log, earlier):
         icon = next((a.removeprefix("--icon=") for a in argv if a.startswith("--icon=")), "")
         if not os.path.isfile(icon):
             raise Failure(f"{which}: {unit} shows the icon {icon!r}, which is no file")
-        bus = "DBUS_SESSION_BUS_ADDRESS=" + env["DBUS_SESSION_BUS_ADDRESS"]
-        if bus not in bus_property(env, unit + ".service", "Service", "Environment"):
-            raise Failure(f"{which}: {unit} would not find the session's notification service")
+        # The user's own bus lives as long as the manager: what the timer runs
+        # finds it from the manager's environment when it fires.
+        carried = [e for e in bus_property(env, unit + ".service", "Service", "Environment")
+                   if e.startswith("DBUS_SESSION_BUS_ADDRESS=")]
+        if carried:
+            raise Failure(f"{which}: {unit} carries {carried[0]}, a bus that may be gone when it fires")
     return listed
 
 
@@ -314,8 +318,10 @@ def inside(args):
                SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy", ALSOFT_DRIVERS="null")
     env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
     mlog = open(os.path.join(root, "manager.log"), "w")
-    # Its log stays with the test, never in the machine's kernel log.
-    manager = subprocess.Popen([manager_program(), "--user", "--log-target=console"], env=env,
+    # Its log stays with the test, never in the machine's kernel log. No session
+    # told it a bus: the user's own is found beside it, at XDG_RUNTIME_DIR/bus.
+    menv = {k: v for k, v in env.items() if k != "DBUS_SESSION_BUS_ADDRESS"}
+    manager = subprocess.Popen([manager_program(), "--user", "--log-target=console"], env=menv,
                                stdout=mlog, stderr=mlog)
     service = None
     status = 0
@@ -331,8 +337,11 @@ def inside(args):
         service = NotificationService(env, os.path.join(root, "shown.log"))
 
         check_off(program, env, other, os.path.join(root, "off.log"))
-        first = check_start(program, env, save, os.path.join(root, "first.log"), {})
-        check_start(program, env, save, os.path.join(root, "second.log"), first)
+        first = check_start(program, env, save, os.path.join(root, "first.log"), {},
+                            env["DBUS_SESSION_BUS_ADDRESS"])
+        # A session whose bus came from dbus-launch, gone when the reminders fire.
+        check_start(program, env, save, os.path.join(root, "second.log"), first,
+                    f"unix:path={root}/dbus-launched,guid=0123456789abcdef0123456789abcdef")
         check_fired(env, service)
         if tests:
             p = run([tests, "--gtest_filter=DesktopReminders.TheUserServiceManager*"], env, check=False)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/sdl/desktop_notifications.hpp"
@@ -86,6 +87,46 @@ TEST(DesktopReminders, TextsReachNotifySendAsOneArgumentWhateverTheyHold) {
   ASSERT_EQ(rec.runs.size(), 3u);
   EXPECT_EQ(rec.runs[1][rec.runs[1].size() - 2], nasty);
   EXPECT_EQ(s.pending()[0].title, nasty);
+}
+
+// A timer takes this session's bus along only when the user has no bus of its
+// own beside the service manager: a bus from dbus-launch ends with the session.
+TEST(DesktopReminders, TheSessionsBusGoesAlongOnlyWithoutTheUsersOwn) {
+  const char* was = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string kept = was ? was : "";
+  const struct {
+    bool userBus;
+    const char* session;  // this session's address, or none
+    bool carried;
+  } cases[] = {
+      {true, "unix:path=/tmp/dbus-launched,guid=1", false},
+      {false, "unix:path=/tmp/dbus-launched,guid=1", true},
+      {false, nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.userBus ? "user bus, " : "no user bus, ") + (c.session ? c.session : "none"));
+    if (c.session)
+      setenv("DBUS_SESSION_BUS_ADDRESS", c.session, 1);
+    else
+      unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ReminderTools t = fakeTools();
+    t.userBus = c.userBus;
+    Recorder rec;
+    SystemdNotifications s(t, rec.runner());
+    const Argv a = s.scheduleCommand(1, reminder(60));
+    const auto bus = std::find_if(a.begin(), a.end(), [](const std::string& x) {
+      return x.starts_with("--setenv=DBUS_SESSION_BUS_ADDRESS");
+    });
+    EXPECT_EQ(bus != a.end(), c.carried);
+    if (c.carried && bus != a.end()) {
+      EXPECT_EQ(*bus, std::string("--setenv=DBUS_SESSION_BUS_ADDRESS=") + c.session);
+      EXPECT_LT(bus, std::find(a.begin(), a.end(), "--"));  // the timer's option, not notify-send's
+    }
+  }
+  if (was)
+    setenv("DBUS_SESSION_BUS_ADDRESS", kept.c_str(), 1);
+  else
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 TEST(DesktopReminders, AReminderTheServiceManagerRefusedIsNotPending) {

@@ -34,10 +34,13 @@ ReminderTools findReminderTools() {
   t.notifySend = findProgram("notify-send", path);
   t.icon = gameIcon();
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  struct stat st {};
-  const bool manager = runtime && *runtime &&
-                       stat((std::string(runtime) + "/systemd/private").c_str(), &st) == 0 &&
-                       S_ISSOCK(st.st_mode);
+  auto socketIn = [&](const char* name) {
+    struct stat st {};
+    return runtime && *runtime && stat((std::string(runtime) + name).c_str(), &st) == 0 &&
+           S_ISSOCK(st.st_mode);
+  };
+  const bool manager = socketIn("/systemd/private");
+  t.userBus = socketIn("/bus");
   if (!manager)
     t.missing = "no user service manager (systemd --user) in this session";
   else if (t.systemdRun.empty() || t.systemctl.empty())
@@ -81,7 +84,11 @@ Argv SystemdNotifications::scheduleCommand(int index, const Notification& n) con
          "--timer-property=AccuracySec=1s",
          // Gone once it has fired, so the next start can use the name again.
          "--timer-property=RemainAfterElapse=no"};
-  if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS"); bus && *bus)
+  // A timer runs in the service manager's environment: with the user's own bus
+  // beside the manager, notify-send finds that bus (or the one a later session
+  // told the manager) when it fires. Only without it does this session's bus go
+  // along; one made by dbus-launch ends with the session.
+  if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS"); bus && *bus && !tools_.userBus)
     a.push_back(std::string("--setenv=DBUS_SESSION_BUS_ADDRESS=") + bus);
   a.insert(a.end(), {"--", tools_.notifySend.string(), "--app-name=Quayholm", "--icon=" + tools_.icon,
                      "--", n.title, n.message});

@@ -23,11 +23,15 @@ using RunCommand = std::function<int(const Argv&)>;
 struct ReminderTools {
   std::filesystem::path systemdRun, systemctl, notifySend;
   std::string icon;  // a file path or an icon theme name
+  // The user's own bus, $XDG_RUNTIME_DIR/bus: it lives as long as the service
+  // manager, and what a timer runs finds it there when it fires.
+  bool userBus = false;
   // Why reminders are off, or empty when the tools are there.
   std::string missing;
 };
 // What this session offers: a reachable user service manager (its private socket
-// under XDG_RUNTIME_DIR), systemd-run, systemctl and notify-send on PATH.
+// under XDG_RUNTIME_DIR), systemd-run, systemctl and notify-send on PATH, and
+// whether the user's own bus is beside it.
 ReminderTools findReminderTools();
 
 class SystemdNotifications : public Notifications {
