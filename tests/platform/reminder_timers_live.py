@@ -72,6 +72,62 @@ def private_mounts():
     os.makedirs("/run/systemd/system", exist_ok=True)
 
 
+CGROUP_PREFIX = "quayholm-timers-"
+
+
+def cgroup_parents():
+    """The cgroup this process is in, in every hierarchy: (parent, fstype, opts)."""
+    mounts = []
+    with open("/proc/self/mountinfo") as f:
+        for line in f:
+            fields, fs = line.split(" - ", 1)
+            fields, (fstype, _, opts) = fields.split(), fs.split()[:3]
+            if fstype in ("cgroup", "cgroup2"):
+                mounts.append((fstype, set(opts.split(",")), fields[3], fields[4]))
+    parents = []
+    with open("/proc/self/cgroup") as f:
+        lines = [line.rstrip("\n").split(":", 2) for line in f]
+    for _, controllers, path in lines:
+        for fstype, opts, root, point in mounts:
+            if controllers == "" if fstype == "cgroup2" else set(controllers.split(",")) <= opts:
+                parents.append((os.path.normpath(os.path.join(point, os.path.relpath(path, root))), fstype, opts))
+                break
+    return parents
+
+
+def remove_tree(own):
+    """Removes an empty cgroup and those under it; one that still holds a process stays."""
+    for d, _, _ in sorted(os.walk(own), key=lambda w: -len(w[0])):
+        try:
+            os.rmdir(d)
+        except FileNotFoundError:
+            pass
+
+
+def busy(own):
+    for d, _, _ in os.walk(own):
+        try:
+            with open(os.path.join(d, "cgroup.procs")) as procs:
+                if procs.read().strip():
+                    return True
+        except FileNotFoundError:
+            pass
+    return False
+
+
+def remove_left_cgroups(parent):
+    """The cgroups of earlier runs killed before they could remove their own (on
+    a timeout): their processes went with their namespaces, the folders stayed.
+    A run that is going holds its own process in its cgroup, so it is left alone."""
+    for name in os.listdir(parent):
+        own = os.path.join(parent, name)
+        if name.startswith(CGROUP_PREFIX) and os.path.isdir(own) and not busy(own):
+            try:
+                remove_tree(own)
+            except OSError as e:
+                print(f"FAILED: the cgroup {own} an earlier run left stays: {e}", file=sys.stderr)
+
+
 def own_cgroups(name):
     """Moves this process into a cgroup of its own in every hierarchy it is in.
 
@@ -80,30 +136,26 @@ def own_cgroups(name):
     under it. Two managers started from one cgroup would share app.slice and
     session.slice, and each would kill the other's bus and timers' services.
     Returns (parent, own) pairs for `leave_cgroups`."""
-    mounts = []
-    with open("/proc/self/mountinfo") as f:
-        for line in f:
-            fields, fs = line.split(" - ", 1)
-            fields, (fstype, _, opts) = fields.split(), fs.split()[:3]
-            if fstype in ("cgroup", "cgroup2"):
-                mounts.append((fstype, set(opts.split(",")), fields[3], fields[4]))
     moved = []
-    with open("/proc/self/cgroup") as f:
-        lines = [line.rstrip("\n").split(":", 2) for line in f]
     try:
-        for _, controllers, path in lines:
-            for fstype, opts, root, point in mounts:
-                if controllers == "" if fstype == "cgroup2" else set(controllers.split(",")) <= opts:
-                    parent = os.path.normpath(os.path.join(point, os.path.relpath(path, root)))
-                    own = os.path.join(parent, name)
+        for parent, fstype, opts in cgroup_parents():
+            remove_left_cgroups(parent)
+            own = os.path.join(parent, name)
+            # Another run clearing what killed runs left may take an empty one
+            # just made: made again, then.
+            for attempt in range(3):
+                try:
                     os.mkdir(own)
-                    moved.append((parent, own))
                     for knob in ("cpuset.cpus", "cpuset.mems") if "cpuset" in opts and fstype == "cgroup" else ():
                         with open(os.path.join(parent, knob)) as a, open(os.path.join(own, knob), "w") as b:
                             b.write(a.read())
                     with open(os.path.join(own, "cgroup.procs"), "w") as procs:
                         procs.write(str(os.getpid()))
                     break
+                except FileNotFoundError:
+                    if attempt == 2:
+                        raise
+            moved.append((parent, own))
     except OSError as e:
         leave_cgroups(moved)
         print(f"skipped: cannot make a cgroup of the test's own: {e}")
@@ -116,8 +168,7 @@ def leave_cgroups(moved):
         try:
             with open(os.path.join(parent, "cgroup.procs"), "w") as procs:
                 procs.write(str(os.getpid()))
-            for d, _, _ in sorted(os.walk(own), key=lambda w: -len(w[0])):
-                os.rmdir(d)
+            remove_tree(own)
         except OSError as e:
             print(f"FAILED: the cgroup {own} is left: {e}", file=sys.stderr)
 
@@ -307,7 +358,17 @@ def check_off(program, env, save, log):
 def inside(args):
     program, tests = args[0], args[1] if len(args) > 1 else None
     private_mounts()
-    root = tempfile.mkdtemp(prefix="quayholm-timers-", dir="/tmp")
+    root = tempfile.mkdtemp(prefix=CGROUP_PREFIX, dir="/tmp")
+    # As a run killed on its timeout leaves its cgroups: empty, with the
+    # manager's own under them. This run clears them as it starts.
+    killed = [os.path.join(parent, CGROUP_PREFIX + "killed-" + os.path.basename(root), "app.slice")
+              for parent, _, _ in cgroup_parents()]
+    try:
+        for k in killed:
+            os.makedirs(k)
+    except OSError as e:
+        print(f"skipped: cannot make a cgroup of the test's own: {e}")
+        sys.exit(SKIP)
     cgroups = own_cgroups(os.path.basename(root))
     runtime, home, save, other = (os.path.join(root, d) for d in ("runtime", "home", "save", "other"))
     for d in (runtime, home, save, other):
@@ -334,6 +395,9 @@ def inside(args):
                     raise Failure(f"the user service manager did not come up ({state!r}):\n{f.read()[-2000:]}")
             state = run(["systemctl", "--user", "is-system-running"], env, check=False).stdout.strip()
             time.sleep(0.05)
+        left = [os.path.dirname(k) for k in killed if os.path.exists(os.path.dirname(k))]
+        if left:
+            raise Failure(f"the cgroups a killed run left are still there: {left}")
         service = NotificationService(env, os.path.join(root, "shown.log"))
 
         check_off(program, env, other, os.path.join(root, "off.log"))
