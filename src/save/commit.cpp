@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -61,6 +62,17 @@ class Flushes {
 #if defined(SYNC_FILE_RANGE_WRITE) && !defined(__EMSCRIPTEN__)
     // Only a head start: the fsync below is what makes the file durable. The
     // web's C library declares it but has none.
+    if (ahead_) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    return 0;
+  }
+
+  // A file written earlier, to be flushed with the others.
+  int reopen(const fs::path& p) {
+    int fd = ::open(p.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return errno;
+    open_.push_back({fd, p});
+#if defined(SYNC_FILE_RANGE_WRITE) && !defined(__EMSCRIPTEN__)
     if (ahead_) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
     return 0;
@@ -203,6 +215,254 @@ void unstage(const fs::path& folder, const std::vector<Staged>& files) {
   ::unlink(with(folder, kJournal, ".tmp").c_str());
 }
 
+// The commit log holds one record at its start:
+//   "QHSL", version, record size, file count       (u32 each, little-endian)
+//   per file: name size, name, content size, CRC-32 of the content
+//   the contents one after another
+//   CRC-32 of everything before it
+// Only a whole record counts. Clearing the first bytes retires it once its
+// files are in the folder, so a record never outlives the save it carries.
+constexpr uint8_t kLogMagic[4] = {'Q', 'H', 'S', 'L'};
+constexpr uint32_t kLogVersion = 1;
+constexpr size_t kLogHead = 16;
+constexpr size_t kLogLargest = size_t{64} << 20;  // a record's size is never trusted past this
+
+#ifdef __EMSCRIPTEN__
+// No writer thread there: a save is in place before the frame ends anyway,
+// and the folder goes to the browser's storage whole.
+constexpr bool kLogUsed = false;
+#else
+constexpr bool kLogUsed = true;
+#endif
+
+void put32(std::vector<uint8_t>& b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+uint32_t get32(const uint8_t* p) {
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+size_t recordSize(const std::vector<Staged>& files) {
+  size_t n = kLogHead + 4;
+  for (const Staged& f : files) n += 12 + f.name.size() + f.bytes->size();
+  return n;
+}
+
+std::vector<uint8_t> encodeRecord(const std::vector<Staged>& files) {
+  std::vector<uint8_t> b;
+  b.reserve(recordSize(files));
+  b.insert(b.end(), std::begin(kLogMagic), std::end(kLogMagic));
+  put32(b, kLogVersion);
+  put32(b, static_cast<uint32_t>(recordSize(files)));
+  put32(b, static_cast<uint32_t>(files.size()));
+  for (const Staged& f : files) {
+    put32(b, static_cast<uint32_t>(f.name.size()));
+    b.insert(b.end(), f.name.begin(), f.name.end());
+    put32(b, static_cast<uint32_t>(f.bytes->size()));
+    put32(b, crc32(*f.bytes));
+  }
+  for (const Staged& f : files) b.insert(b.end(), f.bytes->begin(), f.bytes->end());
+  put32(b, crc32(b));
+  return b;
+}
+
+// The files of a whole record of ours; false for anything else.
+bool decodeRecord(const std::vector<uint8_t>& b, std::vector<Staged>* out) {
+  if (b.size() < kLogHead + 4 || get32(b.data() + 8) != b.size()) return false;
+  if (get32(b.data() + b.size() - 4) != crc32(b.data(), b.size() - 4)) return false;
+  if (get32(b.data() + 4) != kLogVersion) return false;
+  const size_t count = get32(b.data() + 12), end = b.size() - 4;
+  const auto& known = saveFileNames();
+  if (count > known.size()) return false;
+  struct Entry {
+    std::string name;
+    size_t size;
+    uint32_t crc;
+  };
+  std::vector<Entry> entries;
+  size_t at = kLogHead;
+  for (size_t i = 0; i < count; ++i) {
+    if (end - at < 4) return false;
+    const size_t n = get32(b.data() + at);
+    at += 4;
+    if (end - at < 8 || end - at - 8 < n) return false;
+    Entry e{std::string(b.begin() + static_cast<std::ptrdiff_t>(at), b.begin() + static_cast<std::ptrdiff_t>(at + n)),
+            get32(b.data() + at + n), get32(b.data() + at + n + 4)};
+    at += n + 8;
+    // Only the save's own names: a record never reaches outside the folder.
+    if (std::find(known.begin(), known.end(), e.name) == known.end()) return false;
+    for (const Entry& seen : entries)
+      if (seen.name == e.name) return false;
+    entries.push_back(std::move(e));
+  }
+  for (const Entry& e : entries) {
+    if (end - at < e.size) return false;
+    std::vector<uint8_t> bytes(b.begin() + static_cast<std::ptrdiff_t>(at),
+                               b.begin() + static_cast<std::ptrdiff_t>(at + e.size));
+    at += e.size;
+    if (crc32(bytes) != e.crc) return false;
+    out->push_back({e.name, share(std::move(bytes))});
+  }
+  return at == end;
+}
+
+int openFile(const fs::path& p, int flags) { return ::open(p.c_str(), flags | O_CLOEXEC | O_NOFOLLOW); }
+
+bool readAt(int fd, uint8_t* into, size_t size, off_t at) {
+  while (size > 0) {
+    const ssize_t n = ::pread(fd, into, size, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    into += n, size -= static_cast<size_t>(n), at += n;
+  }
+  return true;
+}
+
+int writeAt(int fd, const uint8_t* from, size_t size, off_t at) {
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd, from, size, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    from += n, size -= static_cast<size_t>(n), at += n;
+  }
+  return 0;
+}
+
+// The log's start still carries a record: its files may not all be in the
+// folder yet.
+bool logHeld(const fs::path& folder) {
+  const int fd = openFile(folder / kLog, O_RDONLY);
+  if (fd < 0) return false;
+  uint8_t head[4];
+  const bool held = readAt(fd, head, sizeof head, 0) && std::equal(head, head + 4, kLogMagic);
+  ::close(fd);
+  return held;
+}
+
+enum class Record { None, Torn, Whole };
+
+Record readRecord(const fs::path& folder, std::vector<Staged>* files) {
+  const int fd = openFile(folder / kLog, O_RDONLY);
+  if (fd < 0) return Record::None;
+  struct stat st;
+  uint8_t head[kLogHead];
+  Record r = Record::None;
+  if (::fstat(fd, &st) == 0 && readAt(fd, head, sizeof head, 0) && std::equal(head, head + 4, kLogMagic)) {
+    r = Record::Torn;
+    const size_t size = get32(head + 8);
+    if (size >= kLogHead + 4 && size <= static_cast<size_t>(st.st_size) && size <= kLogLargest) {
+      std::vector<uint8_t> b(size);
+      if (readAt(fd, b.data(), b.size(), 0) && decodeRecord(b, files)) r = Record::Whole;
+    }
+  }
+  ::close(fd);
+  return r;
+}
+
+// Retires the record: its files are in the folder, or it never was whole.
+// Unflushed, a cleared record may come back after a crash, but only beside
+// the files it carries, where it changes nothing; a save that does not go
+// through the log flushes it first (flushLog).
+int clearLog(const fs::path& folder, bool flush) {
+  const int fd = openFile(folder / kLog, O_WRONLY);
+  if (fd < 0) return errno == ENOENT ? 0 : errno;
+  const uint8_t zero[8] = {};
+  int code = writeAt(fd, zero, sizeof zero, 0);
+  if (!code && flush && ::fdatasync(fd) != 0) code = errno;
+  if (::close(fd) != 0 && !code) code = errno;
+  return code;
+}
+
+// A record cleared before is cleared on the disk too.
+int flushLog(const fs::path& folder) {
+  const int fd = openFile(folder / kLog, O_WRONLY);
+  if (fd < 0) return 0;  // nothing was ever written through it
+  int code = ::fdatasync(fd) != 0 ? errno : 0;
+  if (::close(fd) != 0 && !code) code = errno;
+  return code;
+}
+
+// The log made at full size with real bytes, so a record written later only
+// overwrites blocks the file already has, with nothing for the file system
+// to note down.
+int openLog(const fs::path& folder) {
+  const fs::path log = folder / kLog;
+  int fd = openFile(log, O_WRONLY);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  const fs::path tmp = with(folder, kLog, ".tmp");
+  const std::vector<uint8_t> zeros(kLogSize);
+  int code;
+  {
+    Flushes made(false);
+    code = made.write(tmp, zeros);
+    if (code == ENOENT) {
+      std::error_code ec;
+      fs::create_directories(folder, ec);
+      code = made.write(tmp, zeros);
+    }
+    fs::path failed;
+    if (!code) code = made.finish(&failed);
+  }
+  if (!code && ::rename(tmp.c_str(), log.c_str()) != 0) code = errno;
+  if (code) {
+    ::unlink(tmp.c_str());
+    errno = code;
+    return -1;
+  }
+  syncFolder(folder);
+  return openFile(log, O_WRONLY);
+}
+
+// Puts the files in place as a journaled save's are, each as NAME.new
+// flushed, then renamed over NAME (which becomes NAME.bak), then the folder
+// synced. `staged`: each NAME.new is written already. With `onlyChanged`, a
+// file whose NAME already holds its bytes is left as it is, with its backup.
+int putInPlace(const fs::path& folder, const std::vector<Staged>& files, bool staged, bool onlyChanged,
+               bool* changed, fs::path* failed) {
+  std::vector<const Staged*> todo;
+  for (const Staged& f : files) {
+    if (onlyChanged && isRegular(folder / f.name)) {
+      bool ok = false;
+      if (readAll(folder / f.name, &ok) == *f.bytes && ok) continue;
+    }
+    todo.push_back(&f);
+  }
+  if (todo.empty()) return 0;
+  if (changed) *changed = true;
+  {
+    Flushes flushes(todo.size() > 1);
+    for (const Staged* f : todo) {
+      *failed = with(folder, f->name, ".new");
+      if (int code = staged ? flushes.reopen(*failed) : flushes.write(*failed, *f->bytes)) return code;
+    }
+    if (int code = flushes.finish(failed)) return code;
+  }
+  for (const Staged* f : todo) {
+    *failed = folder / f->name;
+    if (int code = install(folder, f->name)) return code;
+  }
+  syncFolder(folder);
+  return 0;
+}
+
+// Finishes the save the log's record carries, if it is not all in the folder
+// yet, and retires the record.
+int settleLog(const fs::path& folder, Recovery* r, fs::path* failed) {
+  std::vector<Staged> files;
+  const Record rec = readRecord(folder, &files);
+  if (rec == Record::None) return 0;
+  if (rec == Record::Torn) {
+    clearLog(folder, true);  // no save, so nothing waits on it
+    return 0;
+  }
+  bool changed = false;
+  if (int code = putInPlace(folder, files, false, true, &changed, failed)) return code;
+  if (r && changed) r->rolledForward = true;
+  *failed = folder / kLog;
+  return clearLog(folder, true);
+}
+
 }  // namespace
 
 fs::path damagedName(const fs::path& file) {
@@ -244,8 +504,10 @@ void Afterwards::release() {
   held_.clear();
 }
 
-Commit commitDurably(const fs::path& folder, const std::vector<Staged>& files, CommitFailure* failure,
-                     Afterwards* afterwards) {
+namespace {
+
+Commit commit(const fs::path& folder, const std::vector<Staged>& files, CommitFailure* failure,
+              Afterwards* afterwards, bool useLog) {
   auto fail = [&](const fs::path& file, int code) {
     if (failure) *failure = {file, code, std::strerror(code)};
     unstage(folder, files);
@@ -253,13 +515,56 @@ Commit commitDurably(const fs::path& folder, const std::vector<Staged>& files, C
   };
   if (files.empty()) return Commit::InPlace;
   // An earlier save that stopped after its commit point is finished first, so
-  // this one cannot replace its journal before its files are in place.
+  // this one cannot replace its journal or record before its files are in
+  // place. A record is retired before a save that is not logged: otherwise a
+  // start could roll it forward over that newer save's files.
   if (present(folder / kJournal))
     if (int c = rollForward(folder, nullptr)) {
       // Its staged files are still needed: nothing is removed.
       if (failure) *failure = {folder / kJournal, c, std::strerror(c)};
       return Commit::Failed;
     }
+  if (logHeld(folder)) {
+    fs::path failed;
+    if (int c = settleLog(folder, nullptr, &failed)) {
+      if (failure) *failure = {failed, c, std::strerror(c)};
+      return Commit::Failed;
+    }
+  }
+
+  // The commit point of a save that fits the log: its record written over the
+  // last one (whose files are in place by now) and flushed. Its files are
+  // staged first, unflushed: what could refuse them (a full disk, something in
+  // the way) refuses the save before it is told. The rest of step 1 and step 3
+  // follow in finishCommit.
+  if (useLog && kLogUsed && recordSize(files) <= kLogSize) {
+    const int log = openLog(folder);
+    if (log >= 0) {
+      for (const Staged& f : files) {
+        const fs::path staged = with(folder, f.name, ".new");
+        const int fd = ::open(staged.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+        int code = fd < 0 ? errno : writeAll(fd, *f.bytes) ? 0 : errno;
+        if (fd >= 0 && ::close(fd) != 0 && !code) code = errno;
+        if (code) {
+          ::close(log);
+          return fail(staged, code);
+        }
+      }
+      const std::vector<uint8_t> record = encodeRecord(files);
+      int code = writeAt(log, record.data(), record.size(), 0);
+      if (!code && ::fdatasync(log) != 0) code = errno;
+      if (::close(log) != 0 && !code) code = errno;
+      if (!code) return Commit::Durable;
+      // Not told, so it must not come back at a later start either.
+      clearLog(folder, true);
+      return fail(folder / kLog, code);
+    }
+    // A log that cannot be made (a full disk) leaves the journal's way.
+  }
+  if (int c = flushLog(folder)) {
+    if (failure) *failure = {folder / kLog, c, std::strerror(c)};
+    return Commit::Failed;
+  }
 
   // 1. Every new file beside the old one, and the journal beside them (not yet
   // in place, so it commits nothing), all written before any is flushed: their
@@ -313,7 +618,23 @@ Commit commitDurably(const fs::path& folder, const std::vector<Staged>& files, C
   return Commit::Durable;
 }
 
+}  // namespace
+
+Commit commitDurably(const fs::path& folder, const std::vector<Staged>& files, CommitFailure* failure,
+                     Afterwards* afterwards) {
+  return commit(folder, files, failure, afterwards, true);
+}
+
 bool finishCommit(const fs::path& folder, const std::vector<Staged>& files, CommitFailure* failure) {
+  if (!present(folder / kJournal)) {
+    // A logged save: its files put in place, then its record retired. On a
+    // failure the record stays, for the next commit or start to finish.
+    fs::path failed;
+    int code = putInPlace(folder, files, true, false, nullptr, &failed);
+    if (!code) failed = folder / kLog, code = clearLog(folder, false);
+    if (code && failure) *failure = {failed, code, std::strerror(code)};
+    return code == 0;
+  }
   // 3. From here the save is made: a crash is finished by the next start.
   for (const Staged& f : files) {
     if (int code = install(folder, f.name)) {
@@ -331,7 +652,9 @@ bool finishCommit(const fs::path& folder, const std::vector<Staged>& files, Comm
 }
 
 bool commitFiles(const fs::path& folder, const std::vector<Staged>& files, CommitFailure* failure) {
-  switch (commitDurably(folder, files, failure)) {
+  // A caller that waits for the files in place gains nothing from the log:
+  // the journal's way takes fewer flushes for it.
+  switch (commit(folder, files, failure, nullptr, false)) {
     case Commit::Failed: return false;
     case Commit::InPlace: return true;
     case Commit::Durable: break;
@@ -350,7 +673,14 @@ Recovery recoverFolder(const fs::path& folder) {
     drop(n + ".tmp");  // left by older versions of the game
   }
   drop(std::string(kJournal) + ".tmp");
+  drop(std::string(kLog) + ".tmp");
   for (const auto& n : saveFileNames()) restoreBackup(folder, n);
+  // A logged save whose files were not all in place: a torn record is no
+  // save (the one before it was in its files before it was written).
+  if (logHeld(folder)) {
+    fs::path failed;
+    settleLog(folder, &r, &failed);
+  }
   if (!r.discarded.empty()) syncFolder(folder);
   return r;
 }

@@ -12,6 +12,11 @@
 namespace qh::save {
 
 inline constexpr const char* kJournal = "save.journal";
+// The commit log: one record of the last save, overwritten in place by the
+// next, so making a save durable takes a single flush of data and none of the
+// file system's own bookkeeping. Made once at full size.
+inline constexpr const char* kLog = "save.log";
+inline constexpr size_t kLogSize = 128 * 1024;
 
 // A file's whole content, made once and shared, never changed: the game's
 // thread and the writer's read the same bytes.
@@ -50,11 +55,13 @@ bool commitFiles(const std::filesystem::path& folder, const std::vector<Staged>&
                  CommitFailure* failure);
 
 // The same in two halves, for a caller that can say "saved" before the files
-// are in place. commitDurably stages the files and reaches the commit point:
+// are in place. commitDurably reaches the commit point: a save that fits the
+// log is one record in it, flushed; a larger one is staged beside its files
+// under a journal.
 enum class Commit {
   Failed,   // as commitFiles failing: the folder holds the last completed save
   Durable,  // the save survives a crash (a start rolls it forward); finishCommit owed
-  InPlace,  // durable and in its files already (a save of one file)
+  InPlace,  // durable and in its files already (a large save of one file)
 };
 // Work a commit leaves for after it was told: the backups it replaced are
 // only freed when their last handle closes, so that freeing waits here
@@ -73,10 +80,10 @@ class Afterwards {
 };
 Commit commitDurably(const std::filesystem::path& folder, const std::vector<Staged>& files,
                      CommitFailure* failure, Afterwards* afterwards = nullptr);
-// Puts the files of a Durable save in place and clears the journal. Until it
-// returns, NAME may still be the older copy: reads come from the bytes handed
-// over, and nothing else may commit into the folder. False leaves the journal
-// for the next commit or start to finish.
+// Puts the files of a Durable save in place and clears its record or journal.
+// Until it returns, NAME may still be the older copy: reads come from the
+// bytes handed over, and nothing else may commit into the folder. False
+// leaves the record or journal for the next commit or start to finish.
 bool finishCommit(const std::filesystem::path& folder, const std::vector<Staged>& files,
                   CommitFailure* failure);
 

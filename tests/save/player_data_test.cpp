@@ -81,7 +81,7 @@ TEST_F(Store, FamiliesKeepTheirOwnFiles) {
   PlayerData::SetBool("sound", true);
   EXPECT_EQ(PlayerData::GetInt("sound"), 7);
   EXPECT_TRUE(PlayerData::GetBool("sound"));
-  EXPECT_EQ(dir.names(), (std::vector<std::string>{"bools.ply", "ints.ply"}));
+  EXPECT_EQ(withoutLog(dir.names()), (std::vector<std::string>{"bools.ply", "ints.ply"}));
 }
 
 TEST_F(Store, DeleteAllStartsANewGame) {
@@ -166,7 +166,7 @@ TEST_F(Store, ArraysOfAnotherSizeAreKeptAsideUnlessReset) {
   PlayerData::GetUnlocks();
   EXPECT_EQ(cubes(2, 2, 2), 9);
   EXPECT_EQ(unlocks[3], 1);
-  EXPECT_EQ(dir.names().size(), 11u);
+  EXPECT_EQ(withoutLog(dir.names()).size(), 11u);
 
   // Any other size is damage: moved aside, the arrays untouched.
   ByteGrid3 odd(40, 10, 39);
@@ -207,7 +207,7 @@ TEST_F(Store, OnlyGridsThatAreAttachedAreSaved) {
   PlayerData::attach(arrays);
   PlayerData::SaveCubes();
   PlayerData::SaveUnlocks();
-  EXPECT_EQ(dir.names(), std::vector<std::string>{"cubesByt.ply"});
+  EXPECT_EQ(withoutLog(dir.names()), std::vector<std::string>{"cubesByt.ply"});
   EXPECT_EQ(saves, 1);
 }
 

@@ -44,11 +44,17 @@ inline std::vector<std::string> names(const fs::path& dir) {
   return out;
 }
 
-// The save files of a folder: without the backups of the last save and the
-// lock a game or the inspector takes.
+// The names of a folder without the commit log, which the first save makes.
+inline std::vector<std::string> withoutLog(std::vector<std::string> names) {
+  std::erase(names, std::string("save.log"));
+  return names;
+}
+
+// The save files of a folder: without the backups of the last save, the
+// commit log and the lock a game or the inspector takes.
 inline std::vector<std::string> saveFiles(std::vector<std::string> names) {
   std::erase_if(names, [](const std::string& n) {
-    return n == ".quayholm.lock" || (n.size() > 4 && n.compare(n.size() - 4, 4, ".bak") == 0);
+    return n == ".quayholm.lock" || n == "save.log" || (n.size() > 4 && n.compare(n.size() - 4, 4, ".bak") == 0);
   });
   return names;
 }

@@ -83,7 +83,7 @@ TEST(Commit, ADurableSaveIsWhatTheNextStartFinds) {
   ASSERT_TRUE(save::finishCommit(dir.path(), next, nullptr));
   for (const TempFolder* f : {&crashed, &dir}) {
     SCOPED_TRACE(f->path().string());
-    EXPECT_EQ(f->names(), (std::vector<std::string>{"colors.ply", "colors.ply.bak", "ints.ply", "ints.ply.bak"}));
+    EXPECT_EQ(withoutLog(f->names()), (std::vector<std::string>{"colors.ply", "colors.ply.bak", "ints.ply", "ints.ply.bak"}));
     for (const char* n : {"ints.ply", "colors.ply"}) {
       EXPECT_EQ(readBytes(f->path() / n), std::vector<uint8_t>(64, 2));
       EXPECT_EQ(readBytes(f->path() / (std::string(n) + ".bak")), std::vector<uint8_t>(64, 1));
@@ -135,7 +135,7 @@ TEST_F(ByFrame, AFramesSavesAreOneCommitToldOnceDurable) {
 TEST_F(ByFrame, AFailedCommitIsToldThenMadeAgainWithTheNewestValue) {
   PlayerData::SetInt("goldTotal", 1);
   PlayerData::endFrame();
-  PlayerData::waitDurable();
+  PlayerData::waitInFolder();  // told before its files are in place: the folder is read next
   const auto before = readBytes(dir / "ints.ply");
   saves = 0;
 
@@ -152,10 +152,18 @@ TEST_F(ByFrame, AFailedCommitIsToldThenMadeAgainWithTheNewestValue) {
   EXPECT_EQ(PlayerData::GetInt("goldTotal"), 1) << "reads see the folder again";
 
   // The notice never goes while the retry is only handed over: each time it
-  // changes, the folder already holds what it says.
+  // changes, the folder already holds what it says, as a start after a crash
+  // right then would find it.
   std::vector<std::pair<bool, int>> told;  // failing, and the gold in the folder then
   PlayerData::setOnNotice([&] {
-    told.push_back({PlayerData::status().failing, save::Store(dir.path(), true).getInt("goldTotal")});
+    // The log first: while it holds the save, the files may be mid-rename.
+    TempFolder crashed;
+    std::error_code ec;
+    fs::copy(dir / "save.log", crashed / "save.log", ec);
+    for (const auto& n : dir.names())
+      if (n != "save.log" && fs::is_regular_file(dir.path() / n, ec)) fs::copy(dir.path() / n, crashed.path() / n, ec);
+    save::recoverFolder(crashed.path());
+    told.push_back({PlayerData::status().failing, save::Store(crashed.path(), true).getInt("goldTotal")});
   });
   PlayerData::retrySaves();  // fails again
   PlayerData::waitDurable();
@@ -168,6 +176,7 @@ TEST_F(ByFrame, AFailedCommitIsToldThenMadeAgainWithTheNewestValue) {
   PlayerData::waitDurable();
   PlayerData::setOnNotice({});
   EXPECT_FALSE(PlayerData::status().failing);
+  PlayerData::waitInFolder();
   EXPECT_EQ(told, (std::vector<std::pair<bool, int>>{{false, 5}}));
   EXPECT_EQ(saves, 1);
   save::Store s(dir.path(), true);

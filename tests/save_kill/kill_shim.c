@@ -1,12 +1,14 @@
 // Preloaded into the game by the kill test: counts the calls on the save folder
-// QH_KILL_DIR that make a save durable (write, fsync, rename) and ends the
-// process with SIGKILL right before the one numbered QH_KILL_AT, as a power cut
-// would. With QH_KILL_TALLY set it appends one line per call ("write -",
-// "fsync -", "rename TARGET") to that file. With QH_KILL_SNAPS set, each time a
-// save reaches its commit point (the journal renamed into place, or for a save
-// of one file without a journal, its NAME.new renamed to NAME) it copies what
-// that save leaves in the folder to QH_KILL_SNAPS/N, N the number of the call:
-// the files the journal names from NAME.new, the others as they are.
+// QH_KILL_DIR that make a save durable (write, pwrite, fsync, fdatasync,
+// rename) and ends the process with SIGKILL right before the one numbered
+// QH_KILL_AT, as a power cut would. With QH_KILL_TALLY set it appends one line
+// per call ("write -", "fsync -", "rename TARGET", ...) to that file. With
+// QH_KILL_SNAPS set, each time a save reaches its commit point (its record
+// written into save.log, the journal renamed into place, or for a save of one
+// file with neither, its NAME.new renamed to NAME) it copies what that save
+// leaves in the folder to QH_KILL_SNAPS/N, N the number of the call: the
+// files the record carries or the journal names from NAME.new, the others as
+// they are.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -91,7 +93,33 @@ static int copyFile(const char* from, const char* to) {
   return 1;
 }
 
-static void snapshot(void) {
+static unsigned get32(const unsigned char* p) {
+  return (unsigned)p[0] | (unsigned)p[1] << 8 | (unsigned)p[2] << 16 | (unsigned)p[3] << 24;
+}
+
+// The content a save's record in save.log carries for one file, if it does.
+static int fromRecord(const unsigned char* rec, size_t size, const char* name, const unsigned char** bytes,
+                      size_t* n) {
+  if (!rec || size < 20) return 0;
+  size_t at = 16, data = 16;
+  const unsigned count = get32(rec + 12);
+  for (unsigned i = 0; i < count; ++i) {  // the names come first, then the contents
+    if (data + 4 > size) return 0;
+    data += 12 + get32(rec + data);
+  }
+  for (unsigned i = 0; i < count && at + 4 <= size; ++i) {
+    const size_t len = get32(rec + at), fileSize = get32(rec + at + 4 + len);
+    if (len == strlen(name) && memcmp(rec + at + 4, name, len) == 0) {
+      if (data + fileSize > size) return 0;
+      *bytes = rec + data, *n = fileSize;
+      return 1;
+    }
+    at += 12 + len, data += fileSize;
+  }
+  return 0;
+}
+
+static void snapshot(const unsigned char* rec, size_t size) {
   const long commits = __atomic_load_n(&calls, __ATOMIC_SEQ_CST);
   const char* snaps = getenv("QH_KILL_SNAPS");
   const char* dir = getenv("QH_KILL_DIR");
@@ -101,12 +129,77 @@ static void snapshot(void) {
   mkdir(to, 0755);
   for (size_t i = 0; i < sizeof kFiles / sizeof *kFiles; ++i) {
     snprintf(to, sizeof to, "%s/%ld/%s", snaps, commits, kFiles[i]);
+    const unsigned char* bytes;
+    size_t n;
+    if (fromRecord(rec, size, kFiles[i], &bytes, &n)) {
+      int out = open(to, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      if (out >= 0) realWrite(out, bytes, n), close(out);
+      continue;
+    }
     snprintf(from, sizeof from, "%s/%s.new", dir, kFiles[i]);
-    if (!copyFile(from, to)) {
+    if (rec || !copyFile(from, to)) {
       snprintf(from, sizeof from, "%s/%s", dir, kFiles[i]);
       copyFile(from, to);
     }
   }
+}
+
+static int isLog(const char* path) {
+  const size_t n = strlen(path), l = strlen("/save.log");
+  return n >= l && strcmp(path + n - l, "/save.log") == 0;
+}
+
+static int fdIsLog(int fd) {
+  char link[64], target[4096];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t n = readlink(link, target, sizeof target - 1);
+  if (n <= 0) return 0;
+  target[n] = 0;
+  return inFolder(target) && isLog(target);
+}
+
+// save.log still carries a record: renames from NAME.new now put its files in place.
+static int logHeld(void) {
+  char log[4096];
+  snprintf(log, sizeof log, "%s/save.log", getenv("QH_KILL_DIR"));
+  int fd = open(log, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char head[4] = {0};
+  const ssize_t n = read(fd, head, sizeof head);
+  close(fd);
+  return n == 4 && memcmp(head, "QHSL", 4) == 0;
+}
+
+static ssize_t pwriteCounted(int fd, const void* buf, size_t n, off_t at,
+                             ssize_t (*real)(int, const void*, size_t, off_t)) {
+  if (!realWrite) realWrite = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
+  setUp();
+  if (fd == tally || fd <= 2 || !fdInFolder(fd)) return real(fd, buf, n, at);
+  count("pwrite", NULL);
+  const ssize_t r = real(fd, buf, n, at);
+  if (r == (ssize_t)n && at == 0 && n >= 4 && memcmp(buf, "QHSL", 4) == 0 && fdIsLog(fd))
+    snapshot((const unsigned char*)buf, n);
+  return r;
+}
+
+ssize_t pwrite(int fd, const void* buf, size_t n, off_t at) {
+  static ssize_t (*real)(int, const void*, size_t, off_t);
+  if (!real) real = (ssize_t(*)(int, const void*, size_t, off_t))dlsym(RTLD_NEXT, "pwrite");
+  return pwriteCounted(fd, buf, n, at, real);
+}
+
+ssize_t pwrite64(int fd, const void* buf, size_t n, off_t at) {
+  static ssize_t (*real)(int, const void*, size_t, off_t);
+  if (!real) real = (ssize_t(*)(int, const void*, size_t, off_t))dlsym(RTLD_NEXT, "pwrite64");
+  return pwriteCounted(fd, buf, n, at, real);
+}
+
+int fdatasync(int fd) {
+  static int (*real)(int);
+  if (!real) real = (int (*)(int))dlsym(RTLD_NEXT, "fdatasync");
+  if (!realWrite) realWrite = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
+  if (fdInFolder(fd)) count("fdatasync", NULL);
+  return real(fd);
 }
 
 int rename(const char* from, const char* to) {
@@ -121,8 +214,8 @@ int rename(const char* from, const char* to) {
   char journal[4096];
   snprintf(journal, sizeof journal, "%s/save.journal", getenv("QH_KILL_DIR"));
   if (n >= j && strcmp(to + n - j, "/save.journal") == 0)
-    snapshot();
-  else if (f > 4 && strcmp(from + f - 4, ".new") == 0 && access(journal, F_OK) != 0)
-    snapshot();
+    snapshot(NULL, 0);
+  else if (f > 4 && strcmp(from + f - 4, ".new") == 0 && access(journal, F_OK) != 0 && !logHeld())
+    snapshot(NULL, 0);
   return r;
 }
