@@ -958,9 +958,12 @@ struct Renderer::Impl : RenderListener {
   // the picture, or is only drawn. Everything that feeds the pixels of the
   // clear, the sky and the opaque pieces but the sea is in the key; the picture
   // is kept from the second frame in a row with the same key, so a moving
-  // camera never pays for the copy.
+  // camera never pays for the copy. With no piece in view there is nothing to
+  // keep: the sky alone costs less than copying its picture back.
   Picture pictureFor(const Engine& e, int w, int h, const View& v, Color bg) {
     if (!pictureOn) return Picture::Draw;
+    if (std::none_of(opaque.begin(), opaque.end(), [](const Batch* b) { return b->drawn > 0 && !isWater(b); }))
+      return Picture::Draw;
     GLenum colorFormat = 0, depthFormat = 0;
     if (!copyableFormats(frameTarget, colorFormat, depthFormat)) return Picture::Draw;
     key.clear();
