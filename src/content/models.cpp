@@ -27,6 +27,9 @@ constexpr float kWallFront = -0.49f;
 constexpr float kWallBack = -0.43f;
 constexpr float kWallTop = 0.40f;
 constexpr float kFloorTop = 0.47f;
+// A wall stands back from its cell's edge; a lip this high closes the gap at its
+// foot, so nothing under the block shows through it.
+constexpr float kFootLip = 0.004f;
 
 // Roof heights inside the roof's cell: base, eave lip and ridge.
 constexpr float kRoofBase = -0.5f;
@@ -137,6 +140,12 @@ void panel(MeshBuilder& b, const std::vector<Hole>& holes, float y0 = -0.5f, flo
       if (inHole((xa + xb) * 0.5f, (ya + yb) * 0.5f)) continue;
       b.box({xa, ya, zf}, {xb, yb, zb}, kNegZ | kPosZ);
     }
+  // The lip at the foot, and a sill through an opening down to the floor.
+  if (y0 <= -0.5f + 1e-4f) {
+    b.box({-kIn, -0.5f, -0.5f}, {kIn, -0.5f + kFootLip, zf}, kNegZ | kPosY);
+    for (const auto& h : holes)
+      if (h.y0 <= y0 + 1e-4f) b.box({h.x0, -0.5f, zf}, {h.x1, -0.5f + kFootLip, zb}, kPosY);
+  }
   for (const auto& h : holes) {
     // Reveals face into the opening.
     auto face = [&](vec3 a, vec3 c, vec3 d, vec3 e, vec3 out) {
@@ -230,6 +239,7 @@ FaceMeshes buildFace(int k) {
     }
     case 2: {  // brick courses with recessed mortar
       p.box({-kIn, -0.5f, -0.482f}, {kIn, kWallTop, kWallBack}, kNegZ | kPosZ);
+      p.box({-kIn, -0.5f, -0.5f}, {kIn, -0.5f + kFootLip, -0.482f}, kNegZ | kPosY);
       const int rows = 10;
       const float rh = (kWallTop + 0.5f) / rows;
       for (int r = 0; r < rows; ++r) {
@@ -460,7 +470,8 @@ FaceMeshes buildSpecial(int s) {
       g.box({h.x0 - 0.01f, -0.5f, zb}, {h.x0, h.y1, -0.1f}, kPosX);
       g.box({h.x1, -0.5f, zb}, {h.x1 + 0.01f, h.y1, -0.1f}, kNegX);
       g.box({h.x0, h.y1, zb}, {h.x1, h.y1 + 0.01f, -0.1f}, kNegY);
-      g.box({h.x0, -0.51f, zb}, {h.x1, -0.5f, -0.1f}, kPosY);
+      // Its floor a lip above the deck: level with it, the two flickered.
+      g.box({h.x0, -0.5f, zb}, {h.x1, -0.5f + kFootLip, -0.1f}, kPosY);
       break;
     }
     case 3: {  // shop front under a striped awning
