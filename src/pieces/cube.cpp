@@ -33,9 +33,9 @@ void coverDeck(int x, int z, bool covered) {
   for (auto* r : p->floor->getComponentsInChildren<qh::MeshRenderer>()) r->setCovered(covered);
 }
 
-// A special face (a door, an arch) may open onto the deck.
+// Every face closes the block's foot, doors and arches too.
 void coverDeckUnder(const cube& block) {
-  if (block.Y == 1 && block.special == 0) coverDeck(block.X, block.Z, true);
+  if (block.Y == 1) coverDeck(block.X, block.Z, true);
 }
 
 }  // namespace pieces

@@ -47,9 +47,9 @@ class cube : public qh::Component {
 };
 
 namespace pieces {
-// The deck of the platform at (x, z) under a plain block is never seen: the
-// renderer may leave it out. The platform still shows it.
+// The deck of the platform at (x, z) under a block is never seen: the renderer
+// may leave it out. The platform still shows it.
 void coverDeck(int x, int z, bool covered);
-// Covers the deck under a plain block of the first storey.
+// Covers the deck under a block of the first storey.
 void coverDeckUnder(const cube& block);
 }  // namespace pieces

@@ -112,6 +112,7 @@ inline std::vector<std::string> brokenRules(Admin& a) {
     out.push_back(s.str());
   };
   int pieces = 0;
+  std::set<const qh::MeshRenderer*> decks;
   for (int x = 1; x <= 38; ++x)
     for (int z = 1; z <= 38; ++z) {
       int top = 0;
@@ -135,6 +136,11 @@ inline std::vector<std::string> brokenRules(Admin& a) {
             if (visible(p->walls[i]) != (a.cubesByt(x + kDX[i], 0, z + kDZ[i]) == 0))
               fail({x, y, z}, "deck face " + std::to_string(i));
           if (!visible(p->floor)) fail({x, y, z}, "deck hidden");
+          const bool under = isBlock(a.cubesByt(x, 1, z));
+          for (qh::MeshRenderer* r : p->floor->getComponentsInChildren<qh::MeshRenderer>()) {
+            if (r->covered() != under) fail({x, y, z}, under ? "deck under a block still drawn" : "deck left out");
+            decks.insert(r);
+          }
         } else if (isBlock(c)) {
           auto* b = o->getComponent<cube>();
           if (!b) {
@@ -197,6 +203,10 @@ inline std::vector<std::string> brokenRules(Admin& a) {
     if (!have.count(p)) fail({p.first, 0, p.second}, "no deck pillar at this corner (half units)");
   for (auto& p : have)
     if (!want.count(p)) fail({p.first, 0, p.second}, "stray deck pillar at this corner (half units)");
+  // Nothing but a deck is left out: a mark that outlives its reason hides a part.
+  for (const qh::MeshRenderer* r : a.engine().meshRenderers())
+    if (r->covered() && !decks.count(r) && !r->gameObject().destroyRequested())
+      out.push_back("stray covered mark on " + r->gameObject().name());
   if (a.crowns != pieces)
     out.push_back("crowns " + std::to_string(a.crowns) + " for " + std::to_string(pieces) + " pieces");
   return out;
