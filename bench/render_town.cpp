@@ -219,6 +219,19 @@ void BM_TownShadows(benchmark::State& state) {
   playFrames(state, t, state.range(2) != 0, static_cast<int>(state.range(1)));
 }
 
+// A town at rest frame after frame, logic, submission and the GPU's work, as
+// the CPU time of all of the process's threads: on llvmpipe the rasterizer's
+// threads are the GPU, so work moved off the game's thread onto them still
+// counts. At the bench device's render scale and, with `full` 1, at render
+// scale 1 with shadows.
+void BM_TownAtRestAllThreads(benchmark::State& state) {
+  Town& t = town(static_cast<int>(state.range(0)));
+  if (!t.ok) return state.SkipWithError(t.error.c_str());
+  if (state.range(1) == 0) return playFrames(state, t, true, 0);
+  Shadows shadows(*t.engine, true);
+  playFrames(state, t, true, 0);
+}
+
 // Submission while the camera glides over the full town: what is in view, and
 // so the instance data, changes every frame.
 void BM_TownPan(benchmark::State& state) {
@@ -249,6 +262,11 @@ BENCHMARK(BM_TownSubmit)->Apply(townSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TownSubmitFullScale)->Apply(townSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TownFrame)->Apply(townSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TownPan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TownAtRestAllThreads)
+    ->ArgNames({"pieces", "full"})
+    ->ArgsProduct({{0, 1200}, {0, 1}})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TownShadows)
     ->ArgNames({"shadows", "pan", "drawn"})
     ->ArgsProduct({{0, 1}, {0, 1, 2}, {0, 1}})

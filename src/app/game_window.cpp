@@ -125,9 +125,11 @@ struct Running {
 struct FrameStatistics {
   Running frame, logic, submit, drawCalls, objects;
   Running shadowSubmit, shadowDrawCalls;  // frames with shadows only
+  long fromPicture = 0;  // frames whose town came from its picture at rest
   void drawn(const render::FrameStats& s) {
     drawCalls.add(s.drawCalls);
     objects.add(s.objectsDrawn);
+    fromPicture += s.fromPicture ? 1 : 0;
     if (!s.shadows) return;
     shadowSubmit.add(s.shadowMs);
     shadowDrawCalls.add(s.shadowDrawCalls);
@@ -139,6 +141,7 @@ struct FrameStatistics {
     std::printf("draw submission mean %.3f ms  worst %.3f ms  (CPU)\n", submit.mean(), submit.worst);
     std::printf("draw calls      mean %.1f  worst %.0f\n", drawCalls.mean(), drawCalls.worst);
     std::printf("objects drawn   mean %.1f  worst %.0f\n", objects.mean(), objects.worst);
+    std::printf("town at rest    %ld of %ld frames drawn from its picture\n", fromPicture, drawCalls.n);
     // Its time is part of the draw submission above; its draw calls are not.
     if (shadowSubmit.n == 0) {
       std::printf("shadow pass     off\n");

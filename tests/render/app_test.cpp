@@ -84,7 +84,7 @@ TEST_F(GameProgram, AScriptedSessionEndsInAPicture) {
   ASSERT_EQ(r.code, 0) << r.output;
   EXPECT_TRUE(fs::exists(shot));
   EXPECT_TRUE(fs::exists(dir / "save" / "cubesByt.ply")) << "the session saved its town";
-  for (const char* line : {"frame time", "game logic", "draw submission", "draw calls", "objects drawn"})
+  for (const char* line : {"frame time", "game logic", "draw submission", "draw calls", "objects drawn", "town at rest"})
     EXPECT_NE(r.output.find(line), std::string::npos) << line << " in:\n" << r.output;
 }
 
