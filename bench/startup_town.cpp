@@ -79,7 +79,9 @@ BENCHMARK(BM_FullTownStart)->Unit(benchmark::kMillisecond);
 // iteration builds on the next column, a storey higher once every column has
 // one. p50_ms and p99_ms are of tap to durable save; frame_p50_ms,
 // frame_p99_ms and frame_max_ms are of the tap's frame on the game's own
-// thread, which hands the save to the writer's thread and never waits for it.
+// thread, which hands the save to the writer's thread and never waits for it;
+// save_p50_ms and save_p99_ms are of the frame's end to durable, the disk's
+// part alone.
 void BM_PlaceBlockInFullTown(benchmark::State& state) {
   const fs::path& dir = folder().path;
   const fs::path scratch = dir.string() + "-place";
@@ -95,7 +97,7 @@ void BM_PlaceBlockInFullTown(benchmark::State& state) {
   // The finger rests on open screen, away from the interface.
   engine->input().pointerMove(vec2(engine->screen().width * 0.5f, engine->screen().height * 0.5f));
   int column = 0, y = 2, placed = 0;
-  std::vector<double> durable, frames;
+  std::vector<double> durable, frames, saves;
   using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
     state.PauseTiming();
@@ -118,6 +120,7 @@ void BM_PlaceBlockInFullTown(benchmark::State& state) {
     const auto t2 = Clock::now();
     frames.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     durable.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
+    saves.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
     state.PauseTiming();
     placed += admin.cubesByt(X, y + 1, Z) != 0;
     state.ResumeTiming();
@@ -125,6 +128,8 @@ void BM_PlaceBlockInFullTown(benchmark::State& state) {
   state.counters["placed"] = placed;
   state.counters["p50_ms"] = quantile(durable, 0.5);
   state.counters["p99_ms"] = quantile(durable, 0.99);
+  state.counters["save_p50_ms"] = quantile(saves, 0.5);
+  state.counters["save_p99_ms"] = quantile(saves, 0.99);
   state.counters["frame_p50_ms"] = quantile(frames, 0.5);
   state.counters["frame_p99_ms"] = quantile(frames, 0.99);
   state.counters["frame_max_ms"] = frames.empty() ? 0.0 : *std::max_element(frames.begin(), frames.end());
