@@ -40,6 +40,14 @@ bool folderOk(const fs::path& dir) {
   return false;
 }
 
+// A save the start could not finish is told, not passed over in silence.
+void recover(const fs::path& dir) {
+  const Recovery r = recoverFolder(dir);
+  if (r.failure.code)
+    std::cerr << "quayholm-save: could not finish the last save: " << r.failure.file.string() << ": "
+              << r.failure.what << "\n";
+}
+
 // A folder that a running game holds is not edited: the game would write its
 // own town over the change. Taking the lock also finishes a save cut short.
 bool hold(qh::app::FolderLock& lock, const fs::path& dir) {
@@ -48,7 +56,7 @@ bool hold(qh::app::FolderLock& lock, const fs::path& dir) {
     std::cerr << "quayholm-save: " << error << "\n";
     return false;
   }
-  recoverFolder(dir);
+  recover(dir);
   return true;
 }
 
@@ -119,7 +127,7 @@ int run(const std::vector<std::string>& args) {
     qh::app::FolderLock lock;
     std::string busy;
     const bool held = lock.take(args[1], &busy);
-    if (held) recoverFolder(args[1]);
+    if (held) recover(args[1]);
     Store s(args[1], !held);
     const std::string& key = args[2];
     std::string out;

@@ -99,13 +99,14 @@ class Flushes {
   std::vector<Open> open_;
 };
 
-// Makes the renames themselves durable; not every platform allows it.
-void syncFolder(const fs::path& folder) {
+// Makes the renames themselves durable, or the errno of the disk that could
+// not. A platform that cannot flush a folder at all says so with EINVAL.
+int syncFolder(const fs::path& folder) {
   int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  if (dir < 0) return errno;
+  const int code = ::fsync(dir) != 0 ? errno : 0;
+  ::close(dir);
+  return code == EINVAL || code == ENOTSUP ? 0 : code;
 }
 
 bool present(const fs::path& p) {
@@ -197,8 +198,8 @@ int rollForward(const fs::path& folder, Recovery* r) {
       r->discarded.push_back(e.name + ".new");
     }
   }
+  if (!code) code = syncFolder(folder);
   if (code) return code;  // the journal stays for the next try
-  syncFolder(folder);
   ::unlink(journal.c_str());
   return 0;
 }
@@ -309,14 +310,16 @@ bool decodeRecord(const std::vector<uint8_t>& b, std::vector<Staged>* out) {
 
 int openFile(const fs::path& p, int flags) { return ::open(p.c_str(), flags | O_CLOEXEC | O_NOFOLLOW); }
 
-bool readAt(int fd, uint8_t* into, size_t size, off_t at) {
+// 0, or the errno of a read that failed; a file that ends early is EIO.
+int readAt(int fd, uint8_t* into, size_t size, off_t at) {
   while (size > 0) {
     const ssize_t n = ::pread(fd, into, size, at);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
     into += n, size -= static_cast<size_t>(n), at += n;
   }
-  return true;
+  return 0;
 }
 
 int writeAt(int fd, const uint8_t* from, size_t size, off_t at) {
@@ -329,33 +332,38 @@ int writeAt(int fd, const uint8_t* from, size_t size, off_t at) {
   return 0;
 }
 
-// The log's start still carries a record: its files may not all be in the
-// folder yet.
-bool logHeld(const fs::path& folder) {
-  const int fd = openFile(folder / kLog, O_RDONLY);
-  if (fd < 0) return false;
-  uint8_t head[4];
-  const bool held = readAt(fd, head, sizeof head, 0) && std::equal(head, head + 4, kLogMagic);
-  ::close(fd);
-  return held;
+// What the log's start carries. Only a record whose checks fail is Torn: one
+// that could not be read (Unread, with its errno) or that a newer game wrote
+// (Newer) may still be the last save, so neither is ever cleared.
+enum class Record { None, Torn, Whole, Newer, Unread };
+
+Record readRecordAt(int fd, std::vector<Staged>* files, int* code) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return *code = errno, Record::Unread;
+  if (!S_ISREG(st.st_mode)) return *code = S_ISDIR(st.st_mode) ? EISDIR : EINVAL, Record::Unread;
+  const size_t fileSize = static_cast<size_t>(st.st_size);
+  if (fileSize < sizeof kLogMagic) return Record::None;
+  uint8_t head[kLogHead];
+  if ((*code = readAt(fd, head, std::min(fileSize, kLogHead), 0))) return Record::Unread;
+  if (!std::equal(head, head + 4, kLogMagic)) return Record::None;
+  if (fileSize < kLogHead) return Record::Torn;
+  const uint32_t version = get32(head + 4);
+  if (version > kLogVersion) return Record::Newer;
+  const size_t size = get32(head + 8);
+  if (version != kLogVersion || size < kLogHead + 4 || size > fileSize || size > kLogLargest) return Record::Torn;
+  std::vector<uint8_t> b(size);
+  if ((*code = readAt(fd, b.data(), b.size(), 0))) return Record::Unread;
+  return decodeRecord(b, files) ? Record::Whole : Record::Torn;
 }
 
-enum class Record { None, Torn, Whole };
-
-Record readRecord(const fs::path& folder, std::vector<Staged>* files) {
+Record readRecord(const fs::path& folder, std::vector<Staged>* files, int* code) {
   const int fd = openFile(folder / kLog, O_RDONLY);
-  if (fd < 0) return Record::None;
-  struct stat st;
-  uint8_t head[kLogHead];
-  Record r = Record::None;
-  if (::fstat(fd, &st) == 0 && readAt(fd, head, sizeof head, 0) && std::equal(head, head + 4, kLogMagic)) {
-    r = Record::Torn;
-    const size_t size = get32(head + 8);
-    if (size >= kLogHead + 4 && size <= static_cast<size_t>(st.st_size) && size <= kLogLargest) {
-      std::vector<uint8_t> b(size);
-      if (readAt(fd, b.data(), b.size(), 0) && decodeRecord(b, files)) r = Record::Whole;
-    }
+  if (fd < 0) {
+    if (errno == ENOENT) return Record::None;
+    *code = errno;
+    return Record::Unread;
   }
+  const Record r = readRecordAt(fd, files, code);
   ::close(fd);
   return r;
 }
@@ -377,7 +385,7 @@ int clearLog(const fs::path& folder, bool flush) {
 // A record cleared before is cleared on the disk too.
 int flushLog(const fs::path& folder) {
   const int fd = openFile(folder / kLog, O_WRONLY);
-  if (fd < 0) return 0;  // nothing was ever written through it
+  if (fd < 0) return errno == ENOENT ? 0 : errno;  // no log: nothing was ever written through it
   int code = ::fdatasync(fd) != 0 ? errno : 0;
   if (::close(fd) != 0 && !code) code = errno;
   return code;
@@ -385,33 +393,41 @@ int flushLog(const fs::path& folder) {
 
 // The log made at full size with real bytes, so a record written later only
 // overwrites blocks the file already has, with nothing for the file system
-// to note down.
-int openLog(const fs::path& folder) {
+// to note down. -1 with `code` 0 when it could not be made (the journal's way
+// is left), with the errno when the log is there but will not open.
+int openLog(const fs::path& folder, int* code) {
   const fs::path log = folder / kLog;
+  *code = 0;
   int fd = openFile(log, O_WRONLY);
-  if (fd >= 0 || errno != ENOENT) return fd;
-  const fs::path tmp = with(folder, kLog, ".tmp");
-  const std::vector<uint8_t> zeros(kLogSize);
-  int code;
-  {
-    Flushes made(false);
-    code = made.write(tmp, zeros);
-    if (code == ENOENT) {
-      std::error_code ec;
-      fs::create_directories(folder, ec);
-      code = made.write(tmp, zeros);
-    }
-    fs::path failed;
-    if (!code) code = made.finish(&failed);
-  }
-  if (!code && ::rename(tmp.c_str(), log.c_str()) != 0) code = errno;
-  if (code) {
-    ::unlink(tmp.c_str());
-    errno = code;
+  if (fd >= 0) return fd;
+  if (errno != ENOENT) {
+    *code = errno;
     return -1;
   }
-  syncFolder(folder);
-  return openFile(log, O_WRONLY);
+  const fs::path tmp = with(folder, kLog, ".tmp");
+  const std::vector<uint8_t> zeros(kLogSize);
+  int err;
+  {
+    Flushes made(false);
+    err = made.write(tmp, zeros);
+    if (err == ENOENT) {
+      std::error_code ec;
+      fs::create_directories(folder, ec);
+      err = made.write(tmp, zeros);
+    }
+    fs::path failed;
+    if (!err) err = made.finish(&failed);
+  }
+  if (!err && ::rename(tmp.c_str(), log.c_str()) != 0) err = errno;
+  if (err) {
+    ::unlink(tmp.c_str());
+    return -1;
+  }
+  // A log whose name is not durable could vanish with the record in it.
+  if (syncFolder(folder)) return -1;
+  fd = openFile(log, O_WRONLY);
+  if (fd < 0) *code = errno;
+  return fd;
 }
 
 // Puts the files in place as a journaled save's are, each as NAME.new
@@ -442,19 +458,24 @@ int putInPlace(const fs::path& folder, const std::vector<Staged>& files, bool st
     *failed = folder / f->name;
     if (int code = install(folder, f->name)) return code;
   }
-  syncFolder(folder);
-  return 0;
+  *failed = folder;
+  return syncFolder(folder);
 }
 
 // Finishes the save the log's record carries, if it is not all in the folder
 // yet, and retires the record.
 int settleLog(const fs::path& folder, Recovery* r, fs::path* failed) {
   std::vector<Staged> files;
-  const Record rec = readRecord(folder, &files);
-  if (rec == Record::None) return 0;
-  if (rec == Record::Torn) {
-    clearLog(folder, true);  // no save, so nothing waits on it
-    return 0;
+  int code = 0;
+  *failed = folder / kLog;
+  switch (readRecord(folder, &files, &code)) {
+    case Record::None: return 0;
+    case Record::Unread: return code;
+    // A newer game's save it had not finished: neither written over nor
+    // passed by, so that game can still finish it.
+    case Record::Newer: return ENOTSUP;
+    case Record::Torn: return clearLog(folder, true);  // no save, so nothing waits on it
+    case Record::Whole: break;
   }
   bool changed = false;
   if (int code = putInPlace(folder, files, false, true, &changed, failed)) return code;
@@ -524,7 +545,7 @@ Commit commit(const fs::path& folder, const std::vector<Staged>& files, CommitFa
       if (failure) *failure = {folder / kJournal, c, std::strerror(c)};
       return Commit::Failed;
     }
-  if (logHeld(folder)) {
+  {
     fs::path failed;
     if (int c = settleLog(folder, nullptr, &failed)) {
       if (failure) *failure = {failed, c, std::strerror(c)};
@@ -538,7 +559,9 @@ Commit commit(const fs::path& folder, const std::vector<Staged>& files, CommitFa
   // the way) refuses the save before it is told. The rest of step 1 and step 3
   // follow in finishCommit.
   if (useLog && kLogUsed && recordSize(files) <= kLogSize) {
-    const int log = openLog(folder);
+    int code = 0;
+    const int log = openLog(folder, &code);
+    if (code) return fail(folder / kLog, code);
     if (log >= 0) {
       for (const Staged& f : files) {
         const fs::path staged = with(folder, f.name, ".new");
@@ -551,7 +574,7 @@ Commit commit(const fs::path& folder, const std::vector<Staged>& files, CommitFa
         }
       }
       const std::vector<uint8_t> record = encodeRecord(files);
-      int code = writeAt(log, record.data(), record.size(), 0);
+      code = writeAt(log, record.data(), record.size(), 0);
       if (!code && ::fdatasync(log) != 0) code = errno;
       if (::close(log) != 0 && !code) code = errno;
       if (!code) return Commit::Durable;
@@ -607,14 +630,22 @@ Commit commit(const fs::path& folder, const std::vector<Staged>& files, CommitFa
       restoreBackup(folder, files[0].name);
       return Commit::Failed;
     }
-    syncFolder(folder);
+    // In place but perhaps not durable: told failed, so it is made again.
+    if (int code = syncFolder(folder)) {
+      if (failure) *failure = {folder, code, std::strerror(code)};
+      return Commit::Failed;
+    }
     return Commit::InPlace;
   }
   // 2. The commit point: the journal, renamed into place whole. The staged
   // files' names are made durable first, since the journal vouches for them.
-  syncFolder(folder);
+  if (int code = syncFolder(folder)) return fail(folder, code);
   if (::rename(journalTmp.c_str(), journal.c_str()) != 0) return fail(journal, errno);
-  syncFolder(folder);
+  if (int code = syncFolder(folder)) {
+    // The journal goes before the files it vouches for.
+    ::unlink(journal.c_str());
+    return fail(folder, code);
+  }
   return Commit::Durable;
 }
 
@@ -645,7 +676,10 @@ bool finishCommit(const fs::path& folder, const std::vector<Staged>& files, Comm
   }
   // 4. The renames made durable before the journal goes: the other way round, a
   // crash could leave staged files without the journal that vouches for them.
-  syncFolder(folder);
+  if (int code = syncFolder(folder)) {
+    if (failure) *failure = {folder, code, std::strerror(code)};
+    return false;
+  }
   // A journal that outlives a crash here is harmless: no staged file matches it.
   ::unlink((folder / kJournal).c_str());
   return true;
@@ -664,7 +698,23 @@ bool commitFiles(const fs::path& folder, const std::vector<Staged>& files, Commi
 
 Recovery recoverFolder(const fs::path& folder) {
   Recovery r;
-  if (present(folder / kJournal)) rollForward(folder, &r);
+  auto failedAt = [&](const fs::path& file, int code) {
+    if (!r.failure.code) r.failure = {file, code, std::strerror(code)};
+  };
+  if (present(folder / kJournal))
+    if (int c = rollForward(folder, &r)) failedAt(folder / kJournal, c);
+  // A logged save whose files were not all in place: a torn record is no
+  // save (the one before it was in its files before it was written).
+  {
+    fs::path failed;
+    if (int c = settleLog(folder, &r, &failed)) failedAt(failed, c);
+  }
+  // What could not be finished keeps everything it may still need, for the
+  // next start or save to finish.
+  if (r.failure.code) {
+    for (const auto& n : saveFileNames()) restoreBackup(folder, n);
+    return r;
+  }
   auto drop = [&](const std::string& name) {
     if (::unlink((folder / name).c_str()) == 0) r.discarded.push_back(name);
   };
@@ -675,12 +725,6 @@ Recovery recoverFolder(const fs::path& folder) {
   drop(std::string(kJournal) + ".tmp");
   drop(std::string(kLog) + ".tmp");
   for (const auto& n : saveFileNames()) restoreBackup(folder, n);
-  // A logged save whose files were not all in place: a torn record is no
-  // save (the one before it was in its files before it was written).
-  if (logHeld(folder)) {
-    fs::path failed;
-    settleLog(folder, &r, &failed);
-  }
   if (!r.discarded.empty()) syncFolder(folder);
   return r;
 }

@@ -91,6 +91,9 @@ bool finishCommit(const std::filesystem::path& folder, const std::vector<Staged>
 struct Recovery {
   bool rolledForward = false;            // a save cut short after its commit point was finished
   std::vector<std::string> discarded;    // leftovers removed: staged files, temporary files
+  // A save it could not finish (code 0 when none): its record, journal and
+  // staged files are kept, and the folder may still read as the save before.
+  CommitFailure failure;
 };
 
 // Finishes or undoes a save cut short by a crash, and clears leftovers. Run

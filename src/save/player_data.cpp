@@ -127,7 +127,17 @@ void report(const save::Store& s, size_t errorsFrom, size_t asideFrom) {
 void recoverOnce() {
   if (config().recovered) return;
   config().recovered = true;
-  save::recoverFolder(config().folder);
+  const save::Recovery r = save::recoverFolder(config().folder);
+  if (!r.failure.code) return;
+  // The last save is kept for a later start to finish; until then the town
+  // may read as the one before it, and the player is told.
+  std::fprintf(stderr, "quayholm: could not finish the last save: %s: %s\n", r.failure.file.string().c_str(),
+               r.failure.what.c_str());
+  SaveStatus& st = config().status;
+  st.failing = true;
+  st.failCode = r.failure.code;
+  st.failFile = r.failure.file.filename().string();
+  notice();
 }
 
 // Runs one operation on the folder and tells the platform if files changed.

@@ -187,5 +187,89 @@ TEST_F(CommitLog, ARecordNamingAnotherFileIsIgnored) {
   EXPECT_EQ(readBytes(dir / "save.log").at(0), 0) << "no longer read as a record";
 }
 
+// A log that cannot be read, or whose record a newer game wrote, may hold
+// the last save: neither a start nor a save clears it or the files it
+// stages, and both say they could not go on. Once the log reads again, the
+// save it holds is finished.
+TEST(CommitLogUnread, TheSaveItMayHoldIsKept) {
+  struct Case {
+    const char* log;
+    std::function<void(const Saved&, const fs::path&)> spoil;
+    std::function<void(const Saved&, const fs::path&)> mend;  // none: it never reads as ours
+  };
+  auto putBack = [](const Saved& t, const fs::path& dir) {
+    fs::remove_all(dir / "save.log");
+    fs::remove(dir / "elsewhere");
+    writeBytes(dir / "save.log", t.logAfter);
+  };
+  const std::vector<Case> cases = {
+      {"not a file", [](const Saved&, const fs::path& dir) {
+         fs::remove(dir / "save.log");
+         fs::create_directory(dir / "save.log");
+       }, putBack},
+      {"a link, never followed", [](const Saved& t, const fs::path& dir) {
+         writeBytes(dir / "elsewhere", t.logAfter);
+         fs::remove(dir / "save.log");
+         fs::create_symlink(dir / "elsewhere", dir / "save.log");
+       }, putBack},
+      {"a whole record of a newer version", [](const Saved& t, const fs::path& dir) {
+         std::vector<uint8_t> log = t.logAfter;
+         log[4] = 2;
+         const uint32_t size = uint32_t{log[8]} | uint32_t{log[9]} << 8 | uint32_t{log[10]} << 16 |
+                              uint32_t{log[11]} << 24;
+         const uint32_t crc = save::crc32(log.data(), size - 4);
+         for (int i = 0; i < 4; ++i) log[size - 4 + i] = static_cast<uint8_t>(crc >> (8 * i));
+         writeBytes(dir / "save.log", log);
+       }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.log);
+    Saved t;
+    t.reachCommitPoint();
+    c.spoil(t, t.dir.path());
+    const auto before = t.dir.names();
+    auto logBytes = [&] {
+      return fs::is_regular_file(t.dir / "save.log") ? readBytes(t.dir / "save.log") : std::vector<uint8_t>{};
+    };
+    const auto logNow = logBytes();
+
+    EXPECT_NE(save::recoverFolder(t.dir.path()).failure.code, 0);
+    save::CommitFailure failure;
+    EXPECT_EQ(save::commitDurably(t.dir.path(), saveNumber(3), &failure), save::Commit::Failed);
+    EXPECT_EQ(failure.file, t.dir / "save.log");
+    EXPECT_FALSE(save::commitFiles(t.dir.path(), saveNumber(3, save::kLogSize + 1), nullptr));
+    EXPECT_EQ(t.dir.names(), before);
+    EXPECT_EQ(logBytes(), logNow);
+    EXPECT_EQ(readBytes(t.dir / "ints.ply.new"), std::vector<uint8_t>(64, 2));
+
+    if (!c.mend) continue;
+    c.mend(t, t.dir.path());
+    EXPECT_EQ(save::recoverFolder(t.dir.path()).failure.code, 0);
+    expectSave(t.dir.path(), 2);
+  }
+}
+
+// A journaled save the start cannot finish keeps its journal and staged
+// files, so a later start still can.
+TEST_F(CommitLog, AJournalNotRolledForwardKeepsItsFiles) {
+  constexpr size_t kLarge = save::kLogSize + 1;
+  reachCommitPoint();
+  ASSERT_TRUE(save::finishCommit(dir.path(), saveNumber(2), nullptr));
+  ASSERT_EQ(save::commitDurably(dir.path(), saveNumber(3, kLarge), nullptr), save::Commit::Durable);
+  // Something in the way of the backup: the file cannot move aside.
+  fs::remove(dir / "cubesByt.ply.bak");
+  fs::create_directories(dir / "cubesByt.ply.bak" / "in the way");
+
+  const save::Recovery r = save::recoverFolder(dir.path());
+  EXPECT_NE(r.failure.code, 0);
+  EXPECT_TRUE(fs::exists(dir / "save.journal"));
+  EXPECT_EQ(readBytes(dir / "cubesByt.ply.new"), std::vector<uint8_t>(kLarge, 3));
+
+  fs::remove_all(dir / "cubesByt.ply.bak");
+  EXPECT_EQ(save::recoverFolder(dir.path()).failure.code, 0);
+  EXPECT_EQ(readBytes(dir / "ints.ply"), std::vector<uint8_t>(64, 3));
+  EXPECT_EQ(readBytes(dir / "cubesByt.ply"), std::vector<uint8_t>(kLarge, 3));
+}
+
 }  // namespace
 }  // namespace qh::savetest

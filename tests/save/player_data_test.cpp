@@ -233,6 +233,23 @@ TEST_F(Store, AWriteThatFailsKeepsTheOldFileAndIsReported) {
   EXPECT_FALSE(fs::exists(dir / "ints.ply.new"));
 }
 
+// A start that cannot finish the last save tells the player, and saves wait
+// for the folder to be mended instead of passing that save by.
+TEST_F(Store, ALastSaveTheStartCannotFinishIsTold) {
+  PlayerData::SetInt("goldTotal", 40000);
+  PlayerData::waitDurable();
+  fs::remove_all(dir / "save.log");
+  fs::create_directory(dir / "save.log");  // a log that cannot be read
+  PlayerData::setSaveFolder(dir.path());   // the next start
+  EXPECT_EQ(PlayerData::GetInt("goldTotal"), 40000);
+  EXPECT_EQ(PlayerData::status().noticeKey(), "save.failed");
+  saves = 0;
+  PlayerData::SetInt("goldTotal", 1);
+  PlayerData::waitDurable();
+  EXPECT_EQ(saves, 0);
+  EXPECT_TRUE(PlayerData::status().failing);
+}
+
 // A tap changes one or two grids: only their files are written again.
 TEST_F(Store, GridFilesWhoseBytesDidNotChangeAreNotWrittenAgain) {
   ByteGrid3 cubes(40, 10, 40), colors(40, 10, 40), specials(40, 10, 40), rotations(40, 10, 40);
