@@ -339,9 +339,11 @@ struct Renderer::Impl : RenderListener {
   bool pictureHeld = false;
   GLuint frameTarget = 0;  // where this frame's scene draws
   std::vector<unsigned char> key, lastKey, pictureKey;
-  // Bumped by each change that the key cannot see by value: a renderer placed
-  // or taken out, the instances gathered again, the shadow map redrawn, a
-  // texture or mesh sent to the GPU.
+  // Bumped by each change that the key cannot see by value: a renderer of the
+  // town placed or taken out, the shadow map redrawn, a texture or mesh sent
+  // to the GPU. Gathering the instances again (after a palette image's bake,
+  // or for the sea) leaves the town's the same: the view and the counts in
+  // view are in the key.
   uint64_t epoch = 0;
   std::vector<Batch*> land, water;
 
@@ -599,12 +601,15 @@ struct Renderer::Impl : RenderListener {
     b.instances.resize(last * kInstanceFloats);
   }
 
+  // The sea's pieces are drawn every frame: their moves (a small device's
+  // drifting water) leave the resting town's picture as it is.
   void unplace(MeshRenderer& r) {
     if (!r.slot.batch) return;
-    dropInstance(*static_cast<Batch*>(r.slot.batch), r.slot.instance);
+    Batch& b = *static_cast<Batch*>(r.slot.batch);
+    if (!isWater(&b)) ++epoch;
+    dropInstance(b, r.slot.instance);
     r.slot.batch = nullptr;
     sceneChanged = shadowStale = true;
-    ++epoch;
   }
 
   Batch& batchFor(std::unordered_map<PairKey, Batch, PairHash>& map, const Mesh* mesh, const Material* material,
@@ -646,7 +651,7 @@ struct Renderer::Impl : RenderListener {
     }
     std::memcpy(&b.instances[r.slot.instance * kInstanceFloats], glm::value_ptr(m), kInstanceFloats * sizeof(float));
     sceneChanged = shadowStale = true;
-    ++epoch;
+    if (!isWater(&b)) ++epoch;
   }
 
   void forgetScene() {
@@ -1079,8 +1084,6 @@ struct Renderer::Impl : RenderListener {
     }
     Color bg = cam ? cam->background : Color{0.55f, 0.75f, 0.9f, 1};
     glViewport(0, 0, w, h);
-    // The instances are gathered again this frame (see submit).
-    if (sceneChanged || v.proj * v.view != gatheredViewProj) ++epoch;
     const Picture picture = cam ? pictureFor(e, w, h, v, bg) : Picture::Draw;
     if (picture == Picture::Restore) {
       copyPicture(pictureFbo, target, w, h);

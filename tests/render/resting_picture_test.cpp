@@ -105,6 +105,17 @@ TEST_F(RestingPicture, EveryChangeShowsAtOnce) {
          ASSERT_TRUE(repainted);
          repainted->color = oldColor;
        }},
+      // As many pieces in view as before: only the move itself tells.
+      {"a piece moved", [this] {
+         GameObject* nearest = nullptr;
+         for (MeshRenderer* r : h().engine.meshRenderers())
+           if (r->material && r->material->shader == ShaderKind::Lit && r->gameObject().activeInHierarchy() &&
+               (!nearest || glm::distance(r->gameObject().position(), vec3(19, 1, 19)) <
+                                glm::distance(nearest->position(), vec3(19, 1, 19))))
+             nearest = &r->gameObject();
+         ASSERT_NE(nearest, nullptr);
+         nearest->setLocalPosition(nearest->localPosition() + vec3(0, 0.3f, 0));
+       }},
       {"the camera dragged", [this] {
          drag({640, 360}, {560, 320});
          advance(1.0);
@@ -180,6 +191,24 @@ TEST_F(RestingPicture, AVisitAndBackShowTheirOwnTowns) {
   settle();
   expectAsDrawn("home at rest", true);
   Admin::endVisit();
+}
+
+TEST_F(RestingPicture, ASmallDevicesDriftingWaterKeepsThePicture) {
+  QH_REQUIRE_GL();
+  // The simple water is moved by hand, a little every frame.
+  restart([](HeadlessPlatform& p) { p.device.memory = 2048; });
+  advance(1.5);
+  ASSERT_FLOAT_EQ(h().engine.renderScale, 0.8f);
+  settle();
+  for (int i = 0; i < 3; ++i) {
+    advance(0.4);
+    expectAsDrawn("the water drifted", true);
+  }
+  // A block still shows at once.
+  pressButton("buttonWall");
+  ASSERT_TRUE(tapFace(20, 0, 19, 0, 1, 0));
+  waitBuild();
+  expectAsDrawn("a block built", false);
 }
 
 TEST_F(RestingPicture, TheSeaMovesOnAStillTown) {
