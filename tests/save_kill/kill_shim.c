@@ -2,7 +2,9 @@
 // QH_KILL_DIR that make a save durable (write, pwrite, fsync, fdatasync,
 // rename) and ends the process with SIGKILL right before the one numbered
 // QH_KILL_AT, as a power cut would. With QH_KILL_TALLY set it appends one line
-// per call ("write -", "fsync -", "rename TARGET", ...) to that file. With
+// per call ("write -", "fsync -", "rename TARGET", ...) to that file; a pwrite
+// or fdatasync of save.log says so ("pwrite record" for a record written,
+// "pwrite save.log" for one cleared, "fdatasync save.log"). With
 // QH_KILL_SNAPS set, each time a save reaches its commit point (its record
 // written into save.log, the journal renamed into place, or for a save of one
 // file with neither, its NAME.new renamed to NAME) it copies what that save
@@ -175,9 +177,10 @@ static ssize_t pwriteCounted(int fd, const void* buf, size_t n, off_t at,
   if (!realWrite) realWrite = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
   setUp();
   if (fd == tally || fd <= 2 || !fdInFolder(fd)) return real(fd, buf, n, at);
-  count("pwrite", NULL);
+  const int record = at == 0 && n >= 4 && memcmp(buf, "QHSL", 4) == 0 && fdIsLog(fd);
+  count("pwrite", record ? "record" : fdIsLog(fd) ? "save.log" : NULL);
   const ssize_t r = real(fd, buf, n, at);
-  if (r == (ssize_t)n && at == 0 && n >= 4 && memcmp(buf, "QHSL", 4) == 0 && fdIsLog(fd))
+  if (r == (ssize_t)n && record)
     snapshot((const unsigned char*)buf, n);
   return r;
 }
@@ -198,7 +201,7 @@ int fdatasync(int fd) {
   static int (*real)(int);
   if (!real) real = (int (*)(int))dlsym(RTLD_NEXT, "fdatasync");
   if (!realWrite) realWrite = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
-  if (fdInFolder(fd)) count("fdatasync", NULL);
+  if (fdInFolder(fd)) count("fdatasync", fdIsLog(fd) ? "save.log" : NULL);
   return real(fd);
 }
 

@@ -97,6 +97,7 @@ std::set<Cell> rebuiltTown(const std::string& state) {
 struct Reference {
   fs::path root;
   int calls = 0;
+  std::vector<std::string> tally;  // each call, as the shim names it
   std::vector<int> commitPoints;   // call numbers of each save's commit point, in order
   std::vector<std::string> saves;  // dump of the folder after 0, 1, 2, ... saves
 };
@@ -134,7 +135,7 @@ const Reference& reference() {
     const Ran g = run({QH_GAME, "--headless", "--save-dir", save.string(), "--script", QH_SESSION}, env, r.root);
     EXPECT_EQ(g.status, 0) << g.out;
     std::istringstream tally(readText(r.root / "tally"));
-    for (std::string line; std::getline(tally, line);) ++r.calls;
+    for (std::string line; std::getline(tally, line);) ++r.calls, r.tally.push_back(line);
     for (const auto& e : fs::directory_iterator(r.root / "snaps"))
       r.commitPoints.push_back(std::stoi(e.path().filename().string()));
     std::sort(r.commitPoints.begin(), r.commitPoints.end());
@@ -170,6 +171,32 @@ std::string recoveredAndRestarted(const fs::path& point, const fs::path& save, c
   const std::string after = dump(save);
   EXPECT_EQ(after.find("damaged"), std::string::npos) << after;
   return folder;
+}
+
+// A record counts only once it is on the disk: its flush is the very next
+// call, before the save can be told. A save that passes by the log flushes
+// the record's clearing before its first write, or a start could roll that
+// record forward over it.
+TEST(KillTally, EachRecordIsFlushedBeforeTheSaveGoesOn) {
+  const Reference& ref = reference();
+  int records = 0;
+  bool clearedUnflushed = false;
+  for (size_t i = 0; i < ref.tally.size(); ++i) {
+    const std::string& call = ref.tally[i];
+    if (call == "pwrite record") {
+      ++records;
+      ASSERT_LT(i + 1, ref.tally.size());
+      EXPECT_EQ(ref.tally[i + 1], "fdatasync save.log") << "after call " << i + 1;
+      clearedUnflushed = false;
+    } else if (call == "pwrite save.log") {
+      clearedUnflushed = true;
+    } else if (call == "fdatasync save.log") {
+      clearedUnflushed = false;
+    } else if (clearedUnflushed && call.rfind("rename ", 0) == 0 && call.find("save.journal") != std::string::npos) {
+      ADD_FAILURE() << "a journal renamed in over an unflushed record's clearing, call " << i + 1;
+    }
+  }
+  EXPECT_GE(records, 10);
 }
 
 class KilledSession : public ::testing::TestWithParam<int> {};
