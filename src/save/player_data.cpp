@@ -258,6 +258,10 @@ void takeOutcomes() {
       if (it != u.files.end() && it->second.generation <= o.generation) u.files.erase(it);
     }
     if (o.ok) continue;
+    // Reads inside a ReadOnce scope may have kept the bytes that never arrived:
+    // the retry would find them "already there" and write nothing.
+    if (c.kept)
+      for (const std::string& name : o.files) c.kept->forget(name);
     std::fprintf(stderr, "quayholm: could not save %s: %s\n", o.failure.file.string().c_str(),
                  o.failure.what.c_str());
     failedWith(o.failure.code, o.failure.file);

@@ -120,6 +120,9 @@ class Store {
   // writes keep what it holds current. Only for a store that no one else
   // writes under while it lives.
   void keepReads() { keep_ = true; }
+  // What it kept of a file is no longer what the folder holds (a save of it
+  // was staged, then failed): the next read looks again.
+  void forget(const std::string& name) { kept_.erase(name); }
   // Saves go to `staging` rather than to the folder; changed() then counts only
   // what the store did to the folder itself (a damaged file kept aside).
   void stageInto(Staging* staging) { staging_ = staging; }

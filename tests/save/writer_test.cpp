@@ -184,6 +184,33 @@ TEST_F(ByFrame, AFailedCommitIsToldThenMadeAgainWithTheNewestValue) {
   EXPECT_EQ(s.getInt("level"), 3);
 }
 
+// The start reads each file once; a grid read back from a save that then
+// failed must not count as already in the folder when the save is made again.
+TEST_F(ByFrame, AGridSaveThatFailedInsideReadOnceIsWrittenOnItsRetry) {
+  PlayerData::SaveCubes();
+  PlayerData::endFrame();
+  PlayerData::waitInFolder();
+  PlayerData::ReadOnce once;
+  cubes(3, 0, 4) = 50;
+  fs::create_directory(dir / "cubesByt.ply.new");  // in the way of the staged file
+  PlayerData::SaveCubes();
+  ByteGrid3 back(40, 10, 40);
+  PlayerData::attach(SaveArrays{&back, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
+  PlayerData::GetCubes();  // served from the handed bytes
+  EXPECT_EQ(back(3, 0, 4), 50);
+  PlayerData::attach(SaveArrays{&cubes, &colors, &specials, &rotations, nullptr, nullptr, nullptr});
+  PlayerData::endFrame();
+  PlayerData::waitDurable();
+  ASSERT_TRUE(PlayerData::status().failing);
+
+  fs::remove(dir / "cubesByt.ply.new");
+  PlayerData::retrySaves();
+  PlayerData::endFrame();
+  PlayerData::waitInFolder();
+  EXPECT_FALSE(PlayerData::status().failing);
+  EXPECT_EQ(readBytes(dir / "cubesByt.ply"), codec::encode(cubes));
+}
+
 TEST_F(ByFrame, ANewFolderWaitsForTheOldOnesSaves) {
   TempFolder other;
   for (int n = 0; n < 20; ++n) {
