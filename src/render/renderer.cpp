@@ -336,7 +336,12 @@ struct Renderer::Impl : RenderListener {
   GLuint pictureFbo = 0, pictureColor = 0, pictureDepth = 0;
   int pictureW = 0, pictureH = 0;
   GLenum pictureColorFormat = 0, pictureDepthFormat = 0;
+  GLuint pictureTarget = 0;
   bool pictureHeld = false;
+  // The formats are guessed from bit counts: a driver may back the target
+  // otherwise (24-bit depth as depth and stencil), and then the copies fail.
+  // The first copy each way of each target, size and format is checked.
+  bool storeChecked = false, restoreChecked = false;
   GLuint frameTarget = 0;  // where this frame's scene draws
   std::vector<unsigned char> key, lastKey, pictureKey;
   // Bumped by each change that the key cannot see by value: a renderer of the
@@ -889,7 +894,8 @@ struct Renderer::Impl : RenderListener {
     water.clear();
     for (Batch* b : opaque) (isWater(b) ? water : land).push_back(b);
     if (picture != Picture::Restore) drawBatches(land, v, stats, true);
-    if (picture == Picture::Store) copyPicture(frameTarget, pictureFbo, pictureW, pictureH);
+    if (picture == Picture::Store && !checkedCopy(frameTarget, pictureFbo, pictureW, pictureH, storeChecked))
+      dropPicture();
     drawBatches(water, v, stats, true);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
@@ -959,6 +965,28 @@ struct Renderer::Impl : RenderListener {
     glBindFramebuffer(GL_FRAMEBUFFER, frameTarget);
   }
 
+  // A copy that the GL refused leaves its target as it was: told the first
+  // time only, so a frame at rest never waits on the GL's errors.
+  bool checkedCopy(GLuint from, GLuint to, int w, int h, bool& checked) {
+    if (checked) {
+      copyPicture(from, to, w, h);
+      return true;
+    }
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    copyPicture(from, to, w, h);
+    checked = true;
+    return glGetError() == GL_NO_ERROR;
+  }
+
+  // No picture for this target, size and format: every frame draws whole
+  // until one of them changes.
+  void dropPicture() {
+    releaseTarget(pictureFbo, pictureColor, pictureDepth);
+    pictureHeld = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, frameTarget);
+  }
+
   // Whether this frame's town comes from the picture, is drawn and kept as
   // the picture, or is only drawn. Everything that feeds the pixels of the
   // clear, the sky and the opaque pieces but the sea is in the key; the picture
@@ -1020,6 +1048,8 @@ struct Renderer::Impl : RenderListener {
       put(m.emission);
       put(tex);
       if (tex) {
+        // A new texture may take the address of one let go.
+        put(tex->id);
         put(tex->version);
         put(tex->width);
         put(tex->height);
@@ -1032,13 +1062,16 @@ struct Renderer::Impl : RenderListener {
     if (pictureHeld && key == pictureKey) {
       p = Picture::Restore;
     } else if (key == lastKey) {
-      if (pictureW != w || pictureH != h || pictureColorFormat != colorFormat || pictureDepthFormat != depthFormat) {
+      if (pictureW != w || pictureH != h || pictureColorFormat != colorFormat || pictureDepthFormat != depthFormat ||
+          pictureTarget != frameTarget) {
         // Tried once for each size and format: a GL that cannot make it draws every frame.
         pictureHeld = false;
         pictureW = w;
         pictureH = h;
         pictureColorFormat = colorFormat;
         pictureDepthFormat = depthFormat;
+        pictureTarget = frameTarget;
+        storeChecked = restoreChecked = false;
         if (!makeTarget(w, h, pictureFbo, pictureColor, pictureDepth, colorFormat, depthFormat))
           releaseTarget(pictureFbo, pictureColor, pictureDepth);
         glBindFramebuffer(GL_FRAMEBUFFER, frameTarget);
@@ -1084,11 +1117,16 @@ struct Renderer::Impl : RenderListener {
     }
     Color bg = cam ? cam->background : Color{0.55f, 0.75f, 0.9f, 1};
     glViewport(0, 0, w, h);
-    const Picture picture = cam ? pictureFor(e, w, h, v, bg) : Picture::Draw;
+    Picture picture = cam ? pictureFor(e, w, h, v, bg) : Picture::Draw;
     if (picture == Picture::Restore) {
-      copyPicture(pictureFbo, target, w, h);
-      stats.fromPicture = true;
-    } else {
+      if (checkedCopy(pictureFbo, target, w, h, restoreChecked)) {
+        stats.fromPicture = true;
+      } else {
+        dropPicture();
+        picture = Picture::Draw;
+      }
+    }
+    if (picture != Picture::Restore) {
       glDepthMask(GL_TRUE);
       glClearColor(bg.r, bg.g, bg.b, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -5,7 +5,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "render/gl.hpp"
 #include "render/gl_fixture.hpp"
 #include "render/renderer.hpp"
 #include "save/town_code.hpp"
@@ -209,6 +211,52 @@ TEST_F(RestingPicture, ASmallDevicesDriftingWaterKeepsThePicture) {
   ASSERT_TRUE(tapFace(20, 0, 19, 0, 1, 0));
   waitBuild();
   expectAsDrawn("a block built", false);
+}
+
+// A target whose depth is depth and stencil though it tells no stencil bits:
+// the picture's copies fail there. Each frame starts from rubbish, as a
+// window's back buffer may after a swap, so a refused copy back would show.
+TEST_F(RestingPicture, ATargetThePictureCannotCopyIsDrawnWholeEachFrame) {
+  QH_REQUIRE_GL();
+  h().engine.renderScale = 1.0f;
+  const int w = h().engine.screen().width, ht = h().engine.screen().height;
+  GLuint fbo = 0, color = 0, depth = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glGenRenderbuffers(1, &color);
+  glBindRenderbuffer(GL_RENDERBUFFER, color);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, ht);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+  glGenRenderbuffers(1, &depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, ht);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+  ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+  auto frame = [&] {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glClearColor(1, 0, 1, 1);
+    glClearDepthf(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearDepthf(1);
+    renderer().render(h().engine, fbo, w, ht);
+    Picture p;
+    p.width = w;
+    p.height = ht;
+    p.rgba = renderer().readPixels(fbo, w, ht);
+    return p;
+  };
+  std::vector<Picture> frames;
+  for (int i = 0; i < 4; ++i) frames.push_back(frame());
+  renderer().setRestingPicture(false);
+  const Picture drawn = frame();
+  renderer().setRestingPicture(true);
+  for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(pixelsApart(frames[i], drawn), 0) << "frame " << i;
+  // The usual targets still get their picture.
+  settle();
+  expectAsDrawn("back on a usual target", true);
+  glDeleteFramebuffers(1, &fbo);
+  glDeleteRenderbuffers(1, &color);
+  glDeleteRenderbuffers(1, &depth);
 }
 
 TEST_F(RestingPicture, TheSeaMovesOnAStillTown) {
