@@ -303,9 +303,9 @@ class Game:
             raise Failure(f"the game quit with {rc}:\n{self.stderr()}")
 
 
-def check_start(program, env, save, log, earlier, bus):
+def check_start(program, env, save, log, earlier, bus, carries=None):
     """One start of the game, its session's bus at `bus`: exactly the two timers,
-    timed from this start, carrying no bus of the session's."""
+    timed from this start, carrying the bus `carries` or none."""
     which = "second start" if earlier else "first start"
     genv = dict(env, LANGUAGE=LANG, LANG=LANG, DBUS_SESSION_BUS_ADDRESS=bus)
     begun = time.time()
@@ -332,11 +332,13 @@ def check_start(program, env, save, log, earlier, bus):
         if not os.path.isfile(icon):
             raise Failure(f"{which}: {unit} shows the icon {icon!r}, which is no file")
         # The user's own bus lives as long as the manager: what the timer runs
-        # finds it from the manager's environment when it fires.
+        # finds it from the manager's environment when it fires. Another bus
+        # (dbus-launch's) has the desktop's notification service on it.
         carried = [e for e in bus_property(env, unit + ".service", "Service", "Environment")
                    if e.startswith("DBUS_SESSION_BUS_ADDRESS=")]
-        if carried:
-            raise Failure(f"{which}: {unit} carries {carried[0]}, a bus that may be gone when it fires")
+        wanted = [f"DBUS_SESSION_BUS_ADDRESS={carries}"] if carries else []
+        if carried != wanted:
+            raise Failure(f"{which}: {unit} carries {carried or 'no bus'}, not {wanted or 'no bus'}")
     return listed
 
 
@@ -384,7 +386,7 @@ def inside(args):
     menv = {k: v for k, v in env.items() if k != "DBUS_SESSION_BUS_ADDRESS"}
     manager = subprocess.Popen([manager_program(), "--user", "--log-target=console"], env=menv,
                                stdout=mlog, stderr=mlog)
-    service = None
+    service = launched_service = launched = None
     status = 0
     try:
         end = time.time() + WAIT
@@ -403,10 +405,18 @@ def inside(args):
         check_off(program, env, other, os.path.join(root, "off.log"))
         first = check_start(program, env, save, os.path.join(root, "first.log"), {},
                             env["DBUS_SESSION_BUS_ADDRESS"])
-        # A session whose bus came from dbus-launch, gone when the reminders fire.
-        check_start(program, env, save, os.path.join(root, "second.log"), first,
-                    f"unix:path={root}/dbus-launched,guid=0123456789abcdef0123456789abcdef")
-        check_fired(env, service)
+        # A desktop session started with dbus-launch: its notification service
+        # is on that bus, not on the user's.
+        address = f"unix:path={root}/dbus-launched"
+        launched = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                     f"--address={address}"], env=env, stdout=subprocess.DEVNULL)
+        poll("the session's own bus", lambda: os.path.exists(f"{root}/dbus-launched") or launched.poll() is not None)
+        launched_service = NotificationService(dict(env, DBUS_SESSION_BUS_ADDRESS=address),
+                                               os.path.join(root, "shown-launched.log"))
+        check_start(program, env, save, os.path.join(root, "second.log"), first, address, carries=address)
+        check_fired(env, launched_service)
+        if service.shown():
+            raise Failure(f"the user's bus showed {service.shown()}, not the session's")
         if tests:
             p = run([tests, "--gtest_filter=DesktopReminders.TheUserServiceManager*"], env, check=False)
             if p.returncode != 0 or "[  SKIPPED ]" in p.stdout:
@@ -416,8 +426,12 @@ def inside(args):
         print(f"FAILED: {f}", file=sys.stderr)
         status = 1
     finally:
-        if service:
-            service.close()
+        for s in (service, launched_service):
+            if s:
+                s.close()
+        if launched:
+            launched.terminate()
+            launched.wait(timeout=WAIT)
         run(["systemctl", "--user", "exit"], env, check=False)
         try:
             manager.wait(timeout=WAIT)

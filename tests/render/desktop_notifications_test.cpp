@@ -89,19 +89,33 @@ TEST(DesktopReminders, TextsReachNotifySendAsOneArgumentWhateverTheyHold) {
   EXPECT_EQ(s.pending()[0].title, nasty);
 }
 
-// A timer takes this session's bus along only when the user has no bus of its
-// own beside the service manager: a bus from dbus-launch ends with the session.
+// A timer leaves this session's bus out only when it is the user's own bus
+// beside the service manager; any other (dbus-launch's, with the desktop's
+// notification daemon on it) goes along.
 TEST(DesktopReminders, TheSessionsBusGoesAlongOnlyWithoutTheUsersOwn) {
   const char* was = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   const std::string kept = was ? was : "";
+  const char* own = "/run/user/1000/bus";
   const struct {
-    bool userBus;
+    const char* userBus;  // the user's own socket, or none
     const char* session;  // this session's address, or none
     bool carried;
   } cases[] = {
-      {true, "unix:path=/tmp/dbus-launched,guid=1", false},
-      {false, "unix:path=/tmp/dbus-launched,guid=1", true},
-      {false, nullptr, false},
+      {own, "unix:path=/run/user/1000/bus", false},
+      {own, "unix:path=/run/user/1000/bus,guid=1", false},
+      {own, "unix:guid=1,path=/run/user/1000//bus", false},
+      {own, "unix:path=%2frun%2Fuser/1000/bus", false},
+      {own, "unix:path=/run/user/1000/bus;", false},
+      {own, "unix:path=/tmp/dbus-launched,guid=1", true},
+      {own, "unix:abstract=/tmp/dbus-XYZ,guid=1", true},
+      {own, "unix:path=/run/user/1000/bus2", true},
+      {own, "unix:path=/run/user/1000/bus;unix:path=/tmp/dbus-launched", true},
+      {own, "tcp:host=localhost,port=4000", true},
+      {own, "unix:path=/run/user/1000/bus%zz", true},
+      {nullptr, "unix:path=/run/user/1000/bus", true},
+      {nullptr, "unix:path=/tmp/dbus-launched,guid=1", true},
+      {own, nullptr, false},
+      {nullptr, nullptr, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.userBus ? "user bus, " : "no user bus, ") + (c.session ? c.session : "none"));
@@ -110,7 +124,7 @@ TEST(DesktopReminders, TheSessionsBusGoesAlongOnlyWithoutTheUsersOwn) {
     else
       unsetenv("DBUS_SESSION_BUS_ADDRESS");
     ReminderTools t = fakeTools();
-    t.userBus = c.userBus;
+    if (c.userBus) t.userBus = c.userBus;
     Recorder rec;
     SystemdNotifications s(t, rec.runner());
     const Argv a = s.scheduleCommand(1, reminder(60));

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
 
 namespace qh::desktop {
@@ -24,7 +25,69 @@ std::string gameIcon() {
   return "quayholm";  // the icon theme's, when the game is installed
 }
 
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A value of an address with its %XX escapes undone; false when one is broken.
+bool unescape(std::string_view v, std::string& out) {
+  out.clear();
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (v[i] != '%') {
+      out += v[i];
+      continue;
+    }
+    if (i + 2 >= v.size()) return false;
+    const int hi = hexDigit(v[i + 1]), lo = hexDigit(v[i + 2]);
+    if (hi < 0 || lo < 0) return false;
+    out += static_cast<char>(hi * 16 + lo);
+    i += 2;
+  }
+  return true;
+}
+
+bool samePlace(const std::filesystem::path& a, const std::filesystem::path& b) {
+  if (a.lexically_normal() == b.lexically_normal()) return true;
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
 }  // namespace
+
+bool namesOnly(const std::string& address, const std::filesystem::path& socket) {
+  if (socket.empty()) return false;
+  bool any = false;
+  std::string_view rest = address;
+  while (!rest.empty()) {
+    const size_t semi = rest.find(';');
+    std::string_view entry = rest.substr(0, semi);
+    rest = semi == std::string_view::npos ? std::string_view{} : rest.substr(semi + 1);
+    if (entry.empty()) continue;
+    if (!entry.starts_with("unix:")) return false;
+    entry.remove_prefix(5);
+    bool named = false;
+    while (!entry.empty()) {
+      const size_t comma = entry.find(',');
+      const std::string_view kv = entry.substr(0, comma);
+      entry = comma == std::string_view::npos ? std::string_view{} : entry.substr(comma + 1);
+      const size_t eq = kv.find('=');
+      if (eq == std::string_view::npos) return false;
+      const std::string_view key = kv.substr(0, eq);
+      // An abstract socket or a folder of them is another bus, whatever its name.
+      if (key == "abstract" || key == "dir" || key == "tmpdir" || key == "runtime") return false;
+      if (key != "path") continue;
+      std::string value;
+      if (!unescape(kv.substr(eq + 1), value) || !samePlace(value, socket)) return false;
+      named = true;
+    }
+    if (!named) return false;
+    any = true;
+  }
+  return any;
+}
 
 ReminderTools findReminderTools() {
   ReminderTools t;
@@ -40,7 +103,7 @@ ReminderTools findReminderTools() {
            S_ISSOCK(st.st_mode);
   };
   const bool manager = socketIn("/systemd/private");
-  t.userBus = socketIn("/bus");
+  if (socketIn("/bus")) t.userBus = std::filesystem::path(runtime) / "bus";
   if (!manager)
     t.missing = "no user service manager (systemd --user) in this session";
   else if (t.systemdRun.empty() || t.systemctl.empty())
@@ -84,11 +147,12 @@ Argv SystemdNotifications::scheduleCommand(int index, const Notification& n) con
          "--timer-property=AccuracySec=1s",
          // Gone once it has fired, so the next start can use the name again.
          "--timer-property=RemainAfterElapse=no"};
-  // A timer runs in the service manager's environment: with the user's own bus
-  // beside the manager, notify-send finds that bus (or the one a later session
-  // told the manager) when it fires. Only without it does this session's bus go
-  // along; one made by dbus-launch ends with the session.
-  if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS"); bus && *bus && !tools_.userBus)
+  // A timer runs in the service manager's environment: when this session's bus
+  // is the user's own beside the manager, notify-send finds it (or the one a
+  // later session told the manager) when it fires, so it stays out. Any other
+  // bus goes along: a desktop started with dbus-launch has its notification
+  // daemon there, not on the user's bus.
+  if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS"); bus && *bus && !namesOnly(bus, tools_.userBus))
     a.push_back(std::string("--setenv=DBUS_SESSION_BUS_ADDRESS=") + bus);
   a.insert(a.end(), {"--", tools_.notifySend.string(), "--app-name=Quayholm", "--icon=" + tools_.icon,
                      "--", n.title, n.message});

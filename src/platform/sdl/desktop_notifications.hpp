@@ -24,11 +24,15 @@ struct ReminderTools {
   std::filesystem::path systemdRun, systemctl, notifySend;
   std::string icon;  // a file path or an icon theme name
   // The user's own bus, $XDG_RUNTIME_DIR/bus: it lives as long as the service
-  // manager, and what a timer runs finds it there when it fires.
-  bool userBus = false;
+  // manager, and what a timer runs finds it there when it fires. Empty when
+  // there is none.
+  std::filesystem::path userBus;
   // Why reminders are off, or empty when the tools are there.
   std::string missing;
 };
+// Whether a D-Bus address names only that socket (every entry a unix path to
+// it, whatever its escapes or extra keys): a timer finds that bus without it.
+bool namesOnly(const std::string& address, const std::filesystem::path& socket);
 // What this session offers: a reachable user service manager (its private socket
 // under XDG_RUNTIME_DIR), systemd-run, systemctl and notify-send on PATH, and
 // whether the user's own bus is beside it.
