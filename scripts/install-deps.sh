@@ -15,7 +15,8 @@ if (( want_test )); then
   pkgs+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang
          mono-devel emscripten python3 fonttools brotli chromium xvfb xauth
          util-linux mount   # unshare and mount: the reminder test's own user service manager
-         python3-gi)   # the reminder test's stand-in notification service
+         python3-gi    # the reminder test's stand-in notification service
+         dbus-daemon)  # and its desktop bus started as dbus-launch does
 fi
 
 missing=()
