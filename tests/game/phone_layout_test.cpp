@@ -239,6 +239,7 @@ TEST_F(PhonePanels, EveryPanelFitsItsButtonsToAFingerHeldUpright) {
     const char* close;
     const char* shows = nullptr;  // what the presses bring up in the panel
     int crowns = 0;               // the town's, when it matters
+    bool levelsUp = false;        // the presses buy the town its next level
   } panels[] = {
       {"gold", {"buttonShowGold"}, "PanelGold", "buttonHideGold"},
       {"diamonds", {"buttonShowDiamonds"}, "PanelDiamonds", "buttonHideDiamonds"},
@@ -258,7 +259,9 @@ TEST_F(PhonePanels, EveryPanelFitsItsButtonsToAFingerHeldUpright) {
        {"buttonShowShop", "buttonShopUnlocks", "buttonUnlockCrw"},
        "PanelShop",
        "buttonHideShop",
-       "buttonBuyCrowns"},
+       "buttonBuyCrowns",
+       0,
+       true},
       {"menu", {"buttonShowMenu"}, "PanelMenu", "buttonHideMenu"},
       {"languages",
        {"buttonShowMenu", "buttonShowLanguages"},
@@ -304,7 +307,7 @@ TEST_F(PhonePanels, EveryPanelFitsItsButtonsToAFingerHeldUpright) {
     if (p.shows) {
       EXPECT_TRUE(shown(p.shows)) << p.shows;
     }
-    if (std::string(p.what) == "the shop's crown level-up") {
+    if (p.levelsUp) {
       EXPECT_GT(level, 1);
     }
     close();
