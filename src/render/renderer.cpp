@@ -606,6 +606,10 @@ struct Renderer::Impl : RenderListener {
     b.instances.resize(last * kInstanceFloats);
   }
 
+  static bool isWater(const Batch* b) {
+    return b->material->shader == ShaderKind::Water || b->material->shader == ShaderKind::WaterSimple;
+  }
+
   // The sea's pieces are drawn every frame: their moves (a small device's
   // drifting water) leave the resting town's picture as it is.
   void unplace(MeshRenderer& r) {
@@ -826,10 +830,6 @@ struct Renderer::Impl : RenderListener {
   // the see-through ones without depth writes. The scene's instances are
   // gathered again only when a renderer changed or the view moved: a town at
   // rest under a still camera costs its draw calls and nothing more.
-  static bool isWater(const Batch* b) {
-    return b->material->shader == ShaderKind::Water || b->material->shader == ShaderKind::WaterSimple;
-  }
-
   void submit(const View& v, FrameStats& stats, bool scene, Picture picture = Picture::Draw) {
     const mat4 viewProj = v.proj * v.view;
     const bool gather = !scene || sceneChanged || viewProj != gatheredViewProj;
@@ -1174,9 +1174,7 @@ struct Renderer::Impl : RenderListener {
     casterMeshes.clear();
     casterTop = 1.0f;
     for (Batch* b : opaque) {
-      if (!b->material->castsShadows || b->material->shader == ShaderKind::Water ||
-          b->material->shader == ShaderKind::WaterSimple)
-        continue;
+      if (!b->material->castsShadows || isWater(b)) continue;
       const Mesh& shape = b->mesh->shadowShape ? *b->mesh->shadowShape : *b->mesh;
       const size_t n = b->instances.size() / kInstanceFloats;
       for (size_t i = 0; i < n; ++i) {
