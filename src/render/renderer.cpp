@@ -334,9 +334,13 @@ struct Renderer::Impl : RenderListener {
   enum class Picture { Draw, Store, Restore };
   bool pictureOn = true;
   GLuint pictureFbo = 0, pictureColor = 0, pictureDepth = 0;
-  int pictureW = 0, pictureH = 0;
-  GLenum pictureColorFormat = 0, pictureDepthFormat = 0;
-  GLuint pictureTarget = 0;
+  // What the picture's target was made for: the frame's target, its size and formats.
+  struct PictureShape {
+    GLuint target = 0;
+    int w = 0, h = 0;
+    GLenum color = 0, depth = 0;
+    bool operator==(const PictureShape&) const = default;
+  } pictureShape;
   bool pictureHeld = false;
   // The formats are guessed from bit counts: a driver may back the target
   // otherwise (24-bit depth as depth and stencil), and then the copies fail.
@@ -894,7 +898,8 @@ struct Renderer::Impl : RenderListener {
     water.clear();
     for (Batch* b : opaque) (isWater(b) ? water : land).push_back(b);
     if (picture != Picture::Restore) drawBatches(land, v, stats, true);
-    if (picture == Picture::Store && !checkedCopy(frameTarget, pictureFbo, pictureW, pictureH, storeChecked))
+    if (picture == Picture::Store &&
+        !checkedCopy(frameTarget, pictureFbo, pictureShape.w, pictureShape.h, storeChecked))
       dropPicture();
     drawBatches(water, v, stats, true);
     glDisable(GL_CULL_FACE);
@@ -1062,15 +1067,10 @@ struct Renderer::Impl : RenderListener {
     if (pictureHeld && key == pictureKey) {
       p = Picture::Restore;
     } else if (key == lastKey) {
-      if (pictureW != w || pictureH != h || pictureColorFormat != colorFormat || pictureDepthFormat != depthFormat ||
-          pictureTarget != frameTarget) {
+      if (const PictureShape shape{frameTarget, w, h, colorFormat, depthFormat}; shape != pictureShape) {
         // Tried once for each size and format: a GL that cannot make it draws every frame.
         pictureHeld = false;
-        pictureW = w;
-        pictureH = h;
-        pictureColorFormat = colorFormat;
-        pictureDepthFormat = depthFormat;
-        pictureTarget = frameTarget;
+        pictureShape = shape;
         storeChecked = restoreChecked = false;
         if (!makeTarget(w, h, pictureFbo, pictureColor, pictureDepth, colorFormat, depthFormat))
           releaseTarget(pictureFbo, pictureColor, pictureDepth);
