@@ -43,13 +43,19 @@ static int inFolder(const char* path) {
   return dir && path && strncmp(path, dir, strlen(dir)) == 0;
 }
 
-static int fdInFolder(int fd) {
-  char link[64], target[4096];
+// The path `fd` was opened at, into `target`; 0 when it has none.
+static int fdPath(int fd, char* target, size_t size) {
+  char link[64];
   snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  ssize_t n = readlink(link, target, sizeof target - 1);
+  ssize_t n = readlink(link, target, size - 1);
   if (n <= 0) return 0;
   target[n] = 0;
-  return inFolder(target);
+  return 1;
+}
+
+static int fdInFolder(int fd) {
+  char target[4096];
+  return fdPath(fd, target, sizeof target) && inFolder(target);
 }
 
 // The game's writer thread makes these calls; the count stays whole whichever thread calls.
@@ -152,12 +158,8 @@ static int isLog(const char* path) {
 }
 
 static int fdIsLog(int fd) {
-  char link[64], target[4096];
-  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  ssize_t n = readlink(link, target, sizeof target - 1);
-  if (n <= 0) return 0;
-  target[n] = 0;
-  return inFolder(target) && isLog(target);
+  char target[4096];
+  return fdPath(fd, target, sizeof target) && inFolder(target) && isLog(target);
 }
 
 // save.log still carries a record: renames from NAME.new now put its files in place.
