@@ -59,11 +59,7 @@ class Flushes {
     if (fd < 0) return errno;
     open_.push_back({fd, p});
     if (!writeAll(fd, bytes)) return errno;
-#if defined(SYNC_FILE_RANGE_WRITE) && !defined(__EMSCRIPTEN__)
-    // Only a head start: the fsync below is what makes the file durable. The
-    // web's C library declares it but has none.
-    if (ahead_) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
+    headStart(fd);
     return 0;
   }
 
@@ -72,9 +68,7 @@ class Flushes {
     int fd = ::open(p.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return errno;
     open_.push_back({fd, p});
-#if defined(SYNC_FILE_RANGE_WRITE) && !defined(__EMSCRIPTEN__)
-    if (ahead_) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
+    headStart(fd);
     return 0;
   }
 
@@ -95,6 +89,15 @@ class Flushes {
     int fd;
     fs::path path;
   };
+
+  void headStart([[maybe_unused]] int fd) {
+#if defined(SYNC_FILE_RANGE_WRITE) && !defined(__EMSCRIPTEN__)
+    // Only a head start: the fsync in finish is what makes the file durable.
+    // The web's C library declares it but has none.
+    if (ahead_) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+  }
+
   [[maybe_unused]] bool ahead_;  // unread where there is no head start to give
   std::vector<Open> open_;
 };
