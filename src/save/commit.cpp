@@ -254,11 +254,12 @@ size_t recordSize(const std::vector<Staged>& files) {
 }
 
 std::vector<uint8_t> encodeRecord(const std::vector<Staged>& files) {
+  const size_t size = recordSize(files);
   std::vector<uint8_t> b;
-  b.reserve(recordSize(files));
+  b.reserve(size);
   b.insert(b.end(), std::begin(kLogMagic), std::end(kLogMagic));
   put32(b, kLogVersion);
-  put32(b, static_cast<uint32_t>(recordSize(files)));
+  put32(b, static_cast<uint32_t>(size));
   put32(b, static_cast<uint32_t>(files.size()));
   for (const Staged& f : files) {
     put32(b, static_cast<uint32_t>(f.name.size()));
