@@ -123,6 +123,11 @@ void report(const save::Store& s, size_t errorsFrom, size_t asideFrom) {
   notice();
 }
 
+void failedWith(int code, const std::filesystem::path& file) {
+  config().status.failCode = code;
+  config().status.failFile = file.filename().string();
+}
+
 // A save cut short by a crash is finished or undone before the first read.
 void recoverOnce() {
   if (config().recovered) return;
@@ -133,10 +138,8 @@ void recoverOnce() {
   // may read as the one before it, and the player is told.
   std::fprintf(stderr, "quayholm: could not finish the last save: %s: %s\n", r.failure.file.string().c_str(),
                r.failure.what.c_str());
-  SaveStatus& st = config().status;
-  st.failing = true;
-  st.failCode = r.failure.code;
-  st.failFile = r.failure.file.filename().string();
+  config().status.failing = true;
+  failedWith(r.failure.code, r.failure.file);
   notice();
 }
 
@@ -166,11 +169,6 @@ auto withStore(F&& f) {
     }
   } notify{store, store.errors().size(), store.setAside().size()};
   return f(store);
-}
-
-void failedWith(int code, const std::filesystem::path& file) {
-  config().status.failCode = code;
-  config().status.failFile = file.filename().string();
 }
 
 void updateFailing() {
