@@ -9,7 +9,9 @@ the machine runs systemd, while the machine's own /run/systemd stays untouched.
 The game itself plays in an offscreen window on a live clock, as a player's
 would, and the timers it leaves are read back from the manager. Everything
 started here lives in the PID namespace and ends with it, and every file in a
-/tmp of the namespace's own.
+fresh folder of the test's own with a tmpfs of the namespace's over it
+(TMPDIR points there); every other path, the checkout and the build among
+them, stays as it is.
 
 Exits 77 (skipped) only where the namespaces or the tmpfs cannot be made.
 """
@@ -60,16 +62,40 @@ def outside(args):
                           sys.executable, os.path.abspath(__file__), "--inside", *args])
 
 
-def private_mounts():
-    # /run/systemd is where the manager looks to learn that systemd runs the
-    # machine; a private /tmp goes with the namespace, however the test ends.
+def private_mounts(keep):
+    """Mounts the namespace's own tmpfs over /run/systemd, where the manager looks
+    to learn that systemd runs the machine, and over a fresh folder of the test's
+    own, which becomes TMPDIR; both go with the namespace, however the test ends.
+    Nothing in `keep` (the checkout, the build, the programs) may be under them."""
     run_dir = "/run/systemd" if os.path.isdir("/run/systemd") else "/run"
-    for target in (run_dir, "/tmp"):
+    own = tempfile.mkdtemp(prefix=CGROUP_PREFIX)
+    for path in keep:
+        if os.path.commonpath([run_dir, os.path.realpath(path)]) == run_dir:
+            os.rmdir(own)
+            raise Failure(f"{path} is under {run_dir}, which the test mounts over")
+    for target in (run_dir, own):
         p = subprocess.run(["mount", "-t", "tmpfs", "tmpfs", target], capture_output=True, text=True)
         if p.returncode != 0:
+            os.rmdir(own)
             print(f"skipped: cannot mount a tmpfs over {target}: {p.stderr.strip()}")
             sys.exit(SKIP)
     os.makedirs("/run/systemd/system", exist_ok=True)
+    os.environ["TMPDIR"] = own
+    tempfile.tempdir = own
+    return own
+
+
+def leave_private_tmp(own):
+    """The fresh folder is in the machine's own temporary folder: once its tmpfs
+    is gone it is empty, and goes too."""
+    tempfile.tempdir = None
+    p = subprocess.run(["umount", own], capture_output=True, text=True)
+    try:
+        os.rmdir(own)
+    except OSError as e:
+        print(f"FAILED: the test's folder {own} stays ({p.stderr.strip()}): {e}", file=sys.stderr)
+        return 1
+    return 0
 
 
 CGROUP_PREFIX = "quayholm-timers-"
@@ -359,8 +385,18 @@ def check_off(program, env, save, log):
 
 def inside(args):
     program, tests = args[0], args[1] if len(args) > 1 else None
-    private_mounts()
-    root = tempfile.mkdtemp(prefix=CGROUP_PREFIX, dir="/tmp")
+    own = private_mounts([program, STUB, *([tests] if tests else [])])
+    status = 1
+    try:
+        status = in_private_tmp(program, tests)
+    finally:
+        if leave_private_tmp(own):
+            status = 1
+    return status
+
+
+def in_private_tmp(program, tests):
+    root = tempfile.mkdtemp(prefix=CGROUP_PREFIX)
     # As a run killed on its timeout leaves its cgroups: empty, with the
     # manager's own under them. This run clears them as it starts.
     killed = [os.path.join(parent, CGROUP_PREFIX + "killed-" + os.path.basename(root), "app.slice")
