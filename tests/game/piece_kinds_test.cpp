@@ -4,8 +4,8 @@
 #include <string>
 
 #include "game/piece_kinds.hpp"
-#include "pieces/kinds.hpp"
-#include "roofs/kinds.hpp"
+#include "town/kinds.hpp"
+#include "town/roofs/kinds.hpp"
 
 namespace qh::game {
 namespace {

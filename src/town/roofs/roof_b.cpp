@@ -1,11 +1,11 @@
 // Roof B: a free side on the axis from the camera, else on the other axis, else
 // refused; it falls toward that side (the minus side when both are free) and keeps
 // the roofs C around it, diagonals included, in step with it.
-#include "roofs/roof_b.hpp"
+#include "town/roofs/roof_b.hpp"
 
 #include "game/admin.hpp"
-#include "pieces/piece_cells.hpp"
-#include "roofs/roof_c.hpp"
+#include "town/piece_cells.hpp"
+#include "town/roofs/roof_c.hpp"
 
 using namespace qh;
 

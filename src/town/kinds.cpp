@@ -1,14 +1,14 @@
-#include "pieces/kinds.hpp"
+#include "town/kinds.hpp"
 
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
 #include "game/piece_kinds.hpp"
 #include "game/state_dump.hpp"
-#include "pieces/cube.hpp"
-#include "pieces/cube0.hpp"
-#include "pieces/ornament.hpp"
-#include "pieces/particles.hpp"
-#include "pieces/railing.hpp"
+#include "town/cube.hpp"
+#include "town/cube0.hpp"
+#include "town/ornament.hpp"
+#include "town/particles.hpp"
+#include "town/railing.hpp"
 
 using namespace qh;
 using namespace qh::game;

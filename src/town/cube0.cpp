@@ -1,8 +1,8 @@
-#include "pieces/cube0.hpp"
+#include "town/cube0.hpp"
 
-#include "pieces/cube.hpp"
-#include "pieces/ornament.hpp"
-#include "pieces/piece_cells.hpp"
+#include "town/cube.hpp"
+#include "town/ornament.hpp"
+#include "town/piece_cells.hpp"
 #include "save/player_data.hpp"
 
 using namespace pieces;

@@ -1,4 +1,4 @@
-#include "roofs/roof_parts.hpp"
+#include "town/roofs/roof_parts.hpp"
 
 #include "engine/engine.hpp"
 #include "game/admin.hpp"

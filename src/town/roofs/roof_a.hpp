@@ -1,5 +1,5 @@
 #pragma once
-#include "roofs/roof.hpp"
+#include "town/roofs/roof.hpp"
 
 // Double-slope roof (cell code 102): it lies along one axis, leans over the two
 // free sides across it and shows its gables on the two faces along it.

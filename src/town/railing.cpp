@@ -1,7 +1,7 @@
-#include "pieces/railing.hpp"
+#include "town/railing.hpp"
 
-#include "pieces/piece_cells.hpp"
-#include "roofs/roof.hpp"
+#include "town/piece_cells.hpp"
+#include "town/roofs/roof.hpp"
 #include "save/player_data.hpp"
 
 using namespace pieces;

@@ -1,13 +1,13 @@
-#include "pieces/click_targets.hpp"
+#include "town/click_targets.hpp"
 
-#include "pieces/cube.hpp"
-#include "pieces/cube0.hpp"
-#include "pieces/railing.hpp"
+#include "town/cube.hpp"
+#include "town/cube0.hpp"
+#include "town/railing.hpp"
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
-#include "roofs/roof_a.hpp"
-#include "roofs/roof_b.hpp"
-#include "roofs/roof_c.hpp"
+#include "town/roofs/roof_a.hpp"
+#include "town/roofs/roof_b.hpp"
+#include "town/roofs/roof_c.hpp"
 
 using namespace qh;
 

@@ -2,10 +2,10 @@
 // delete tool, rebuilt from the save.
 #include <gtest/gtest.h>
 
-#include "pieces/cube.hpp"
-#include "roofs/roof_a.hpp"
-#include "roofs/roof_b.hpp"
-#include "roofs/roof_c.hpp"
+#include "town/cube.hpp"
+#include "town/roofs/roof_a.hpp"
+#include "town/roofs/roof_b.hpp"
+#include "town/roofs/roof_c.hpp"
 #include "game/town_helpers.hpp"
 
 namespace qh::test {

@@ -1,6 +1,6 @@
-#include "pieces/ornament.hpp"
+#include "town/ornament.hpp"
 
-#include "pieces/piece_cells.hpp"
+#include "town/piece_cells.hpp"
 #include "engine/render_data.hpp"
 #include "save/player_data.hpp"
 

@@ -4,7 +4,7 @@
 #include "engine/handle.hpp"
 #include "engine/object.hpp"
 #include "engine/sequence.hpp"
-#include "roofs/roof_parts.hpp"
+#include "town/roofs/roof_parts.hpp"
 
 // What the three roof kinds share: the cell, the current model and its parts.
 class RoofBase : public qh::Component {

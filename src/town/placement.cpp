@@ -1,16 +1,16 @@
 // Turning a tap into a new piece: each kind checks its cell, writes the town grid,
 // starts its build on the controller (roofs A and B run their own), binds 1000 gold
 // and saves the town.
-#include "pieces/cube.hpp"
-#include "pieces/cube0.hpp"
-#include "pieces/ornament.hpp"
-#include "pieces/piece_cells.hpp"
-#include "pieces/railing.hpp"
+#include "town/cube.hpp"
+#include "town/cube0.hpp"
+#include "town/ornament.hpp"
+#include "town/piece_cells.hpp"
+#include "town/railing.hpp"
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
-#include "roofs/roof_a.hpp"
-#include "roofs/roof_b.hpp"
-#include "roofs/roof_c.hpp"
+#include "town/roofs/roof_a.hpp"
+#include "town/roofs/roof_b.hpp"
+#include "town/roofs/roof_c.hpp"
 #include "save/player_data.hpp"
 
 using namespace qh;

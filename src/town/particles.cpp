@@ -1,4 +1,4 @@
-#include "pieces/particles.hpp"
+#include "town/particles.hpp"
 
 void Particles::shown() {
   // One removal is enough, however often the effect is shown again.

@@ -1,12 +1,12 @@
 // What the three roof kinds share: registering in the grid, the construction, the
 // model, the trims toward the neighbours and the removal.
-#include "roofs/roof.hpp"
+#include "town/roofs/roof.hpp"
 
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
-#include "pieces/cube.hpp"
-#include "pieces/piece_cells.hpp"
-#include "roofs/roof_c.hpp"
+#include "town/cube.hpp"
+#include "town/piece_cells.hpp"
+#include "town/roofs/roof_c.hpp"
 #include "save/player_data.hpp"
 
 using namespace qh;

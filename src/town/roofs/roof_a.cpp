@@ -1,11 +1,11 @@
 // Roof A: the axis from the camera, the other axis when that one does not fit,
 // refused when neither does; gables on the open faces along the axis.
-#include "roofs/roof_a.hpp"
+#include "town/roofs/roof_a.hpp"
 
 #include "game/admin.hpp"
-#include "pieces/piece_cells.hpp"
-#include "roofs/roof_b.hpp"
-#include "roofs/roof_c.hpp"
+#include "town/piece_cells.hpp"
+#include "town/roofs/roof_b.hpp"
+#include "town/roofs/roof_c.hpp"
 
 using namespace qh;
 

@@ -4,8 +4,8 @@
 // gold follow from the pieces that stand.
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
-#include "pieces/particles.hpp"
-#include "pieces/piece_cells.hpp"
+#include "town/particles.hpp"
+#include "town/piece_cells.hpp"
 #include "save/player_data.hpp"
 
 using namespace qh;

@@ -1,5 +1,5 @@
 #pragma once
-#include "roofs/roof.hpp"
+#include "town/roofs/roof.hpp"
 
 // Joining roof (cell code 100): counts the faces closed by blocks, roofs B and
 // other roofs C, and picks the model that joins them into one roof.

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "pieces/pieces_view.hpp"
+#include "town/pieces_view.hpp"
 
 namespace pieces_test {
 

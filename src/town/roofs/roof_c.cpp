@@ -1,10 +1,10 @@
 // Roof C: counts the faces that blocks, roofs B and other roofs C close, and
 // picks the end, corner, middle or inner-corner model that joins them.
-#include "roofs/roof_c.hpp"
+#include "town/roofs/roof_c.hpp"
 
 #include "game/admin.hpp"
-#include "pieces/piece_cells.hpp"
-#include "roofs/roof_b.hpp"
+#include "town/piece_cells.hpp"
+#include "town/roofs/roof_b.hpp"
 
 using namespace qh;
 

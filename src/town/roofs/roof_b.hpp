@@ -1,5 +1,5 @@
 #pragma once
-#include "roofs/roof.hpp"
+#include "town/roofs/roof.hpp"
 
 // Single-slope roof (cell code 101): it falls toward a free side of its axis and
 // shows its trims on the two faces of the other axis.

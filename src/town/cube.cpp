@@ -1,14 +1,14 @@
-#include "pieces/cube.hpp"
+#include "town/cube.hpp"
 
 #include "engine/render_data.hpp"
-#include "pieces/cube0.hpp"
-#include "pieces/ornament.hpp"
-#include "pieces/piece_cells.hpp"
-#include "pieces/railing.hpp"
+#include "town/cube0.hpp"
+#include "town/ornament.hpp"
+#include "town/piece_cells.hpp"
+#include "town/railing.hpp"
 #include "save/player_data.hpp"
-#include "roofs/roof_a.hpp"
-#include "roofs/roof_b.hpp"
-#include "roofs/roof_c.hpp"
+#include "town/roofs/roof_a.hpp"
+#include "town/roofs/roof_b.hpp"
+#include "town/roofs/roof_c.hpp"
 
 using namespace pieces;
 

@@ -1,9 +1,9 @@
-#include "pieces/cube.hpp"
-#include "pieces/piece_cells.hpp"
-#include "pieces/railing.hpp"
-#include "roofs/roof_a.hpp"
-#include "roofs/roof_b.hpp"
-#include "roofs/roof_c.hpp"
+#include "town/cube.hpp"
+#include "town/piece_cells.hpp"
+#include "town/railing.hpp"
+#include "town/roofs/roof_a.hpp"
+#include "town/roofs/roof_b.hpp"
+#include "town/roofs/roof_c.hpp"
 #include "save/player_data.hpp"
 
 using namespace pieces;

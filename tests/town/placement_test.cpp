@@ -1,7 +1,7 @@
 // Taps that place, refuse or remove pieces, as the player makes them.
 #include <gtest/gtest.h>
 
-#include "pieces/click_targets.hpp"
+#include "town/click_targets.hpp"
 #include "game/taps.hpp"
 #include "game/town_helpers.hpp"
 

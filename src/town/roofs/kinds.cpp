@@ -1,12 +1,12 @@
-#include "roofs/kinds.hpp"
+#include "town/roofs/kinds.hpp"
 
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
 #include "game/piece_kinds.hpp"
 #include "game/state_dump.hpp"
-#include "roofs/roof_a.hpp"
-#include "roofs/roof_b.hpp"
-#include "roofs/roof_c.hpp"
+#include "town/roofs/roof_a.hpp"
+#include "town/roofs/roof_b.hpp"
+#include "town/roofs/roof_c.hpp"
 
 using namespace qh;
 using namespace qh::game;

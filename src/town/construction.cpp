@@ -1,4 +1,4 @@
-#include "pieces/piece_cells.hpp"
+#include "town/piece_cells.hpp"
 
 namespace pieces {
 
