@@ -12,7 +12,7 @@
 
 #include "economy/coin.hpp"
 #include "game/state_dump.hpp"
-#include "game/town_helpers.hpp"
+#include "support/town_helpers.hpp"
 #include "ui/camera.hpp"
 
 namespace qh::test {

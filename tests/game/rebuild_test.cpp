@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/state_dump.hpp"
-#include "town_helpers.hpp"
+#include "support/town_helpers.hpp"
 
 namespace qh::test {
 namespace {

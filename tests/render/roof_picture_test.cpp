@@ -8,7 +8,7 @@
 #include <string>
 
 #include "content/palette.hpp"
-#include "game/town_helpers.hpp"
+#include "support/town_helpers.hpp"
 #include "render/gl_fixture.hpp"
 #include "render/renderer.hpp"
 

@@ -14,7 +14,7 @@ if(TARGET render_tests AND TARGET qh_platform_sdl)
   # pictures this small.
   file(WRITE ${QH_RENDER_ENV}
     "foreach(t IN LISTS render_tests_TESTS)\n"
-    "  if(t MATCHES \"^(BlockInGame|BlockColour|TownLook|CoveredPicture|ShadowQuality|LateFontInGame|LateFontAtStart|InterfacePicture|DesktopControls|SkyPicture|GamePicture|RestingPicture)\\\\.\")\n"
+    "  if(t MATCHES \"^(BlockInGame|BlockColour|TownLook|CoveredPicture|ShadowQuality|LateFontInGame|LateFontAtStart|InterfacePicture|SkyPicture|GamePicture|RestingPicture)\\\\.\")\n"
     "    set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT \"SDL_VIDEODRIVER=offscreen;LP_NUM_THREADS=0;ASAN_OPTIONS=detect_leaks=0\")\n"
     "  else()\n"
     "    set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT \"SDL_VIDEODRIVER=offscreen;LP_NUM_THREADS=0\")\n"

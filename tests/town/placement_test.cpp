@@ -3,7 +3,7 @@
 
 #include "town/click_targets.hpp"
 #include "game/taps.hpp"
-#include "game/town_helpers.hpp"
+#include "support/town_helpers.hpp"
 
 namespace qh::test {
 namespace {

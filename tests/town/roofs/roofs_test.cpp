@@ -6,7 +6,7 @@
 #include "town/roofs/roof_a.hpp"
 #include "town/roofs/roof_b.hpp"
 #include "town/roofs/roof_c.hpp"
-#include "game/town_helpers.hpp"
+#include "support/town_helpers.hpp"
 
 namespace qh::test {
 namespace {

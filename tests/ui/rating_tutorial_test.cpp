@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content/links.hpp"
-#include "town_helpers.hpp"
+#include "support/town_helpers.hpp"
 #include "ui/camera.hpp"
 #include "ui/tutorial.hpp"
 

@@ -1,7 +1,7 @@
 // The tool bar and its palettes, pressed as the player presses them.
 #include <gtest/gtest.h>
 
-#include "town_helpers.hpp"
+#include "support/town_helpers.hpp"
 
 namespace qh::test {
 namespace {

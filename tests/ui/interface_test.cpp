@@ -2,7 +2,7 @@
 // of a first run, hint pointers, the slide of the main interface, a scene reload.
 #include <gtest/gtest.h>
 
-#include "town_helpers.hpp"
+#include "support/town_helpers.hpp"
 #include "ui/ambience.hpp"
 #include "ui/camera.hpp"
 #include "ui/tool_tip.hpp"

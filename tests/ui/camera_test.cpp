@@ -1,7 +1,7 @@
 // Panning, pinching and turning the camera, and what a moving camera means for taps.
 #include <gtest/gtest.h>
 
-#include "town_helpers.hpp"
+#include "support/town_helpers.hpp"
 #include "ui/camera.hpp"
 
 namespace qh::test {
