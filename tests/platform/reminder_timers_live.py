@@ -31,6 +31,9 @@ DELAYS = {PREFIX + "1": 3 * 3600, PREFIX + "2": 86400}
 LANG = "de_DE.UTF-8"
 TEXTS = ("Gold!", "Sammle die Steuern deiner Stadt ein")
 WAIT = 60.0  # seconds; the sanitizer build starts slowly on a busy machine
+# Where the game looks for its icon file, in order, as the build tells; without
+# them only an icon file will do.
+ICON_FILES = [p for p in os.environ.get("QH_ICON_FILES", "").split(":") if p]
 STUB = os.path.join(os.path.dirname(os.path.abspath(__file__)), "notification_service_stub.py")
 
 
@@ -269,6 +272,17 @@ class NotificationService:
         self.out.close()
 
 
+def wrong_icon(icon):
+    """Why `icon` is not the game's icon, or None: a file, or the theme's name
+    only where the game finds no icon file anywhere it looks."""
+    if os.path.isfile(icon):
+        return None
+    there = [p for p in ICON_FILES if os.path.isfile(p)]
+    if icon == "quayholm" and ICON_FILES and not there:
+        return None
+    return f"the icon {icon!r}, which is no file" + (f", though {there[0]} is" if there else "")
+
+
 def check_fired(env, service):
     """What each timer runs when it fires reaches the session's notification service."""
     for unit in DELAYS:
@@ -280,7 +294,7 @@ def check_fired(env, service):
                        u + ".service"], env).stdout.split() for u in DELAYS}
         raise Failure(f"{f}; shown {service.shown()}, the services ended {ran}")
     for n in service.shown():
-        if (n["app"], n["title"], n["message"]) != ("Quayholm", *TEXTS) or not os.path.isfile(n["icon"]):
+        if (n["app"], n["title"], n["message"]) != ("Quayholm", *TEXTS) or wrong_icon(n["icon"]):
             raise Failure(f"a reminder showed {n}")
 
 
@@ -355,8 +369,9 @@ def check_start(program, env, save, log, earlier, bus, carries=None):
         if argv[0] != shutil.which("notify-send") or argv[-3:] != ["--", title, message]:
             raise Failure(f"{which}: {unit} runs {argv}")
         icon = next((a.removeprefix("--icon=") for a in argv if a.startswith("--icon=")), "")
-        if not os.path.isfile(icon):
-            raise Failure(f"{which}: {unit} shows the icon {icon!r}, which is no file")
+        wrong = wrong_icon(icon)
+        if wrong:
+            raise Failure(f"{which}: {unit} shows {wrong}")
         # The user's own bus lives as long as the manager: what the timer runs
         # finds it from the manager's environment when it fires. Another bus
         # (dbus-launch's) has the desktop's notification service on it.

@@ -42,6 +42,12 @@ if(TARGET quayholm AND TARGET qh_platform_sdl AND Python3_Interpreter_FOUND)
   add_test(NAME platform_reminder_timers_live
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/reminder_timers_live.py
       $<TARGET_FILE:quayholm> ${QH_REMINDER_TESTS})
+  # Every place the game looks for its icon, as the game at that path would.
+  set(QH_ICON_FILES "$<TARGET_FILE_DIR:quayholm>/quayholm.png"
+    "$<TARGET_PROPERTY:qh_platform_sdl,QH_BUILD_ICON>"
+    "$<TARGET_FILE_DIR:quayholm>/../$<TARGET_PROPERTY:qh_platform_sdl,QH_ICON_IN_PREFIX>"
+    "$<TARGET_PROPERTY:qh_platform_sdl,QH_INSTALLED_ICON>")
+  list(JOIN QH_ICON_FILES ":" QH_ICON_FILES)
   set_tests_properties(platform_reminder_timers_live PROPERTIES LABELS platform
-    SKIP_RETURN_CODE 77 TIMEOUT 240)
+    SKIP_RETURN_CODE 77 TIMEOUT 240 ENVIRONMENT "QH_ICON_FILES=${QH_ICON_FILES}")
 endif()

@@ -14,15 +14,7 @@ namespace {
 std::string gameIcon() {
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    // Installed beside the menu entry, or the source tree's own while developing.
-    for (const char* rel : {"../share/icons/hicolor/256x256/apps/quayholm.png",
-                            "../../../packaging/quayholm.png", "../../../../packaging/quayholm.png"}) {
-      const std::filesystem::path p = (exe.parent_path() / rel).lexically_normal();
-      if (std::filesystem::exists(p, ec)) return p.string();
-    }
-  }
-  return "quayholm";  // the icon theme's, when the game is installed
+  return findIcon(ec ? std::vector<std::filesystem::path>{} : iconPlaces(exe));
 }
 
 int hexDigit(char c) {
@@ -87,6 +79,20 @@ bool namesOnly(const std::string& address, const std::filesystem::path& socket) 
     any = true;
   }
   return any;
+}
+
+std::vector<std::filesystem::path> iconPlaces(const std::filesystem::path& exe) {
+  const std::filesystem::path dir = exe.parent_path();
+  return {dir / "quayholm.png", QH_BUILD_ICON,
+          (dir / ".." / QH_ICON_IN_PREFIX).lexically_normal(), QH_INSTALLED_ICON};
+}
+
+std::string findIcon(const std::vector<std::filesystem::path>& places) {
+  for (const std::filesystem::path& p : places) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(p, ec)) return p.string();
+  }
+  return "quayholm";  // the icon theme's name, where none of them is there
 }
 
 ReminderTools findReminderTools() {

@@ -33,6 +33,12 @@ struct ReminderTools {
 // Whether a D-Bus address names only that socket (every entry a unix path to
 // it, whatever its escapes or extra keys): a timer finds that bus without it.
 bool namesOnly(const std::string& address, const std::filesystem::path& socket);
+// Where the game's icon may be, in the order tried: beside the program, in the
+// build tree it was built in, in the data folder installed beside it, in the
+// data folder it was configured to be installed in.
+std::vector<std::filesystem::path> iconPlaces(const std::filesystem::path& exe);
+// The first of `places` that is a file, else the icon's name in the icon theme.
+std::string findIcon(const std::vector<std::filesystem::path>& places);
 // What this session offers: a reachable user service manager (its private socket
 // under XDG_RUNTIME_DIR), systemd-run, systemctl and notify-send on PATH, and
 // whether the user's own bus is beside it.

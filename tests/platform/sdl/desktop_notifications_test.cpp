@@ -1,10 +1,13 @@
 // Reminders on the desktop: transient timers of the user's service manager that
 // run notify-send, spawned as argument vectors and replaced by name.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "platform/sdl/desktop_notifications.hpp"
@@ -176,6 +179,44 @@ TEST(DesktopReminders, ThisSessionsToolsAreFoundOnPath) {
   EXPECT_TRUE(findProgram("sh", nullptr).empty());
   EXPECT_EQ(runCommand({"/bin/sh", "-c", "exit 3"}), 3);
   EXPECT_EQ(runCommand({"/nonexistent/program"}), -1);
+}
+
+// The first place that holds the icon wins; the theme's name only when none does.
+TEST(DesktopReminders, TheIconIsTheFirstFileFoundElseTheThemesName) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("quayholm-icon-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(root);
+  const std::vector<std::filesystem::path> places = {root / "bin/quayholm.png", root / "build/icon.png",
+                                                     root / "share/icon.png", root / "usr/icon.png"};
+  struct Case {
+    std::vector<int> present;
+    std::string wanted;
+  };
+  const Case cases[] = {
+      {{0, 1, 2, 3}, places[0].string()}, {{1, 2, 3}, places[1].string()}, {{2, 3}, places[2].string()},
+      {{3}, places[3].string()},          {{1, 3}, places[1].string()},    {{}, "quayholm"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(root);
+    for (int i : c.present) {
+      std::filesystem::create_directories(places[i].parent_path());
+      std::ofstream(places[i]) << "png";
+    }
+    EXPECT_EQ(findIcon(places), c.wanted) << c.present.size() << " present";
+  }
+  // A folder of the icon's name is no icon.
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(places[0]);
+  EXPECT_EQ(findIcon(places), "quayholm");
+  std::filesystem::remove_all(root);
+
+  // Beside the program first, the data folder installed beside it after the build tree's.
+  const auto tried = iconPlaces("/opt/quayholm/bin/quayholm");
+  ASSERT_EQ(tried.size(), 4u);
+  EXPECT_EQ(tried[0], "/opt/quayholm/bin/quayholm.png");
+  EXPECT_EQ(tried[2].string().rfind("/opt/quayholm/", 0), 0u) << tried[2];
+  EXPECT_EQ(tried[2].filename(), "quayholm.png");
+  for (const auto& p : tried) EXPECT_TRUE(p.is_absolute()) << p;
 }
 
 // Only where this session has a user service manager: the real timers are listed
