@@ -270,7 +270,11 @@ struct Ui {
     GameObject& o = rect(parent, name, {0, 0}, size);
     auto& img = o.addComponent<UIImage>();
     img.sprite = sprites().panel;
-    img.color = Color(0.95f, 0.92f, 0.85f, 0.97f);
+    // Solid, so the town never shows through the words; the shadow lifts it off the town.
+    img.color = Color(0.95f, 0.92f, 0.85f, 1.0f);
+    img.shadow = sprites().shadow;
+    img.shadowSpread = 40.0f;
+    img.shadowOffset = {0.0f, -14.0f};
     o.setLocalScale(vec3(0.0f));
     o.setActive(false);
     if (!title.empty())

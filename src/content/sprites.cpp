@@ -516,8 +516,17 @@ TextureRef drawIcon(const std::string& name) {
     p.star(C, C - 4, 56, 24, 5, 0, kGoldC);
     p.star(C, C - 2, 44, 19, 5, 0, shade(kGoldC, 1.1f));
   } else if (name == "panel") {  // the rounded sheet behind panels
-    p.rect(2, 2, 126, 126, rgb(40, 60, 90, 0.9f), 24);
+    p.rect(2, 2, 126, 126, rgb(40, 60, 90), 24);
     p.rect(8, 8, 120, 120, rgb(250, 246, 236), 20);
+  } else if (name == "shadow") {  // dark fading outward from a rounded card
+    const vec2 ctr(C, C), half(C - 40.0f);
+    for (int y = 0; y < kIcon; ++y)
+      for (int x = 0; x < kIcon; ++x) {
+        const vec2 q = glm::abs(vec2(x + 0.5f, y + 0.5f) - ctr) - half + vec2(20.0f);
+        const float d = glm::length(glm::max(q, vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - 20.0f;
+        const float t = std::clamp(1.0f - d / 40.0f, 0.0f, 1.0f);
+        p.blend(x, y, rgb(10, 20, 35), 0.45f * t * t);
+      }
   } else if (name == "close") {
     p.circle(C, C - 2, 56, kShadowC);
     p.circle(C, C, 56, rgb(160, 40, 36));
@@ -699,6 +708,9 @@ const SpriteSet& sprites() {
     // Rounded corners that keep their round however wide the panel is.
     s.panel->border = vec4(32.0f);
     s.panel->borderUnits = 1.5f;
+    s.shadow = icon("shadow");
+    s.shadow->border = vec4(60.0f);
+    s.shadow->borderUnits = 1.0f;
     s.close = icon("close");
     s.more = icon("more");
     s.camera = icon("camera");

@@ -24,6 +24,7 @@ struct SpriteSet {
   SpriteRef roof0, soundOn, soundOff, shopOn, shopOff, locked;
   SpriteRef select, erase, gold, crown, diamond, shop, menu, rotate, direction, pointer, coin,
       chest, star, panel, close, more;
+  SpriteRef shadow;  // the soft shadow under a card, sliced
   SpriteRef turnArrow;                                 // the arrow on the hold-to-turn button
   SpriteRef skyDay, skySunset, skyNight, skyRain;      // the sky presets' buttons
   SpriteRef undo, redo;  // curved arrows back and forward

@@ -73,6 +73,11 @@ class UIImage : public Component {
   SpriteRef sprite;  // none: a flat rectangle of `color`
   Color color{1, 1, 1, 1};
   bool raycastTarget = true;
+  // A soft shadow drawn under the image: `shadow` (sliced) stretched over the rect
+  // grown by `shadowSpread` each way and moved by `shadowOffset`, canvas units.
+  SpriteRef shadow;
+  float shadowSpread = 0.0f;
+  vec2 shadowOffset{0.0f};
 };
 
 enum class TextAlign { Left, Center, Right };

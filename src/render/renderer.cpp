@@ -1361,6 +1361,17 @@ struct Renderer::Impl : RenderListener {
       r = vec4(r.x * sx, r.y * sy, r.z * sx, r.w * sy);
       bool visible = r.z - r.x > 0.0f && r.w - r.y > 0.0f;
       auto* img = (k & kImage) ? first<UIImage>(o, kImage) : nullptr;
+      if (img && img->enabled && visible && img->shadow && img->shadow->texture && img->shadow->texture->width > 0) {
+        // Under the card, grown by the spread and moved by the offset, as the card scales.
+        const float scale = canvasLossyY != 0.0f ? std::abs(o.lossyScale().y / canvasLossyY) : 1.0f;
+        const vec2 k = canvasScale * scale * vec2(sx, sy);
+        const vec2 grow = img->shadowSpread * k, move = img->shadowOffset * k;
+        const vec4 under(r.x - grow.x + move.x, r.y - grow.y + move.y, r.z + grow.x + move.x, r.w + grow.y + move.y);
+        size_t firstVertex = uiVerts.size() / 8;
+        const Sprite& sh = *img->shadow;
+        slicedQuads(under, sh, sh.borderUnits * k, Color(1, 1, 1, img->color.a));
+        command(gpuTexture(*sh.texture), 1, firstVertex);
+      }
       if (img && img->enabled && visible && img->color.a > 0.0f) {
         size_t firstVertex = uiVerts.size() / 8;
         Sprite* s = img->sprite.get();

@@ -11,6 +11,7 @@
 #include "render/gl_fixture.hpp"
 #include "render/renderer.hpp"
 #include "render/text.hpp"
+#include "game/admin.hpp"
 #include "save/player_data.hpp"
 #include "support/game_fixture.hpp"
 #include "ui/tool_tip.hpp"
@@ -208,6 +209,57 @@ TEST_F(InterfacePicture, EveryLabelsWordsFitItsRectInEveryLanguage) {
             << ink.z << " x " << ink.y << ".." << ink.w << " in " << size.x << " x " << size.y;
       }
     }
+}
+
+// A panel is a solid card: opened over a town of walls and over the empty sea,
+// its face inside the rim is the same picture.
+TEST_F(InterfacePicture, APanelsFaceIsTheSameOverTheTownAndOverTheSea) {
+  QH_REQUIRE_GL();
+  struct Opened {
+    const char* panel;
+    const char* op;
+  };
+  const Opened kPanels[] = {{"PanelMenu", "buttonShowMenu"}, {"PanelShop", "buttonShowShop"}};
+  auto face = [&](bool town, const Opened& o) {
+    std::filesystem::remove_all(saveDir());
+    std::filesystem::create_directories(saveDir());
+    boot();
+    PlayerData::SetInt("game", 2);
+    if (town) {
+      // Walls and windows in the screen's middle, a level high, under every panel.
+      for (int z = 14; z <= 25; ++z)
+        for (int x = 14; x <= 25; ++x) {
+          admin().cubesByt(x, 0, z) = 50;
+          admin().cubesByt(x, 1, z) = static_cast<uint8_t>((x + z) % 2 ? 50 : 56);
+          admin().colors(x, 1, z) = static_cast<uint8_t>((x * 7 + z) % 12);
+        }
+      PlayerData::SaveCubes();
+    }
+    restart();
+    h().runUntil([this] { return !shown("PanelLoad"); }, 60);
+    pressButton(o.op);
+    advance(0.5);
+    Picture pic = renderPicture(h().engine);
+    // The rim is 48 canvas units of the sliced card; inside it only the face.
+    const float inset = 48.0f * find("Canvas")->getComponent<Canvas>()->scaleFactor() + 2.0f;
+    const vec4 r = rectOf(*find(o.panel)) + vec4(inset, inset, -inset, -inset);
+    std::vector<int> inside;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.w); ++y)
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.z); ++x) {
+        const Rgb c = pic.at(x, y);
+        inside.insert(inside.end(), {c.r, c.g, c.b});
+      }
+    return inside;
+  };
+  for (const Opened& o : kPanels) {
+    SCOPED_TRACE(o.panel);
+    const auto overTown = face(true, o), overSea = face(false, o);
+    ASSERT_FALSE(overSea.empty());
+    ASSERT_EQ(overTown.size(), overSea.size());
+    long differ = 0;
+    for (size_t i = 0; i < overTown.size(); ++i) differ += overTown[i] != overSea[i];
+    EXPECT_EQ(differ, 0);
+  }
 }
 
 }  // namespace
