@@ -90,7 +90,9 @@ int runHeadless(const Options& options) {
       saveFolderFor(options.saveDir.value_or(""), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   std::string error;
   FolderLock lock;
-  if (!prepareSaveFolder(folder, &error) || !lock.take(folder, &error)) {
+  const bool locked = prepareSaveFolder(folder, &error) && lock.take(folder, &error);
+  lock.tell("quayholm");
+  if (!locked) {
     std::fprintf(stderr, "quayholm: %s\n", error.c_str());
     return 1;
   }

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "save/folder_files.hpp"
+
 namespace qh::app {
 
 std::filesystem::path saveFolderFor(const std::string& override, const char* xdgDataHome, const char* home) {
@@ -30,17 +32,22 @@ bool prepareSaveFolder(const std::filesystem::path& folder, std::string* error) 
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
     if (entry.path().filename().string().rfind(".write-check", 0) == 0)
       std::filesystem::remove(entry.path(), ec);
-  // A probe of our own name: the player's save files are never opened here.
-  const auto probe = folder / ".write-check";
+  // A probe of our own name, made new through the folder's own descriptor:
+  // the player's save files are never opened here, and whatever stands at
+  // the probe's name is unlinked, never written through.
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return fail(std::strerror(errno));
+  constexpr const char* kProbe = ".write-check";
   int why = 0;
-  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = save::createFresh(dir, kProbe);
   if (fd < 0) {
     why = errno;
   } else {
     if (::write(fd, "ok", 2) != 2 || ::fsync(fd) != 0) why = errno ? errno : EIO;
     if (::close(fd) != 0 && !why) why = errno;
+    ::unlinkat(dir, kProbe, 0);
   }
-  std::filesystem::remove(probe, ec);
+  ::close(dir);
   if (why == ENOSPC || why == EDQUOT) return fail("no space left on the device");
   if (why == EACCES || why == EPERM || why == EROFS) return fail("the game may not write in it");
   if (why) return fail(std::strerror(why));

@@ -251,7 +251,9 @@ int runWindow(const Options& options) {
   std::string error;
   if (!prepareSaveFolder(folder, &error)) return fail(error);
   FolderLock lock;
-  if (!lock.take(folder, &error)) return fail(error);
+  const bool locked = lock.take(folder, &error);
+  lock.tell("quayholm");
+  if (!locked) return fail(error);
   if (!startVisitFromOption(options.visit, folder, &error)) {
     std::fprintf(stderr, "quayholm: %s\n", error.c_str());
     return 2;

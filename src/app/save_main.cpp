@@ -27,9 +27,20 @@ int bad(const std::string& what) {
   return 2;
 }
 
+// One line for each file kept aside, as the game tells them.
+void tell(const std::vector<SetAside>& setAside) {
+  for (const SetAside& a : setAside) std::cerr << "quayholm-save: " << toldLine(a) << "\n";
+}
+
 int ioFailed(const std::vector<FileError>& errors) {
   for (const FileError& e : errors) std::cerr << "quayholm-save: " << e.file.string() << ": " << e.what << "\n";
   return 1;
+}
+
+// An edit's end: what it kept aside told, then its failures.
+int finished(const Store& s) {
+  tell(s.setAside());
+  return s.errors().empty() ? 0 : ioFailed(s.errors());
 }
 
 // The folder must exist: a mistyped path should not read as an empty save.
@@ -43,6 +54,7 @@ bool folderOk(const fs::path& dir) {
 // A save the start could not finish is told, not passed over in silence.
 void recover(const fs::path& dir) {
   const Recovery r = recoverFolder(dir);
+  tell(r.setAside);
   if (r.failure.code)
     std::cerr << "quayholm-save: could not finish the last save: " << r.failure.file.string() << ": "
               << r.failure.what << "\n";
@@ -52,7 +64,9 @@ void recover(const fs::path& dir) {
 // own town over the change. Taking the lock also finishes a save cut short.
 bool hold(qh::app::FolderLock& lock, const fs::path& dir) {
   std::string error;
-  if (!lock.take(dir, &error)) {
+  const bool taken = lock.take(dir, &error);
+  lock.tell("quayholm-save");
+  if (!taken) {
     std::cerr << "quayholm-save: " << error << "\n";
     return false;
   }
@@ -81,7 +95,7 @@ int run(const std::vector<std::string>& args) {
     if (!hold(lock, args[1])) return 2;
     Store s(args[1]);
     s.deleteAll();
-    return s.errors().empty() ? 0 : ioFailed(s.errors());
+    return finished(s);
   }
   if (cmd == "replay") {
     if (!want(3)) return bad("replay takes DIR FILE");
@@ -95,7 +109,7 @@ int run(const std::vector<std::string>& args) {
     if (!hold(lock, args[1])) return 2;
     Store s(args[1]);
     if (auto e = replay(s, ops)) return bad(args[2] + ":" + std::to_string(e->line) + ": " + e->message);
-    return s.errors().empty() ? 0 : ioFailed(s.errors());
+    return finished(s);
   }
   if (cmd == "set-int" || cmd == "set-bool" || cmd == "set-double" || cmd == "set-string") {
     if (!want(4)) return bad(cmd + " takes DIR KEY VALUE");
@@ -117,7 +131,7 @@ int run(const std::vector<std::string>& args) {
     if (b) s.setBool(key, *b);
     if (d) s.setDouble(key, *d);
     if (cmd == "set-string") s.setString(key, text);
-    return s.errors().empty() ? 0 : ioFailed(s.errors());
+    return finished(s);
   }
   if (cmd == "get-int" || cmd == "get-bool" || cmd == "get-double" || cmd == "get-string" ||
       cmd == "has-int") {
@@ -127,6 +141,7 @@ int run(const std::vector<std::string>& args) {
     qh::app::FolderLock lock;
     std::string busy;
     const bool held = lock.take(args[1], &busy);
+    lock.tell("quayholm-save");
     if (held) recover(args[1]);
     Store s(args[1], !held);
     const std::string& key = args[2];
@@ -142,7 +157,8 @@ int run(const std::vector<std::string>& args) {
       print = v.has_value();
       if (v) out = *v;
     }
-    if (!s.errors().empty()) return ioFailed(s.errors());
+    if (!s.errors().empty()) return finished(s);
+    tell(s.setAside());
     if (print) std::cout << out << "\n";
     return 0;
   }

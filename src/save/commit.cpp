@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
@@ -55,7 +54,7 @@ class Flushes {
 
   // The whole file written and its writeback started, or an errno.
   int write(const fs::path& p, const std::vector<uint8_t>& bytes) {
-    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = createFresh(p);
     if (fd < 0) return errno;
     open_.push_back({fd, p});
     if (!writeAll(fd, bytes)) return errno;
@@ -63,11 +62,13 @@ class Flushes {
     return 0;
   }
 
-  // A file written earlier, to be flushed with the others.
+  // A file written earlier, to be flushed with the others: still a plain
+  // file, or something took its place since.
   int reopen(const fs::path& p) {
-    int fd = ::open(p.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return errno;
-    open_.push_back({fd, p});
+    const Opened o = openExisting(p, O_WRONLY);
+    if (o.fd < 0) return o.code;
+    open_.push_back({o.fd, p});
+    const int fd = o.fd;
     headStart(fd);
     return 0;
   }
@@ -105,7 +106,7 @@ class Flushes {
 // Makes the renames themselves durable, or the errno of the disk that could
 // not. A platform that cannot flush a folder at all says so with EINVAL.
 int syncFolder(const fs::path& folder) {
-  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC);
+  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return errno;
   const int code = ::fsync(dir) != 0 ? errno : 0;
   ::close(dir);
@@ -117,19 +118,15 @@ bool present(const fs::path& p) {
   return ::lstat(p.c_str(), &st) == 0;
 }
 
-bool isRegular(const fs::path& p) {
-  struct stat st;
-  return ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 fs::path with(const fs::path& folder, const std::string& name, const char* suffix) {
   return folder / (name + suffix);
 }
 
+// Only a plain file is read: a pipe would never answer, a link leads outside.
 std::vector<uint8_t> readAll(const fs::path& p, bool* ok) {
-  std::ifstream in(p, std::ios::binary);
-  std::vector<uint8_t> b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  *ok = static_cast<bool>(in) || in.eof();
+  std::vector<uint8_t> b;
+  const Opened o = readWhole(p, &b);
+  *ok = o.code == 0;
   return b;
 }
 
@@ -148,7 +145,10 @@ std::string journalText(const std::vector<Staged>& files) {
 // Only a journal that was renamed into place whole counts; anything else never
 // reached the commit point.
 bool readJournal(const fs::path& p, std::vector<Entry>* out) {
-  std::ifstream in(p);
+  bool ok = false;
+  const std::vector<uint8_t> bytes = readAll(p, &ok);
+  if (!ok) return false;
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
   std::string line;
   if (!std::getline(in, line) || line != kJournalHead) return false;
   const auto& known = saveFileNames();
@@ -169,14 +169,19 @@ bool readJournal(const fs::path& p, std::vector<Entry>* out) {
 
 // Puts a staged file in place, the current one becoming the backup. Safe to
 // repeat after a crash at any step: while NAME.new is there, NAME is still the
-// older save (or missing).
-int install(const fs::path& folder, const std::string& name) {
+// older save (or missing). What stands at NAME and is no plain file is kept
+// aside rather than made the backup, and noted in `told` when given.
+int install(const fs::path& folder, const std::string& name, std::vector<SetAside>* told = nullptr) {
   const fs::path target = folder / name, staged = with(folder, name, ".new");
   if (!present(staged)) return 0;
-  if (isRegular(target)) {
+  if (isPlainFile(target)) {
     if (::rename(target.c_str(), with(folder, name, ".bak").c_str()) != 0) return errno;
   } else if (present(target)) {
-    if (::rename(target.c_str(), damagedName(target).c_str()) != 0) return errno;
+    const Opened what = openExisting(target, O_RDONLY);
+    if (what.fd >= 0) ::close(what.fd);
+    const fs::path keptAs = damagedName(target);
+    if (::rename(target.c_str(), keptAs.c_str()) != 0) return errno;
+    if (told) told->push_back({name, keptAs, false, what.what ? what.what : ""});
   }
   if (::rename(staged.c_str(), target.c_str()) != 0) return errno;
   return 0;
@@ -211,7 +216,7 @@ int rollForward(const fs::path& folder, Recovery* r) {
 // renames of a one-file save: the backup is the last completed save.
 void restoreBackup(const fs::path& folder, const std::string& name) {
   const fs::path target = folder / name, backup = with(folder, name, ".bak");
-  if (!present(target) && isRegular(backup)) ::rename(backup.c_str(), target.c_str());
+  if (!present(target) && isPlainFile(backup)) ::rename(backup.c_str(), target.c_str());
 }
 
 void unstage(const fs::path& folder, const std::vector<Staged>& files) {
@@ -312,7 +317,13 @@ bool decodeRecord(const std::vector<uint8_t>& b, std::vector<Staged>* out) {
   return at == end;
 }
 
-int openFile(const fs::path& p, int flags) { return ::open(p.c_str(), flags | O_CLOEXEC | O_NOFOLLOW); }
+// The log is written in place: only a plain file with no other name, so no
+// write reaches a file outside the folder.
+int openFile(const fs::path& p, int flags) {
+  const Opened o = openExisting(p, flags);
+  if (o.fd < 0) errno = o.code;
+  return o.fd;
+}
 
 // 0, or the errno of a read that failed; a file that ends early is EIO.
 int readAt(int fd, uint8_t* into, size_t size, off_t at) {
@@ -439,10 +450,10 @@ int openLog(const fs::path& folder, int* code) {
 // synced. `staged`: each NAME.new is written already. With `onlyChanged`, a
 // file whose NAME already holds its bytes is left as it is, with its backup.
 int putInPlace(const fs::path& folder, const std::vector<Staged>& files, bool staged, bool onlyChanged,
-               bool* changed, fs::path* failed) {
+               bool* changed, fs::path* failed, std::vector<SetAside>* told = nullptr) {
   std::vector<const Staged*> todo;
   for (const Staged& f : files) {
-    if (onlyChanged && isRegular(folder / f.name)) {
+    if (onlyChanged && isPlainFile(folder / f.name)) {
       bool ok = false;
       if (readAll(folder / f.name, &ok) == *f.bytes && ok) continue;
     }
@@ -460,7 +471,7 @@ int putInPlace(const fs::path& folder, const std::vector<Staged>& files, bool st
   }
   for (const Staged* f : todo) {
     *failed = folder / f->name;
-    if (int code = install(folder, f->name)) return code;
+    if (int code = install(folder, f->name, told)) return code;
   }
   *failed = folder;
   return syncFolder(folder);
@@ -482,22 +493,13 @@ int settleLog(const fs::path& folder, Recovery* r, fs::path* failed) {
     case Record::Whole: break;
   }
   bool changed = false;
-  if (int code = putInPlace(folder, files, false, true, &changed, failed)) return code;
+  if (int code = putInPlace(folder, files, false, true, &changed, failed, r ? &r->setAside : nullptr)) return code;
   if (r && changed) r->rolledForward = true;
   *failed = folder / kLog;
   return clearLog(folder, true);
 }
 
 }  // namespace
-
-fs::path damagedName(const fs::path& file) {
-  for (int i = 0;; ++i) {
-    fs::path to = file;
-    to += ".damaged";
-    if (i > 0) to += "." + std::to_string(i);
-    if (!present(to) || i >= 100000) return to;
-  }
-}
 
 // Never destroyed: the last saves of a program may be committed while its
 // statics go at exit.
@@ -569,7 +571,7 @@ Commit commit(const fs::path& folder, const std::vector<Staged>& files, CommitFa
     if (log >= 0) {
       for (const Staged& f : files) {
         const fs::path staged = with(folder, f.name, ".new");
-        const int fd = ::open(staged.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+        const int fd = createFresh(staged);
         int code = fd < 0 ? errno : writeAll(fd, *f.bytes) ? 0 : errno;
         if (fd >= 0 && ::close(fd) != 0 && !code) code = errno;
         if (code) {
@@ -705,6 +707,28 @@ Recovery recoverFolder(const fs::path& folder) {
   auto failedAt = [&](const fs::path& file, int code) {
     if (!r.failure.code) r.failure = {file, code, std::strerror(code)};
   };
+  // Before any record or journal is finished: a staged file that is no plain
+  // file (a link, a pipe, a hard link) was never staged by a save, and would
+  // lead the writes of the finish outside the folder. Its name is removed,
+  // never what it points to; what cannot be removed (a folder) is kept aside.
+  // A journal or a log that is no plain file is not the game's either.
+  auto keepAside = [&](const std::string& name) {
+    const Opened what = openExisting(folder / name, O_RDONLY);
+    if (what.fd >= 0) ::close(what.fd);
+    const std::string keptAs = setAsideAt(AT_FDCWD, (folder / name).string());
+    if (keptAs.empty()) return failedAt(folder / name, errno);
+    r.setAside.push_back({name, keptAs, true, what.what ? what.what : "no plain file"});
+  };
+  for (const auto& n : saveFileNames()) {
+    const std::string staged = n + ".new";
+    if (!present(folder / staged) || isPlainFile(folder / staged)) continue;
+    if (::unlink((folder / staged).c_str()) == 0)
+      r.discarded.push_back(staged);
+    else
+      keepAside(staged);
+  }
+  for (const char* name : {kJournal, kLog})
+    if (present(folder / name) && !isPlainFile(folder / name)) keepAside(name);
   if (present(folder / kJournal))
     if (int c = rollForward(folder, &r)) failedAt(folder / kJournal, c);
   // A logged save whose files were not all in place: a torn record is no

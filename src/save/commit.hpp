@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "save/folder_files.hpp"
+
 namespace qh::save {
 
 inline constexpr const char* kJournal = "save.journal";
@@ -91,6 +93,9 @@ bool finishCommit(const std::filesystem::path& folder, const std::vector<Staged>
 struct Recovery {
   bool rolledForward = false;            // a save cut short after its commit point was finished
   std::vector<std::string> discarded;    // leftovers removed: staged files, temporary files
+  // What stood in the place of the log, the journal or a staged file and was
+  // no plain file (a link, a pipe, a folder): kept aside, to be told.
+  std::vector<SetAside> setAside;
   // A save it could not finish (code 0 when none): its record, journal and
   // staged files are kept, and the folder may still read as the save before.
   CommitFailure failure;
@@ -100,9 +105,6 @@ struct Recovery {
 // once at every start, before anything is read, by the one program that holds
 // the folder.
 Recovery recoverFolder(const std::filesystem::path& folder);
-
-// Where a damaged file is kept: the first free NAME.damaged, NAME.damaged.1, ...
-std::filesystem::path damagedName(const std::filesystem::path& file);
 
 // The names of the eleven save files, in the order the reset writes them.
 const std::vector<std::string>& saveFileNames();

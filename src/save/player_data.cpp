@@ -104,6 +104,12 @@ void notice() {
   if (config().onNotice) config().onNotice();
 }
 
+// A file kept aside: on stderr (the console on the web) and in the notice.
+void tellSetAside(const save::SetAside& a) {
+  std::fprintf(stderr, "quayholm: %s\n", save::toldLine(a).c_str());
+  config().status.setAside.push_back({a.name, a.keptAs.filename().string(), a.restored});
+}
+
 // Failures go to stderr (the console on the web) as well as to the notice:
 // those of one operation, from the given counts on.
 void report(const save::Store& s, size_t errorsFrom, size_t asideFrom) {
@@ -113,13 +119,7 @@ void report(const save::Store& s, size_t errorsFrom, size_t asideFrom) {
                  e.file.string().c_str(), e.what.c_str());
   }
   if (s.setAside().size() <= asideFrom) return;
-  for (size_t i = asideFrom; i < s.setAside().size(); ++i) {
-    const save::SetAside& a = s.setAside()[i];
-    std::fprintf(stderr, "quayholm: %s was damaged and is kept as %s; %s\n", a.name.c_str(),
-                 a.keptAs.filename().string().c_str(),
-                 a.restored ? "its backup copy took its place" : "it reads as missing");
-    config().status.setAside.push_back({a.name, a.keptAs.filename().string(), a.restored});
-  }
+  for (size_t i = asideFrom; i < s.setAside().size(); ++i) tellSetAside(s.setAside()[i]);
   notice();
 }
 
@@ -133,6 +133,8 @@ void recoverOnce() {
   if (config().recovered) return;
   config().recovered = true;
   const save::Recovery r = save::recoverFolder(config().folder);
+  for (const save::SetAside& a : r.setAside) tellSetAside(a);
+  if (!r.setAside.empty()) notice();
   if (!r.failure.code) return;
   // The last save is kept for a later start to finish; until then the town
   // may read as the one before it, and the player is told.

@@ -1,9 +1,10 @@
 #include "save/store.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include "save/nrbf.hpp"
 
@@ -53,28 +54,16 @@ Loaded<T> Store::readFile(const fs::path& p, bool record) {
     if (record) error(p, why);
     return out;
   };
-  std::error_code ec;
-  auto st = fs::symlink_status(p, ec);
-  if (ec || !fs::exists(st)) {
-    if (ec && ec != std::errc::no_such_file_or_directory) return unreadable(ec.message());
-    return out;
-  }
-  if (fs::is_symlink(st)) st = fs::status(p, ec);
-  if (fs::is_directory(st)) return unreadable("is a folder");
+  // A save file is a plain file of its own: a link is not followed, a pipe
+  // never waited on, a file with another name outside the folder not used.
   std::vector<uint8_t> bytes;
-  if (fs::is_regular_file(st)) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return unreadable(std::strerror(errno));
-    in.seekg(0, std::ios::end);
-    auto size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0) {
-      bytes.resize(static_cast<size_t>(size));
-      in.read(reinterpret_cast<char*>(bytes.data()), size);
-      bytes.resize(static_cast<size_t>(in.gcount()));
-    }
-    if (in.bad() || size < 0) return unreadable("read failed");
+  const Opened o = readWhole(p, &bytes);
+  if (o.code == ENOENT) return out;
+  if (o.what) {
+    out.what = o.what;
+    return unreadable(std::string("is ") + o.what);
   }
+  if (o.code) return unreadable(std::strerror(o.code));
   return parse<T>(bytes);
 }
 
@@ -135,7 +124,7 @@ Loaded<T> Store::readUncached(const char* name, const T* shape) {
     // A backup that is no better is kept aside too, so no start puts it back.
     fs::rename(backup, damagedName(backup), ec);
   }
-  setAside_.push_back({name, keptAs, out.restored});
+  setAside_.push_back({name, keptAs, out.restored, out.what ? out.what : ""});
   return out;
 }
 
@@ -297,13 +286,19 @@ bool Store::holds(const char* name, const std::vector<uint8_t>& bytes) const {
       if (l->state == FileState::Missing) return false;
       if (l->value) return codec::encode(*l->value) == bytes;
     }
-  std::error_code ec;
-  const fs::path p = path(name);
-  if (!fs::is_regular_file(p, ec) || fs::file_size(p, ec) != bytes.size() || ec) return false;
-  std::ifstream in(p, std::ios::binary);
+  const Opened o = openExisting(path(name), O_RDONLY);
+  if (o.fd < 0) return false;
+  struct stat st;
   std::vector<uint8_t> held(bytes.size());
-  if (!in.read(reinterpret_cast<char*>(held.data()), static_cast<std::streamsize>(held.size()))) return false;
-  return held == bytes;
+  bool same = ::fstat(o.fd, &st) == 0 && static_cast<size_t>(st.st_size) == bytes.size();
+  for (size_t done = 0; same && done < held.size();) {
+    const ssize_t n = ::read(o.fd, held.data() + done, held.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) same = false;
+    else done += static_cast<size_t>(n);
+  }
+  ::close(o.fd);
+  return same && held == bytes;
 }
 
 void Store::saveUnlocks(const SaveArrays& a) {

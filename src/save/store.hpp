@@ -43,6 +43,7 @@ struct Loaded {
   std::optional<T> value;
   bool keptAside = false;  // a damaged file was renamed out of the way
   bool restored = false;   // and its backup put in its place; value is the backup's
+  const char* what = nullptr;  // what stood there when it was no plain file ("a symbolic link")
 };
 
 struct FileError {
@@ -50,14 +51,6 @@ struct FileError {
   std::string what;
   int code = 0;        // errno, when the system gave one
   bool save = false;   // a save that did not reach the folder
-};
-
-// A damaged or unreadable file moved out of the way, so that nothing the player
-// had is written over.
-struct SetAside {
-  std::string name;              // the save file ("ints.ply")
-  std::filesystem::path keptAs;  // where the damaged one is now
-  bool restored = false;         // its backup took its place; otherwise it reads as missing
 };
 
 // Saves made and not yet in the folder (the writer's, save/writer.hpp): a store
@@ -96,8 +89,9 @@ class Store {
   void saveUnlocks(const SaveArrays& a);
   void loadUnlocks(const SaveArrays& a);
 
-  // A file that is damaged, unreadable or not a file at all is kept aside and
-  // replaced by its backup when that one reads well.
+  // A file that is damaged, unreadable or no plain file (a link, a pipe, a
+  // folder, a file with other names) is kept aside and replaced by its backup
+  // when that one reads well.
   template <class T>
   Loaded<T> read(const char* name);
   // One save of one file; see commit() for several.

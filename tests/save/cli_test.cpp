@@ -106,10 +106,15 @@ TEST_F(Cli, BadArgumentsAndFailuresHaveTheirOwnExitCodes) {
   }
   EXPECT_TRUE(saveFiles(save.names()).empty());
 
+  // A folder where a save stages its file is no leftover of a save: kept
+  // aside and told, and the edit goes on.
   fs::create_directory(save / "ints.ply.new");
   ToolRun r = run("set-int " + dir() + " game 1");
-  EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("ints.ply.new"), std::string::npos) << r.err;
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("ints.ply.new is a folder"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("kept as ints.ply.new.damaged"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::is_directory(save / "ints.ply.new.damaged"));
+  EXPECT_EQ(run("get-int " + dir() + " game").out, "1");
 }
 
 // A folder a running game holds is not edited; reads only look.

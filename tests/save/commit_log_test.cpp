@@ -1,6 +1,8 @@
 // A save made durable by one record in save.log, its files put in place
 // after: a crash at each step of it leaves a folder that the next start turns
 // into the last completed save, byte for byte.
+#include <sys/stat.h>
+
 #include <functional>
 
 #include "save/commit.hpp"
@@ -187,65 +189,75 @@ TEST_F(CommitLog, ARecordNamingAnotherFileIsIgnored) {
   EXPECT_EQ(readBytes(dir / "save.log").at(0), 0) << "no longer read as a record";
 }
 
-// A log that cannot be read, or whose record a newer game wrote, may hold
-// the last save: neither a start nor a save clears it or the files it
-// stages, and both say they could not go on. Once the log reads again, the
-// save it holds is finished.
+// A log whose record a newer game wrote may hold the last save: neither a
+// start nor a save clears it or the files it stages, and both say they could
+// not go on. Once the log reads again, the save it holds is finished.
 TEST(CommitLogUnread, TheSaveItMayHoldIsKept) {
+  Saved t;
+  t.reachCommitPoint();
+  std::vector<uint8_t> log = t.logAfter;
+  log[4] = 2;
+  const uint32_t size = uint32_t{log[8]} | uint32_t{log[9]} << 8 | uint32_t{log[10]} << 16 | uint32_t{log[11]} << 24;
+  const uint32_t crc = save::crc32(log.data(), size - 4);
+  for (int i = 0; i < 4; ++i) log[size - 4 + i] = static_cast<uint8_t>(crc >> (8 * i));
+  writeBytes(t.dir / "save.log", log);
+  const auto before = t.dir.names();
+
+  EXPECT_NE(save::recoverFolder(t.dir.path()).failure.code, 0);
+  save::CommitFailure failure;
+  EXPECT_EQ(save::commitDurably(t.dir.path(), saveNumber(3), &failure), save::Commit::Failed);
+  EXPECT_EQ(failure.file, t.dir / "save.log");
+  EXPECT_FALSE(save::commitFiles(t.dir.path(), saveNumber(3, save::kLogSize + 1), nullptr));
+  EXPECT_EQ(t.dir.names(), before);
+  EXPECT_EQ(readBytes(t.dir / "save.log"), log);
+  EXPECT_EQ(readBytes(t.dir / "ints.ply.new"), std::vector<uint8_t>(64, 2));
+}
+
+// What stands in the log's place and is no plain file of its own was never
+// the game's log: it is kept aside by a rename (what a link points to is
+// never read or written), the start says so, the folder holds the last save
+// the game's own files show, and saves go on through a new log.
+TEST(CommitLogUnread, ALogThatIsNoPlainFileIsKeptAside) {
   struct Case {
     const char* log;
-    std::function<void(const Saved&, const fs::path&)> spoil;
-    std::function<void(const Saved&, const fs::path&)> mend;  // none: it never reads as ours
-  };
-  auto putBack = [](const Saved& t, const fs::path& dir) {
-    fs::remove_all(dir / "save.log");
-    fs::remove(dir / "elsewhere");
-    writeBytes(dir / "save.log", t.logAfter);
+    const char* why;
+    std::function<void(const fs::path& dir, const fs::path& elsewhere)> plant;
   };
   const std::vector<Case> cases = {
-      {"not a file", [](const Saved&, const fs::path& dir) {
-         fs::remove(dir / "save.log");
-         fs::create_directory(dir / "save.log");
-       }, putBack},
-      {"a link, never followed", [](const Saved& t, const fs::path& dir) {
-         writeBytes(dir / "elsewhere", t.logAfter);
-         fs::remove(dir / "save.log");
-         fs::create_symlink(dir / "elsewhere", dir / "save.log");
-       }, putBack},
-      {"a whole record of a newer version", [](const Saved& t, const fs::path& dir) {
-         std::vector<uint8_t> log = t.logAfter;
-         log[4] = 2;
-         const uint32_t size = uint32_t{log[8]} | uint32_t{log[9]} << 8 | uint32_t{log[10]} << 16 |
-                              uint32_t{log[11]} << 24;
-         const uint32_t crc = save::crc32(log.data(), size - 4);
-         for (int i = 0; i < 4; ++i) log[size - 4 + i] = static_cast<uint8_t>(crc >> (8 * i));
-         writeBytes(dir / "save.log", log);
-       }, nullptr},
+      {"a folder", "a folder", [](const fs::path& dir, const fs::path&) { fs::create_directory(dir / "save.log"); }},
+      {"a link", "a symbolic link",
+       [](const fs::path& dir, const fs::path& elsewhere) { fs::create_symlink(elsewhere, dir / "save.log"); }},
+      {"a hard link", "a file with other names (a hard link)",
+       [](const fs::path& dir, const fs::path& elsewhere) { fs::create_hard_link(elsewhere, dir / "save.log"); }},
+      {"a named pipe", "a named pipe",
+       [](const fs::path& dir, const fs::path&) { ASSERT_EQ(::mkfifo((dir / "save.log").c_str(), 0644), 0); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.log);
     Saved t;
     t.reachCommitPoint();
-    c.spoil(t, t.dir.path());
-    const auto before = t.dir.names();
-    auto logBytes = [&] {
-      return fs::is_regular_file(t.dir / "save.log") ? readBytes(t.dir / "save.log") : std::vector<uint8_t>{};
-    };
-    const auto logNow = logBytes();
+    TempFolder outside;
+    const fs::path elsewhere = outside / "elsewhere";
+    writeBytes(elsewhere, t.logAfter);  // the record, where the link leads
+    fs::remove(t.dir / "save.log");
+    c.plant(t.dir.path(), elsewhere);
 
-    EXPECT_NE(save::recoverFolder(t.dir.path()).failure.code, 0);
-    save::CommitFailure failure;
-    EXPECT_EQ(save::commitDurably(t.dir.path(), saveNumber(3), &failure), save::Commit::Failed);
-    EXPECT_EQ(failure.file, t.dir / "save.log");
-    EXPECT_FALSE(save::commitFiles(t.dir.path(), saveNumber(3, save::kLogSize + 1), nullptr));
-    EXPECT_EQ(t.dir.names(), before);
-    EXPECT_EQ(logBytes(), logNow);
-    EXPECT_EQ(readBytes(t.dir / "ints.ply.new"), std::vector<uint8_t>(64, 2));
+    const save::Recovery r = save::recoverFolder(t.dir.path());
+    EXPECT_EQ(r.failure.code, 0) << r.failure.what;
+    ASSERT_EQ(r.setAside.size(), 1u);
+    EXPECT_EQ(r.setAside[0].name, "save.log");
+    EXPECT_EQ(r.setAside[0].keptAs, t.dir / "save.log.damaged");
+    EXPECT_EQ(r.setAside[0].why, c.why);
+    EXPECT_EQ(readBytes(t.dir / "ints.ply"), std::vector<uint8_t>(64, 1));
+    EXPECT_EQ(readBytes(t.dir / "cubesByt.ply"), std::vector<uint8_t>(kGrid, 1));
+    EXPECT_FALSE(fs::exists(t.dir / "ints.ply.new"));
 
-    if (!c.mend) continue;
-    c.mend(t, t.dir.path());
-    EXPECT_EQ(save::recoverFolder(t.dir.path()).failure.code, 0);
-    expectSave(t.dir.path(), 2);
+    EXPECT_EQ(save::commitDurably(t.dir.path(), saveNumber(3), nullptr), save::Commit::Durable);
+    EXPECT_TRUE(save::finishCommit(t.dir.path(), saveNumber(3), nullptr));
+    EXPECT_EQ(readBytes(t.dir / "ints.ply"), std::vector<uint8_t>(64, 3));
+    EXPECT_EQ(fs::symlink_status(t.dir / "save.log").type(), fs::file_type::regular);
+    EXPECT_EQ(fs::hard_link_count(t.dir / "save.log"), 1u);
+    EXPECT_EQ(readBytes(elsewhere), t.logAfter) << "never written through";
   }
 }
 

@@ -237,10 +237,13 @@ TEST_F(Store, AWriteThatFailsKeepsTheOldFileAndIsReported) {
 // for the folder to be mended instead of passing that save by.
 TEST_F(Store, ALastSaveTheStartCannotFinishIsTold) {
   PlayerData::SetInt("goldTotal", 40000);
-  PlayerData::waitDurable();
-  fs::remove_all(dir / "save.log");
-  fs::create_directory(dir / "save.log");  // a log that cannot be read
-  PlayerData::setSaveFolder(dir.path());   // the next start
+  PlayerData::waitInFolder();
+  // A record that a newer game wrote, which this one cannot finish.
+  std::vector<uint8_t> log = readBytes(dir / "save.log");
+  const uint8_t newer[8] = {'Q', 'H', 'S', 'L', 2, 0, 0, 0};
+  std::copy(std::begin(newer), std::end(newer), log.begin());
+  writeBytes(dir / "save.log", log);
+  PlayerData::setSaveFolder(dir.path());  // the next start
   EXPECT_EQ(PlayerData::GetInt("goldTotal"), 40000);
   EXPECT_EQ(PlayerData::status().noticeKey(), "save.failed");
   saves = 0;
