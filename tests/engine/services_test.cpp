@@ -69,6 +69,31 @@ TEST(Audio, PlayOnStartAndStopWhenDestroyed) {
   EXPECT_EQ(h.platform.audio.count(Kind::Stop), 1u);
 }
 
+// A long session keeps only the newest events, yet counts every one.
+TEST(Audio, TheRecorderKeepsTheNewestEventsAndCountsThemAll) {
+  EngineHarness h;
+  auto& src = h.engine.createObject("s").addComponent<AudioSource>();
+  auto& audio = h.platform.audio;
+  const size_t clicks = 3 * headless::RecordingAudio::kKept;
+  src.clip = clipOf("song", 1.0);
+  src.play();
+  for (size_t i = 0; i < clicks; ++i) src.playOneShot(clipOf(i % 2 ? "tick" : "tock", 0.1), 1.0f);
+  src.setVolume(0.25f);
+  EXPECT_EQ(audio.events.size(), headless::RecordingAudio::kKept);
+  EXPECT_EQ(audio.events.back().kind, Kind::Volume);
+  EXPECT_EQ(audio.count(Kind::OneShot), clicks);
+  EXPECT_EQ(audio.countClip(Kind::OneShot, "tick"), clicks / 2);
+  EXPECT_EQ(audio.count(Kind::Play), 1u) << "counted though no longer kept";
+  ASSERT_NE(audio.last(Kind::Play), nullptr);
+  EXPECT_EQ(audio.last(Kind::Play)->source, src.id());
+  EXPECT_EQ(audio.last(Kind::OneShot)->clip, "tick");
+  audio.clear();
+  EXPECT_TRUE(audio.events.empty());
+  EXPECT_EQ(audio.count(Kind::OneShot), 0u);
+  EXPECT_EQ(audio.countClip(Kind::OneShot, "tick"), 0u);
+  EXPECT_EQ(audio.last(Kind::Volume), nullptr);
+}
+
 TEST(Headless, ClockFollowsTheFrames) {
   EngineHarness h;
   h.platform.clock.set(1000);

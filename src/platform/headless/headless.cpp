@@ -22,34 +22,41 @@ int HeadlessRandom::range(int minInclusive, int maxExclusive) {
   return r;
 }
 
+void RecordingAudio::record(Event e) {
+  const auto k = static_cast<size_t>(e.kind);
+  ++counts_[k];
+  ++clipCounts_[{e.kind, e.clip}];
+  lastOf_[k] = e;
+  events.push_back(std::move(e));
+  if (events.size() > kKept) events.pop_front();
+}
+
 void RecordingAudio::playOneShot(uint64_t source, const AudioClipRef& clip, float volume) {
-  events.push_back({Kind::OneShot, source, clip ? clip->name : std::string(), volume, false});
+  record({Kind::OneShot, source, clip ? clip->name : std::string(), volume, false});
 }
 void RecordingAudio::play(uint64_t source, const AudioClipRef& clip, float volume, bool loop) {
-  events.push_back({Kind::Play, source, clip ? clip->name : std::string(), volume, loop});
+  record({Kind::Play, source, clip ? clip->name : std::string(), volume, loop});
 }
-void RecordingAudio::stop(uint64_t source) { events.push_back({Kind::Stop, source, {}, 0.0f, false}); }
-void RecordingAudio::setVolume(uint64_t source, float volume) {
-  events.push_back({Kind::Volume, source, {}, volume, false});
-}
+void RecordingAudio::stop(uint64_t source) { record({Kind::Stop, source, {}, 0.0f, false}); }
+void RecordingAudio::setVolume(uint64_t source, float volume) { record({Kind::Volume, source, {}, volume, false}); }
 void RecordingAudio::setListenerVolume(float volume) {
   listenerVolume = volume;
-  events.push_back({Kind::ListenerVolume, 0, {}, volume, false});
+  record({Kind::ListenerVolume, 0, {}, volume, false});
 }
-size_t RecordingAudio::count(Kind k) const {
-  size_t n = 0;
-  for (auto& e : events) n += e.kind == k;
-  return n;
-}
+size_t RecordingAudio::count(Kind k) const { return counts_[static_cast<size_t>(k)]; }
 size_t RecordingAudio::countClip(Kind k, const std::string& clip) const {
-  size_t n = 0;
-  for (auto& e : events) n += e.kind == k && e.clip == clip;
-  return n;
+  auto it = clipCounts_.find({k, clip});
+  return it == clipCounts_.end() ? 0 : it->second;
 }
 const RecordingAudio::Event* RecordingAudio::last(Kind k) const {
-  for (auto it = events.rbegin(); it != events.rend(); ++it)
-    if (it->kind == k) return &*it;
-  return nullptr;
+  const auto& e = lastOf_[static_cast<size_t>(k)];
+  return e ? &*e : nullptr;
+}
+void RecordingAudio::clear() {
+  events.clear();
+  counts_ = {};
+  clipCounts_.clear();
+  lastOf_ = {};
 }
 
 }  // namespace headless

@@ -6,12 +6,16 @@
 //   Engine engine(platform.services());
 //   platform.attach(engine);               // audio backend, screen size
 //   platform.step(engine, 30);             // 30 frames at 30 fps, clock follows
+#include <array>
 #include <cstdint>
 #include <cmath>
 #include <deque>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio.hpp"
@@ -109,7 +113,9 @@ class HeadlessSharing : public Sharing {
   }
 };
 
-// Records every event the engine sends to the sound device.
+// Records what the engine sends to the sound device: the newest events, and
+// for the whole session how many of each kind and clip and the last of each
+// kind, so a session of hours holds no more than a session of seconds.
 class RecordingAudio : public AudioBackend {
  public:
   enum class Kind { OneShot, Play, Stop, Volume, ListenerVolume };
@@ -120,7 +126,9 @@ class RecordingAudio : public AudioBackend {
     float volume = 0.0f;
     bool loop = false;
   };
-  std::vector<Event> events;
+  // How many of the newest events are kept in `events`.
+  static constexpr size_t kKept = 4096;
+  std::deque<Event> events;  // oldest first
   float listenerVolume = 1.0f;
 
   void playOneShot(uint64_t source, const AudioClipRef& clip, float volume) override;
@@ -129,11 +137,19 @@ class RecordingAudio : public AudioBackend {
   void setVolume(uint64_t source, float volume) override;
   void setListenerVolume(float volume) override;
 
-  // Helpers for tests.
+  // Helpers for tests: since the start or the last clear(), however many
+  // events came since.
   size_t count(Kind k) const;
   size_t countClip(Kind k, const std::string& clip) const;
   const Event* last(Kind k) const;
-  void clear() { events.clear(); }
+  void clear();
+
+ private:
+  static constexpr size_t kKinds = 5;
+  void record(Event e);
+  std::array<size_t, kKinds> counts_{};
+  std::map<std::pair<Kind, std::string>, size_t> clipCounts_;  // one entry per kind and clip
+  std::array<std::optional<Event>, kKinds> lastOf_;
 };
 
 }  // namespace headless
