@@ -20,78 +20,14 @@
 #include <tuple>
 #include <vector>
 
+#include "save/game_runs.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
+using namespace qh::gamerun;
 
 constexpr int kChunks = 4;  // separate tests, so ctest runs them side by side
-
-std::string readText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct Ran {
-  int status = -1;
-  std::string out;
-};
-
-// Runs a program in `cwd` with extra environment, its output kept.
-Ran run(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& cwd) {
-  const fs::path outFile = cwd / ".out";
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(cwd.c_str()) != 0) ::_exit(127);
-    FILE* f = std::freopen(outFile.c_str(), "w", stdout);
-    if (!f || ::dup2(::fileno(stdout), 2) < 0) ::_exit(127);
-    for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  Ran r;
-  ::waitpid(pid, &r.status, 0);
-  r.out = readText(outFile);
-  fs::remove(outFile);
-  return r;
-}
-
-std::string dump(const fs::path& dir) {
-  const Ran r = run({QH_SAVE_TOOL, "dump", dir.string()}, {}, dir.parent_path());
-  EXPECT_EQ(r.status, 0) << r.out;
-  return r.out;
-}
-
-using Cell = std::tuple<int, int, int, int>;
-
-// The cells of the saved grid in a dump of the folder.
-std::set<Cell> savedTown(const std::string& folderDump) {
-  std::set<Cell> cells;
-  const auto at = folderDump.find("\"cubesByt\":{");
-  if (at == std::string::npos) return cells;
-  const auto end = folderDump.find("]}", at);
-  const std::string part = folderDump.substr(at, end - at);
-  const auto first = part.find("\"cells\":[");
-  for (size_t p = part.find('[', first + 9); p != std::string::npos; p = part.find('[', p + 1)) {
-    int x, y, z, v;
-    if (std::sscanf(part.c_str() + p, "[%d,%d,%d,%d]", &x, &y, &z, &v) == 4) cells.insert({x, y, z, v});
-  }
-  return cells;
-}
-
-// The cells of the town the game rebuilt, from its state dump.
-std::set<Cell> rebuiltTown(const std::string& state) {
-  std::set<Cell> cells;
-  const auto from = state.find("\"cells\":["), to = state.find("\"pieces\":");
-  for (size_t p = state.find("{\"X\":", from); p < to; p = state.find("{\"X\":", p + 1)) {
-    int x, y, z, v;
-    if (std::sscanf(state.c_str() + p, "{\"X\":%d,\"Y\":%d,\"Z\":%d,\"code\":%d", &x, &y, &z, &v) == 4)
-      cells.insert({x, y, z, v});
-  }
-  return cells;
-}
 
 // One uninterrupted session: every call it makes and a copy of each completed save.
 struct Reference {
@@ -134,7 +70,7 @@ const Reference& reference() {
     fs::create_directories(r.root / "snaps");
     const Ran g = run({QH_GAME, "--headless", "--save-dir", save.string(), "--script", QH_SESSION}, env, r.root);
     EXPECT_EQ(g.status, 0) << g.out;
-    std::istringstream tally(readText(r.root / "tally"));
+    std::istringstream tally(fileText(r.root / "tally"));
     for (std::string line; std::getline(tally, line);) ++r.calls, r.tally.push_back(line);
     for (const auto& e : fs::directory_iterator(r.root / "snaps"))
       r.commitPoints.push_back(std::stoi(e.path().filename().string()));
@@ -164,8 +100,7 @@ std::string recoveredAndRestarted(const fs::path& point, const fs::path& save, c
     EXPECT_EQ(n.find(".damaged"), std::string::npos) << n;
     EXPECT_NE(n, "save.journal");
   }
-  std::string state = readText(point / "state.json");
-  std::erase_if(state, [](char c) { return c == ' ' || c == '\n'; });
+  const std::string state = stateText(point / "state.json");
   EXPECT_EQ(rebuiltTown(state), savedTown(folder));
   EXPECT_NE(state.find("\"notice\":null"), std::string::npos) << "a kill is no damage";
   const std::string after = dump(save);
@@ -275,8 +210,7 @@ TEST_P(KilledWritingBehind, RestartsFromACompletedSave) {
     // The game said its town was saved (its last dump waited for that): the
     // kill came later, so the folder holds that save or a newer one.
     if (fs::exists(point / "told.json")) {
-      std::string told = readText(point / "told.json");
-      std::erase_if(told, [](char c) { return c == ' ' || c == '\n'; });
+      const std::string told = stateText(point / "told.json");
       const auto town = rebuiltTown(told);
       size_t first = 0, got = 0;
       while (first < ref.saves.size() && savedTown(ref.saves[first]) != town) ++first;
