@@ -1137,17 +1137,12 @@ void debrisVisual(GameObject& root) {
 
 void waterVisual(GameObject& root, bool full) {
   const auto& m = materials();
-  // The full water is finely divided for its waves; the simple one is a few
-  // large quads that drift around. Both are centred on the middle of the town.
+  // One flat sheet centred on the middle of the town: its swell and waves are
+  // drawn for each pixel. The simple one is smaller, as it drifts round.
   const float size = full ? 240.0f : 120.0f;
-  const int n = full ? 60 : 6;
-  MeshRef mesh = cached(full ? "water_full" : "water_simple", [size, n](MeshBuilder& b) {
-    const float c = 19.5f, h = size * 0.5f, step = size / static_cast<float>(n);
-    for (int i = 0; i < n; ++i)
-      for (int j = 0; j < n; ++j) {
-        float x0 = c - h + step * static_cast<float>(i), z0 = c - h + step * static_cast<float>(j);
-        b.quad({x0, kSeaLevel, z0 + step}, {x0 + step, kSeaLevel, z0 + step}, {x0 + step, kSeaLevel, z0}, {x0, kSeaLevel, z0});
-      }
+  MeshRef mesh = cached(full ? "water_full" : "water_simple", [size](MeshBuilder& b) {
+    const float c = 19.5f, h = size * 0.5f;
+    b.quad({c - h, kSeaLevel, c + h}, {c + h, kSeaLevel, c + h}, {c + h, kSeaLevel, c - h}, {c - h, kSeaLevel, c - h});
   });
   part(root, "water", mesh, full ? m.water : m.waterSimple);
 }

@@ -383,8 +383,12 @@ struct Renderer::Impl : RenderListener {
   bool init(std::string* error) {
     for (int k = 0; k <= kMeshKinds; ++k) {
       auto& p = mesh[k];
-      const std::string defines = k == kLitTop ? "#define KIND 0\n#define TOP 1\n" : "#define KIND " + std::to_string(k) + "\n";
-      p.id = link(shaders::kMeshVertex, shaders::kMeshFragment, defines, error);
+      std::string defines = k == kLitTop ? "#define KIND 0\n#define TOP 1\n" : "#define KIND " + std::to_string(k) + "\n";
+      const bool sea = k == 2 || k == 3;
+      if (k == 3) defines += "#define SIMPLE 1\n";
+      const std::string fragment =
+          std::string(shaders::kKeyLight) + (sea ? shaders::kWaterFragment : shaders::kMeshFragment);
+      p.id = link(sea ? shaders::kWaterVertex : shaders::kMeshVertex, fragment.c_str(), defines, error);
       if (!p.id) return false;
       p.viewProj = glGetUniformLocation(p.id, "uViewProj");
       p.view = glGetUniformLocation(p.id, "uView");
@@ -855,13 +859,11 @@ struct Renderer::Impl : RenderListener {
         b->offset = instanceData.size();
         const vec3 lo = b->mesh->boundsMin, hi = b->mesh->boundsMax;
         const vec3 center = 0.5f * (lo + hi), half = 0.5f * (hi - lo);
-        // The sea's swell lifts and lowers its vertices in the vertex shader.
-        const float swell = b->material->shader == ShaderKind::Water ? 0.1f : 0.0f;
         for (size_t i = 0; i < b->instances.size(); i += kInstanceFloats) {
           const float* m = &b->instances[i];
           const vec3 c0(m[0], m[1], m[2]), c1(m[4], m[5], m[6]), c2(m[8], m[9], m[10]);
           const vec3 mid = c0 * center.x + c1 * center.y + c2 * center.z + vec3(m[12], m[13], m[14]);
-          const vec3 reach = glm::abs(c0) * half.x + glm::abs(c1) * half.y + glm::abs(c2) * half.z + vec3(0, swell, 0);
+          const vec3 reach = glm::abs(c0) * half.x + glm::abs(c1) * half.y + glm::abs(c2) * half.z;
           bool inView = true;
           for (const vec4& p : planes)
             if (glm::dot(vec3(p), mid) + p.w + glm::dot(glm::abs(vec3(p)), reach) < 0.0f) {

@@ -19,8 +19,6 @@ uniform float uShadowOffset;
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUV;
-out vec3 vWorld;
-out vec2 vDrift;
 out float vDepth;
 out vec3 vShadow;
 #ifdef TOP
@@ -32,16 +30,6 @@ void main() {
   vec3 c0 = iM0.xyz, c1 = iM1.xyz, c2 = iM2.xyz;
   vec3 x = cross(c1, c2);
   vec3 n = mat3(x, cross(c2, c0), cross(c0, c1)) * aNormal / dot(c0, x);
-#if KIND == 2
-  // A slow swell; flat decks of sea only move where the mesh has vertices.
-  float a = w.x * 1.1 + uTime * 1.3;
-  float b = w.z * 1.4 + uTime * 0.9;
-  w.y += 0.05 * sin(a) + 0.04 * sin(b);
-  n = normalize(vec3(-0.055 * cos(a), 1.0, -0.056 * cos(b)));
-#endif
-  vWorld = w.xyz;
-  // Offset from the object's origin: a pattern that travels with a drifting sea.
-  vDrift = w.xz - iM3.xz;
   vNormal = n;
   vColor = aColor;
   vUV = aUV;
@@ -60,10 +48,7 @@ const char* const kMeshFragment = R"(
 in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUV;
-in vec3 vWorld;
-in vec2 vDrift;
 in float vDepth;
-in vec3 vShadow;
 uniform vec4 uColor;
 uniform vec4 uSecondary;
 uniform vec3 uLightDir;
@@ -75,9 +60,6 @@ uniform float uFogStart;
 uniform float uTime;
 uniform int uHasTex;
 uniform sampler2D uTex;
-uniform int uShadowOn;
-uniform float uShadowTexel;
-uniform highp sampler2DShadow uShadowMap;
 uniform vec3 uEmission;
 #ifdef TOP
 in vec2 vLocal;
@@ -85,17 +67,6 @@ in vec2 vLocal;
 uniform vec3 uTop;
 #endif
 out vec4 fragColor;
-// The share of the key light that reaches this point: four bilinear compares
-// around it, a soft edge a few texels wide.
-float keyLight() {
-  if (uShadowOn == 0) return 1.0;
-  vec3 p = vShadow;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float t = uShadowTexel;
-  float s = texture(uShadowMap, vec3(p.xy + vec2(-t, -t), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(t, -t), p.z)) +
-            texture(uShadowMap, vec3(p.xy + vec2(-t, t), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(t, t), p.z));
-  return s * 0.25;
-}
 void main() {
   vec4 base = uColor * vColor;
   if (uHasTex == 1) base *= texture(uTex, vUV);
@@ -116,25 +87,116 @@ void main() {
 #endif
   // Lit windows at night: a glow of their own, whatever the key light does.
   c += uEmission;
-#if KIND == 2
-  // Three wave trains crossing: crests where they meet carry foam.
-  vec2 p = vWorld.xz;
-  float wv = sin(dot(p, vec2(0.9, 0.4)) * 2.2 + uTime * 1.4) +
-             0.7 * sin(dot(p, vec2(-0.3, 1.0)) * 1.7 - uTime * 1.1) +
-             0.4 * sin(dot(p, vec2(0.6, -0.8)) * 3.1 + uTime * 2.0);
-  c *= 0.94 + 0.06 * wv / 2.1;
-  // Foam is lit like the sea it rides on: bright by day, dim under the moon.
-  c = mix(c, uSecondary.rgb * light, smoothstep(1.6, 1.95, wv) * 0.45);
-  c += uLightColor * pow(max(wv / 2.1, 0.0), 8.0) * 0.1;
-#elif KIND == 3
-  vec2 p = vDrift;
-  float wv = sin(dot(p, vec2(0.9, 0.4)) * 2.2) + 0.7 * sin(dot(p, vec2(-0.3, 1.0)) * 1.7);
-  c *= 0.95 + 0.05 * wv / 1.7;
-  c = mix(c, uSecondary.rgb * light, smoothstep(1.35, 1.65, wv) * 0.3);
-#endif
   float f = uFogDensity * max(vDepth - uFogStart, 0.0);
   c = mix(uFogColor, c, exp(-f * f));
   fragColor = vec4(c, base.a);
+}
+)";
+
+const char* const kKeyLight = R"(
+in vec3 vShadow;
+uniform int uShadowOn;
+uniform float uShadowTexel;
+uniform highp sampler2DShadow uShadowMap;
+// The share of the key light that reaches this point: four bilinear compares
+// around it, a soft edge a few texels wide.
+float keyLight() {
+  if (uShadowOn == 0) return 1.0;
+  vec3 p = vShadow;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float t = uShadowTexel;
+  float s = texture(uShadowMap, vec3(p.xy + vec2(-t, -t), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(t, -t), p.z)) +
+            texture(uShadowMap, vec3(p.xy + vec2(-t, t), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(t, t), p.z));
+  return s * 0.25;
+}
+)";
+
+// The sea: one flat sheet whose swell, wave trains and foam are worked out
+// for each pixel from its place in the world and the time. SIMPLE is the
+// low-memory devices' drifting water: a still pattern that travels with the
+// sheet, lit flat, without the swell, the time or the crests' glint.
+const char* const kWaterVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+uniform mat4 uViewProj;
+uniform mat4 uView;
+uniform mat4 uShadowMatrix;
+uniform float uShadowOffset;
+out vec2 vWorld;
+out float vDepth;
+out vec3 vShadow;
+void main() {
+  vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
+#ifdef SIMPLE
+  // Offset from the sheet's origin: the pattern drifts with it.
+  vWorld = w.xz - iM3.xz;
+#else
+  vWorld = w.xz;
+#endif
+  vDepth = -(uView * w).z;
+  vShadow = (uShadowMatrix * vec4(w.xyz + vec3(0.0, uShadowOffset, 0.0), 1.0)).xyz;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* const kWaterFragment = R"(
+in vec2 vWorld;
+in float vDepth;
+uniform vec4 uColor;
+uniform vec4 uSecondary;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform float uFogStart;
+uniform float uTime;
+uniform vec3 uEmission;
+out vec4 fragColor;
+// sin(x) to within a thousandth from a parabola and one correction: a pixel of
+// sea takes five, and the software rasterizer's own is several times dearer.
+float wave(float x) {
+  float f = fract(x * 0.15915494 + 0.5) * 2.0 - 1.0;
+  float y = 4.0 * f * (1.0 - abs(f));
+  return y + 0.225 * y * (abs(y) - 1.0);
+}
+void main() {
+#ifdef SIMPLE
+  vec3 n = vec3(0.0, 1.0, 0.0);
+#else
+  // A slow swell: its slopes tilt the light.
+  vec2 q = vWorld;
+  vec3 n = normalize(vec3(-0.055 * wave(q.x * 1.1 + uTime * 1.3 + 1.5707963), 1.0,
+                          -0.056 * wave(q.y * 1.4 + uTime * 0.9 + 1.5707963)));
+#endif
+  float d = max(dot(n, uLightDir), 0.0);
+  if (d > 0.0) d *= keyLight();
+  vec3 light = uAmbient + uLightColor * d;
+  vec3 c = uColor.rgb * light + uEmission;
+  vec2 p = vWorld;
+#ifdef SIMPLE
+  float wv = wave(dot(p, vec2(0.9, 0.4)) * 2.2) + 0.7 * wave(dot(p, vec2(-0.3, 1.0)) * 1.7);
+  c *= 0.95 + 0.05 * wv / 1.7;
+  c = mix(c, uSecondary.rgb * light, smoothstep(1.35, 1.65, wv) * 0.3);
+#else
+  // Three wave trains crossing: crests where they meet carry foam.
+  float wv = wave(dot(p, vec2(0.9, 0.4)) * 2.2 + uTime * 1.4) +
+             0.7 * wave(dot(p, vec2(-0.3, 1.0)) * 1.7 - uTime * 1.1) +
+             0.4 * wave(dot(p, vec2(0.6, -0.8)) * 3.1 + uTime * 2.0);
+  c *= 0.94 + 0.06 * wv / 2.1;
+  // Foam is lit like the sea it rides on: bright by day, dim under the moon.
+  c = mix(c, uSecondary.rgb * light, smoothstep(1.6, 1.95, wv) * 0.45);
+  float g = max(wv / 2.1, 0.0);
+  g *= g;
+  g *= g;
+  c += uLightColor * (g * g * 0.1);
+#endif
+  float f = uFogDensity * max(vDepth - uFogStart, 0.0);
+  c = mix(uFogColor, c, exp(-f * f));
+  fragColor = vec4(c, uColor.a);
 }
 )";
 
