@@ -280,6 +280,7 @@ struct Renderer::Impl : RenderListener {
   std::vector<ShadowCaster> casters;  // gathered when the map went stale
   std::vector<const Mesh*> casterMeshes;  // the shape each one casts with
   float casterTop = 1.0f;
+  bool shadowCast = false;  // the map holds some caster
 
   std::unordered_map<uint64_t, GpuMesh> meshes;
   std::unordered_map<uint64_t, GpuTexture> textures;
@@ -1162,6 +1163,8 @@ struct Renderer::Impl : RenderListener {
       shadowViewProj = viewProj;
       shadowLight = v.lightDir;
     }
+    // A map with nothing in it lights everything: the lit shaders skip it.
+    v.shadows = shadowCast;
     v.shadowMatrix = shadowMap.worldToMap();
     v.shadowOffset = 1.5f * shadowMap.texelWorld();
     v.shadowTexel = 0.6f / static_cast<float>(ShadowMap::kSize);
@@ -1209,6 +1212,7 @@ struct Renderer::Impl : RenderListener {
     int drawn = 0;
     stats.shadowDrawCalls = shadowMap.draw(casters, &drawn, &stats.shadowTriangles);
     stats.shadowObjectsDrawn = drawn;
+    shadowCast = drawn > 0;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
   }
 
