@@ -356,6 +356,7 @@ struct Renderer::Impl : RenderListener {
   // view are in the key.
   uint64_t epoch = 0;
   std::vector<Batch*> land, water;
+  bool seaCovers = false;  // this frame's sea hides the sky everywhere
 
   ~Impl() override {
     if (attached) attached->setRenderListener(nullptr);
@@ -935,6 +936,45 @@ struct Renderer::Impl : RenderListener {
     ++stats.drawCalls;
   }
 
+  // Whether one flat sheet of sea lies under every corner of the view, between
+  // its near and far planes: the sky behind it is then never seen. The view's
+  // corners meet the sheet's plane in a four-sided figure, inside the sheet
+  // when its corners are.
+  bool seaCoversView(const View& v) const {
+    const mat4 inv = glm::inverse(v.proj * v.view);
+    vec3 nearEnd[4], farEnd[4];
+    for (int c = 0; c < 4; ++c) {
+      const float x = (c & 1) ? 1.0f : -1.0f, y = (c & 2) ? 1.0f : -1.0f;
+      const vec4 a = inv * vec4(x, y, -1.0f, 1.0f), b = inv * vec4(x, y, 1.0f, 1.0f);
+      nearEnd[c] = vec3(a) / a.w;
+      farEnd[c] = vec3(b) / b.w;
+    }
+    for (const Batch* b : opaque) {
+      if (!isWater(b)) continue;
+      for (size_t i = 0; i < b->instances.size(); i += kInstanceFloats) {
+        const float* m = &b->instances[i];
+        // Only a sheet that is neither turned nor tilted: its box is itself.
+        if (m[1] != 0.0f || m[2] != 0.0f || m[4] != 0.0f || m[6] != 0.0f || m[8] != 0.0f || m[9] != 0.0f) continue;
+        const vec3 scale(m[0], m[5], m[10]), at(m[12], m[13], m[14]);
+        const vec3 lo = glm::min(b->mesh->boundsMin * scale, b->mesh->boundsMax * scale) + at;
+        const vec3 hi = glm::max(b->mesh->boundsMin * scale, b->mesh->boundsMax * scale) + at;
+        if (hi.y != lo.y) continue;
+        bool all = true;
+        for (int c = 0; c < 4 && all; ++c) {
+          const float da = nearEnd[c].y - lo.y, db = farEnd[c].y - lo.y;
+          if (da == db || da * db > 0.0f) {
+            all = false;
+            break;
+          }
+          const vec3 p = glm::mix(nearEnd[c], farEnd[c], da / (da - db));
+          all = p.x >= lo.x && p.x <= hi.x && p.z >= lo.z && p.z <= hi.z;
+        }
+        if (all) return true;
+      }
+    }
+    return false;
+  }
+
   // The scene's camera flipped onto GL's right-handed view space.
   static mat4 viewOf(vec3 position, quat rotation) {
     mat4 world = glm::translate(mat4(1.0f), position) * glm::mat4_cast(rotation);
@@ -1036,6 +1076,7 @@ struct Renderer::Impl : RenderListener {
     put(v.shadowMatrix);
     put(v.shadowOffset);
     put(v.shadowTexel);
+    put(seaCovers);
     for (const Batch* b : opaque) {
       if (isWater(b)) continue;
       const Material& m = *b->material;
@@ -1120,6 +1161,7 @@ struct Renderer::Impl : RenderListener {
     }
     Color bg = cam ? cam->background : Color{0.55f, 0.75f, 0.9f, 1};
     glViewport(0, 0, w, h);
+    seaCovers = cam && seaCoversView(v);
     Picture picture = cam ? pictureFor(e, w, h, v, bg) : Picture::Draw;
     if (picture == Picture::Restore) {
       if (checkedCopy(pictureFbo, target, w, h, restoreChecked)) {
@@ -1133,7 +1175,7 @@ struct Renderer::Impl : RenderListener {
       glDepthMask(GL_TRUE);
       glClearColor(bg.r, bg.g, bg.b, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      drawSky(e, stats);
+      if (!seaCovers) drawSky(e, stats);
     }
     if (!cam) {
       opaque.clear();

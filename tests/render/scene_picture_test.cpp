@@ -272,6 +272,41 @@ TEST(ScenePicture, SkyFillsWhatNothingCovers) {
   EXPECT_GT(bottom.g, 200);
 }
 
+// The sky is left out where the sea hides all of it, and drawn wherever the
+// view reaches past the sea's edge.
+TEST(ScenePicture, TheSkyShowsPastTheSeasEdgeOnly) {
+  QH_REQUIRE_GL();
+  struct Case {
+    const char* name;
+    vec3 target;
+    bool skySeen;
+  };
+  for (const Case& c : {Case{"over the sea", {19.5f, 0, 19.5f}, false},
+                        Case{"at its far edge", {139.5f, 0, 19.5f}, true},
+                        Case{"past a corner", {139.5f, 0, 139.5f}, true}}) {
+    SCOPED_TRACE(c.name);
+    EngineHarness h(160, 120);
+    lookAt(h.engine, c.target, 4.0f);
+    keyLight(h.engine, 1.0f);
+    auto sky = flat({0.0f, 1.0f, 0.0f, 1}, ShaderKind::Sky);
+    sky->secondary = sky->color;
+    h.engine.renderSettings.skybox = sky;
+    content::waterVisual(h.engine.createObject("Water"), true);
+    h.runFrames(1);
+    render::FrameStats stats;
+    Picture pic = renderPicture(h.engine, &stats);
+    auto green = [](Rgb p) { return p.g > 200 && p.r < 60 && p.b < 60; };
+    EXPECT_EQ(pic.fraction(0, 0, pic.width, pic.height, reddish), 0.0) << "a pixel neither sea nor sky";
+    EXPECT_GT(pic.fraction(0, 0, pic.width, pic.height, bluish), 0.2);
+    if (c.skySeen) {
+      EXPECT_GT(pic.fraction(0, 0, pic.width, pic.height, green), 0.1);
+      EXPECT_EQ(stats.drawCalls, 2) << "the sky and the sea";
+    } else {
+      EXPECT_EQ(stats.drawCalls, 1) << "the sea alone";
+    }
+  }
+}
+
 // The renderer keeps its batches from frame to frame: each change to the scene
 // must reach the next picture, and a still scene must keep drawing the same.
 TEST(ScenePicture, ThePictureFollowsEachChangeOfTheScene) {
