@@ -113,6 +113,24 @@ TEST_F(TownLook, ABlockShadowsTheDeckAwayFromTheLight) {
     EXPECT_NEAR(brightness(pic, lit, 4), brightness(flat, lit, 4), 4.0f) << lit.x << "," << lit.y << "," << lit.z;
 }
 
+// An empty sea has nothing to throw a shadow: its map is left unread. The first
+// pieces built fill it, and their shadow shows in the next picture.
+TEST_F(TownLook, TheFirstPiecesBuiltThrowTheirShadow) {
+  QH_REQUIRE_GL();
+  boot();
+  turnCamera(145.0f);
+  h().engine.renderSettings.shadows = true;
+  picture("empty-sea");
+  ASSERT_TRUE(stats.shadows);
+  EXPECT_EQ(stats.shadowObjectsDrawn, 0);
+  build(decks(18, 20, 18, 20), {{19, 1, 19, 50, 3}});
+  turnCamera(145.0f);
+  Picture pic = picture("first-pieces");
+  EXPECT_GT(stats.shadowObjectsDrawn, 0);
+  const vec3 behind(18.9f, 0.5f, 19.75f), beside(19.9f, 0.5f, 19.75f);
+  EXPECT_LT(brightness(pic, behind), 0.8f * brightness(pic, beside)) << "the deck behind the block is in its shadow";
+}
+
 // The camera glides off by small steps, then jumps: the map drawn for the first
 // view serves the small steps and is drawn anew for the jump, and the shadow
 // lies behind the block in every picture.
