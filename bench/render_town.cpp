@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "content/scene_main.hpp"
@@ -183,13 +184,14 @@ void BM_TownSubmitFullScale(benchmark::State& state) {
 void playFrames(benchmark::State& state, Town& t, bool drawn, int pan) {
   GameObject& rig = t.engine->mainCamera()->gameObject();
   const vec3 home = rig.localPosition();
-  int n = 0;
+  int n = 0, held = 0;
   for (auto _ : state) {
     const int k = n++;
     if (pan == 1) rig.setLocalPosition(home + vec3(0.05f * static_cast<float>(k % 20), 0, 0));
     if (pan == 2) rig.setLocalPosition(home + vec3(4.0f * static_cast<float>(k % 5 - 2), 0, 0));
     t.platform.step(*t.engine, 1);
     t.renderer.render(*t.engine, gl().target.framebuffer(), kWidth, kHeight);
+    held += t.renderer.stats().held ? 1 : 0;
     if (drawn) {
       glFinish();
       continue;
@@ -200,6 +202,7 @@ void playFrames(benchmark::State& state, Town& t, bool drawn, int pan) {
   }
   rig.setLocalPosition(home);
   report(state, t);
+  state.counters["held_frames"] = n ? static_cast<double>(held) / n : 0.0;
 }
 
 // Logic and submission together, as one frame of the game costs the CPU.
@@ -219,16 +222,26 @@ void BM_TownShadows(benchmark::State& state) {
   playFrames(state, t, state.range(2) != 0, static_cast<int>(state.range(1)));
 }
 
+// Frames that show the last one's picture but for the sea left undrawn, as
+// the game's window does, for one benchmark.
+struct Holding {
+  render::Renderer& renderer;
+  Holding(render::Renderer& r, bool on) : renderer(r) { renderer.setFrameHolding(on); }
+  ~Holding() { renderer.setFrameHolding(false); }
+};
+
 // A town at rest frame after frame, logic, submission and the GPU's work, as
 // the CPU time of all of the process's threads: on llvmpipe the rasterizer's
 // threads are the GPU, so work moved off the game's thread onto them still
 // counts. At the bench device's render scale and, with `full` 1, at render
-// scale 1 with shadows.
+// scale 1 with shadows; with `held` 1 as the game's window draws, the sea
+// stepping 15 times a second (`held_frames`: the share of frames not drawn).
 void BM_TownAtRestAllThreads(benchmark::State& state) {
   Town& t = town(static_cast<int>(state.range(0)));
   if (!t.ok) return state.SkipWithError(t.error.c_str());
-  if (state.range(1) == 0) return playFrames(state, t, true, 0);
-  Shadows shadows(*t.engine, true);
+  Holding holding(t.renderer, state.range(2) != 0);
+  std::optional<Shadows> shadows;
+  if (state.range(1) != 0) shadows.emplace(*t.engine, true);
   playFrames(state, t, true, 0);
 }
 
@@ -263,8 +276,8 @@ BENCHMARK(BM_TownSubmitFullScale)->Apply(townSizes)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_TownFrame)->Apply(townSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TownPan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TownAtRestAllThreads)
-    ->ArgNames({"pieces", "full"})
-    ->ArgsProduct({{0, 1200}, {0, 1}})
+    ->ArgNames({"pieces", "full", "held"})
+    ->ArgsProduct({{0, 1200}, {0, 1}, {0, 1}})
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TownShadows)

@@ -111,45 +111,95 @@ class GameDevice : public qh::Device {
   desktop::DesktopDevice real_;
 };
 
+// A figure over the frames: mean, worst and, for --stats, the median and the
+// 95th percentile. The first frame (the start-up's: reading the town and
+// building it) is kept apart, so that it weighs on none of them.
 struct Running {
   double sum = 0, worst = 0;
   long n = 0;
+  bool first = true;
+  double start = 0;  // the first frame's value
+  std::vector<double> samples;
+  bool keep = false;  // keep every sample, for the median and the percentile
   void add(double v) {
+    if (first) {
+      first = false;
+      start = v;
+      return;
+    }
     sum += v;
     worst = std::max(worst, v);
     ++n;
+    if (keep) samples.push_back(v);
   }
   double mean() const { return n ? sum / static_cast<double>(n) : 0.0; }
+  // The value a share `q` of the frames stays at or under.
+  double quantile(double q) const {
+    if (samples.empty()) return 0.0;
+    std::vector<double> v = samples;
+    const size_t k = std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())));
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+    return v[k];
+  }
+  // "mean 1.234 ms  median 1.200 ms  p95 2.000 ms  worst 3.000 ms", with `unit` and `digits`.
+  std::string line(const char* unit, int digits) const {
+    char b[200];
+    std::snprintf(b, sizeof b, "mean %.*f%s  median %.*f%s  p95 %.*f%s  worst %.*f%s", digits, mean(), unit, digits,
+                  quantile(0.5), unit, digits, quantile(0.95), unit, digits, worst, unit);
+    return b;
+  }
 };
 
 struct FrameStatistics {
   Running frame, logic, submit, drawCalls, objects;
   Running shadowSubmit, shadowDrawCalls;  // frames with shadows only
   long fromPicture = 0;  // frames whose town came from its picture at rest
+  long held = 0;         // frames not drawn: only the sea would have moved
+  long counted = 0;      // frames after the first
+  bool first = true;
+  void keepSamples() {
+    for (Running* r : {&frame, &logic, &submit, &drawCalls, &objects, &shadowSubmit, &shadowDrawCalls}) r->keep = true;
+  }
+  bool startDrawn = true;  // the start-up frame was drawn
+  void afterStartUp() {
+    for (Running* r : {&submit, &drawCalls, &objects, &shadowSubmit, &shadowDrawCalls}) r->first = false;
+    first = startDrawn = false;
+  }
   void drawn(const render::FrameStats& s) {
     drawCalls.add(s.drawCalls);
     objects.add(s.objectsDrawn);
-    fromPicture += s.fromPicture ? 1 : 0;
+    const bool start = first;
+    first = false;
+    if (!start) {
+      ++counted;
+      fromPicture += s.fromPicture ? 1 : 0;
+      held += s.held ? 1 : 0;
+    }
     if (!s.shadows) return;
     shadowSubmit.add(s.shadowMs);
     shadowDrawCalls.add(s.shadowDrawCalls);
   }
   void print() const {
-    std::printf("frames %ld\n", frame.n);
-    std::printf("frame time      mean %.3f ms  worst %.3f ms\n", frame.mean(), frame.worst);
-    std::printf("game logic      mean %.3f ms  worst %.3f ms  (CPU)\n", logic.mean(), logic.worst);
-    std::printf("draw submission mean %.3f ms  worst %.3f ms  (CPU)\n", submit.mean(), submit.worst);
-    std::printf("draw calls      mean %.1f  worst %.0f\n", drawCalls.mean(), drawCalls.worst);
-    std::printf("objects drawn   mean %.1f  worst %.0f\n", objects.mean(), objects.worst);
-    std::printf("town at rest    %ld of %ld frames drawn from its picture\n", fromPicture, drawCalls.n);
+    std::printf("frames %ld and the start-up frame\n", frame.n);
+    if (startDrawn)
+      std::printf("start-up frame  frame %.3f ms  logic %.3f ms  submission %.3f ms  draw calls %.0f\n", frame.start,
+                  logic.start, submit.start, drawCalls.start);
+    else
+      std::printf("start-up frame  logic %.3f ms\n", logic.start);
+    std::printf("frame time      %s\n", frame.line(" ms", 3).c_str());
+    std::printf("game logic      %s  (CPU)\n", logic.line(" ms", 3).c_str());
+    std::printf("draw submission %s  (CPU)\n", submit.line(" ms", 3).c_str());
+    std::printf("draw calls      %s\n", drawCalls.line("", 1).c_str());
+    std::printf("objects drawn   %s\n", objects.line("", 1).c_str());
+    std::printf("town at rest    %ld of %ld frames drawn from its picture, %ld not drawn (the sea's step)\n",
+                fromPicture, counted, held);
     // Its time is part of the draw submission above; its draw calls are not.
-    if (shadowSubmit.n == 0) {
+    if (shadowSubmit.n == 0 && shadowSubmit.first) {
       std::printf("shadow pass     off\n");
       return;
     }
-    std::printf("shadow pass     mean %.3f ms  worst %.3f ms  (CPU, of the draw submission)\n", shadowSubmit.mean(),
-                shadowSubmit.worst);
-    std::printf("shadow calls    mean %.1f  worst %.0f\n", shadowDrawCalls.mean(), shadowDrawCalls.worst);
+    std::printf("shadow pass     %s  (CPU, of the draw submission)\n", shadowSubmit.line(" ms", 3).c_str());
+    std::printf("shadow calls    %s\n", shadowDrawCalls.line("", 1).c_str());
   }
 };
 
@@ -305,12 +355,14 @@ int runWindow(const Options& options) {
   if (audio) content::prepareAudio();
 #endif
   Session session(folder, options.renderScale, stepped, audio.get(), setScreen);
+  session.logic.keep = options.stats;
   if (options.script) {
     game::playFrames(session, 1);
     if (!runScriptFile(script, *options.script, session)) return 1;
   }
 
   FrameStatistics stats;
+  if (options.stats) stats.keepSamples();
   if (picture) {
     // A script has set the scene up; --after (or two seconds without a script)
     // plays on before the picture.
@@ -320,6 +372,8 @@ int runWindow(const Options& options) {
     stats.logic = session.logic;
     stats.frame = session.logic;
     Engine& engine = session.engine();
+    // The picture's one frame is drawn after the start-up frame's logic.
+    stats.afterStartUp();
     double c0 = cpuMs();
     renderer.render(engine, target.framebuffer(), target.width(), target.height());
     stats.submit.add(cpuMs() - c0);
@@ -330,6 +384,9 @@ int runWindow(const Options& options) {
     return 0;
   }
   session.clock().live();
+  // A frame in which only the sea would move is left undrawn until the sea's
+  // next step: the window keeps showing the last one.
+  renderer.setFrameHolding(true);
 
   desktop::InputMapper mapper;
   RotateKeys rotate;
@@ -396,9 +453,10 @@ int runWindow(const Options& options) {
     renderer.render(engine, 0, w, h);
     stats.submit.add(cpuMs() - c2);
     stats.drawn(renderer.stats());
-    window.swap();
+    const bool shown = !renderer.stats().held;
+    if (shown) window.swap();
     if (auto done = session.photoRequest()) done(takePhoto(renderer, engine, w * 2, h * 2));
-    inFlight = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (shown) inFlight = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     stats.frame.add(msSince(t0));
     if (options.after && msSince(start) >= *options.after * 1000.0) running = false;
   }

@@ -356,7 +356,17 @@ struct Renderer::Impl : RenderListener {
   // view are in the key.
   uint64_t epoch = 0;
   std::vector<Batch*> land, water;
-  bool seaCovers = false;  // this frame's sea hides the sky everywhere
+
+  // This frame's camera and what it sees, from prepareScene.
+  Camera* sceneCam = nullptr;
+  View sceneView;
+  Color sceneBg{};
+  bool seaCovers = false;  // the sea hides the sky everywhere
+  // The last frame drawn (see holdFrame): its key and its game time.
+  bool holding = false;
+  bool heldValid = false;
+  std::vector<unsigned char> heldKey;
+  double heldAt = 0;
 
   ~Impl() override {
     if (attached) attached->setRenderListener(nullptr);
@@ -1035,25 +1045,11 @@ struct Renderer::Impl : RenderListener {
     glBindFramebuffer(GL_FRAMEBUFFER, frameTarget);
   }
 
-  // Whether this frame's town comes from the picture, is drawn and kept as
-  // the picture, or is only drawn. Everything that feeds the pixels of the
-  // clear, the sky and the opaque pieces but the sea is in the key; the picture
-  // is kept from the second frame in a row with the same key, so a moving
-  // camera never pays for the copy. With no piece in view there is nothing to
-  // keep: the sky alone costs less than copying its picture back.
-  Picture pictureFor(const Engine& e, int w, int h, const View& v, Color bg) {
-    if (!pictureOn) return Picture::Draw;
-    if (std::none_of(opaque.begin(), opaque.end(), [](const Batch* b) { return b->drawn > 0 && !isWater(b); }))
-      return Picture::Draw;
-    GLenum colorFormat = 0, depthFormat = 0;
-    if (!copyableFormats(frameTarget, colorFormat, depthFormat)) return Picture::Draw;
-    key.clear();
+  // What a frame's clear, sky, light and opaque pieces but the sea are drawn
+  // from, into `key`.
+  void putSceneKey(const Engine& e, const View& v, Color bg) {
     put(&e);
     put(epoch);
-    put(w);
-    put(h);
-    put(colorFormat);
-    put(depthFormat);
     put(bg);
     const auto& sky = e.renderSettings.skybox;
     const Material* skyMat = sky ? &*sky : nullptr;
@@ -1079,34 +1075,60 @@ struct Renderer::Impl : RenderListener {
     put(seaCovers);
     for (const Batch* b : opaque) {
       if (isWater(b)) continue;
-      const Material& m = *b->material;
-      const Texture* tex = m.texture ? &*m.texture : nullptr;
-      put(b);
-      put(b->mesh);
-      put(b->mesh->id);
-      put(b->mesh->topShade.has_value());
-      if (b->mesh->topShade) {
-        put(b->mesh->topShade->deepest);
-        put(b->mesh->topShade->reach);
-        put(b->mesh->topShade->tint);
-      }
-      put(b->material);
-      put(m.shader);
-      put(m.color);
-      put(m.secondary);
-      put(m.emission);
-      put(tex);
-      if (tex) {
-        // A new texture may take the address of one let go.
-        put(tex->id);
-        put(tex->version);
-        put(tex->width);
-        put(tex->height);
-      }
-      put(b->mirrored);
+      putBatch(*b);
       put(b->drawn);
       put(b->offset);
     }
+  }
+
+  // A batch's mesh and material, by value where they can change in place.
+  void putBatch(const Batch& bt) {
+    const Batch* b = &bt;
+    const Material& m = *b->material;
+    const Texture* tex = m.texture ? &*m.texture : nullptr;
+    put(b);
+    put(b->mesh);
+    put(b->mesh->id);
+    put(b->mesh->topShade.has_value());
+    if (b->mesh->topShade) {
+      put(b->mesh->topShade->deepest);
+      put(b->mesh->topShade->reach);
+      put(b->mesh->topShade->tint);
+    }
+    put(b->material);
+    put(m.shader);
+    put(m.color);
+    put(m.secondary);
+    put(m.emission);
+    put(tex);
+    if (tex) {
+      // A new texture may take the address of one let go.
+      put(tex->id);
+      put(tex->version);
+      put(tex->width);
+      put(tex->height);
+    }
+    put(b->mirrored);
+  }
+
+  // Whether this frame's town comes from the picture, is drawn and kept as
+  // the picture, or is only drawn. Everything that feeds the pixels of the
+  // clear, the sky and the opaque pieces but the sea is in the key; the picture
+  // is kept from the second frame in a row with the same key, so a moving
+  // camera never pays for the copy. With no piece in view there is nothing to
+  // keep: the sky alone costs less than copying its picture back.
+  Picture pictureFor(const Engine& e, int w, int h, const View& v, Color bg) {
+    if (!pictureOn) return Picture::Draw;
+    if (std::none_of(opaque.begin(), opaque.end(), [](const Batch* b) { return b->drawn > 0 && !isWater(b); }))
+      return Picture::Draw;
+    GLenum colorFormat = 0, depthFormat = 0;
+    if (!copyableFormats(frameTarget, colorFormat, depthFormat)) return Picture::Draw;
+    key.clear();
+    put(w);
+    put(h);
+    put(colorFormat);
+    put(depthFormat);
+    putSceneKey(e, v, bg);
     Picture p = Picture::Draw;
     if (pictureHeld && key == pictureKey) {
       p = Picture::Restore;
@@ -1130,7 +1152,9 @@ struct Renderer::Impl : RenderListener {
     return p;
   }
 
-  void drawScene(Engine& e, GLuint target, int w, int h, float aspect, FrameStats& stats) {
+  // The frame's scene brought up to date, its camera's view and light worked
+  // out and the shadow map drawn when it must be: everything before its pixels.
+  void prepareScene(Engine& e, GLuint target, float aspect, FrameStats& stats) {
     frameTarget = target;
     canvasRoots.clear();
     light = nullptr;
@@ -1149,19 +1173,26 @@ struct Renderer::Impl : RenderListener {
         (b->material->color.a < 0.999f ? transparent : opaque).push_back(b);
       }
     stats.collectMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    Camera* cam = e.mainCamera() ? e.mainCamera() : firstCamera;
-    View v;
-    if (cam) {
-      lightOf(e, v);
+    sceneCam = e.mainCamera() ? e.mainCamera() : firstCamera;
+    sceneView = View{};
+    if (sceneCam) {
+      lightOf(e, sceneView);
       // The camera's own matrices: what is drawn is where a tap picks.
-      v.view = cam->viewMatrix();
-      v.proj = cam->projectionMatrix(aspect);
+      sceneView.view = sceneCam->viewMatrix();
+      sceneView.proj = sceneCam->projectionMatrix(aspect);
       // Before the town's target is cleared, so a tiled GPU need not keep it.
-      if (shadowsFor(e)) drawShadows(v, stats);
+      if (shadowsFor(e)) drawShadows(sceneView, stats);
     }
-    Color bg = cam ? cam->background : Color{0.55f, 0.75f, 0.9f, 1};
+    sceneBg = sceneCam ? sceneCam->background : Color{0.55f, 0.75f, 0.9f, 1};
+    seaCovers = sceneCam && seaCoversView(sceneView);
+  }
+
+  void drawScene(Engine& e, GLuint target, int w, int h, FrameStats& stats) {
+    const View& v = sceneView;
+    Camera* cam = sceneCam;
+    const Color bg = sceneBg;
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, w, h);
-    seaCovers = cam && seaCoversView(v);
     Picture picture = cam ? pictureFor(e, w, h, v, bg) : Picture::Draw;
     if (picture == Picture::Restore) {
       if (checkedCopy(pictureFbo, target, w, h, restoreChecked)) {
@@ -1183,6 +1214,61 @@ struct Renderer::Impl : RenderListener {
       return;
     }
     submit(v, stats, true, picture);
+  }
+
+  // Whether this frame would show what the last one drawn into the same
+  // target shows, but for the sea's waves, less than a step of the sea after
+  // it: then it is not drawn at all and the target keeps the last frame. The
+  // sea steps 15 times a second where the game's frames come 30 times.
+  static constexpr double kSeaStep = 1.0 / 15.0;
+  bool holdFrame(Engine& e, unsigned framebuffer, int w, int h, int sw, int sh) {
+    const bool valid = heldValid;
+    key.clear();
+    put(framebuffer);
+    put(w);
+    put(h);
+    put(sw);
+    put(sh);
+    put(sceneCam);
+    if (sceneCam) putSceneKey(e, sceneView, sceneBg);
+    // The sea's own pieces as they are drawn, though not where: a drifting
+    // sheet is the sea moving. See-through pieces wherever they are.
+    for (const auto* list : {&opaque, &transparent})
+      for (const Batch* b : *list) {
+        if (list == &opaque && !isWater(b)) continue;
+        putBatch(*b);
+        if (isWater(b)) {
+          put(b->instances.size());
+        } else {
+          put(b->instances.size());
+          key.insert(key.end(), reinterpret_cast<const unsigned char*>(b->instances.data()),
+                     reinterpret_cast<const unsigned char*>(b->instances.data() + b->instances.size()));
+        }
+      }
+    // The interface as it would be drawn. Palette images still to bake and a
+    // font still to read draw the frame.
+    std::stable_sort(canvasRoots.begin(), canvasRoots.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    FrameStats ui;
+    heldValid = false;
+    if (lateFontForLocale(e)) return false;
+    collectUi(e, w, h, ui);
+    if (!pendingBakes.empty() || ui.glyphsMissing > 0) return false;
+    key.insert(key.end(), reinterpret_cast<const unsigned char*>(uiVerts.data()),
+               reinterpret_cast<const unsigned char*>(uiVerts.data() + uiVerts.size()));
+    for (const UiCommand& c : uiCommands) put(c);
+    put(fonts.atlasVersion());
+    // Last: collecting may have sent a texture to the GPU.
+    put(epoch);
+    const double now = e.time();
+    if (valid && key == heldKey && now >= heldAt && now - heldAt < kSeaStep - 0.25 / 30.0) {
+      heldValid = true;
+      return true;
+    }
+    std::swap(key, heldKey);
+    heldValid = true;
+    heldAt = now;
+    return false;
   }
 
   bool shadowsFor(const Engine& e) const {
@@ -1567,6 +1653,11 @@ size_t Renderer::fontsLoaded() const { return impl_->fonts.fontCount(); }
 
 void Renderer::setRestingPicture(bool on) { impl_->pictureOn = on; }
 
+void Renderer::setFrameHolding(bool on) {
+  impl_->holding = on;
+  impl_->heldValid = false;
+}
+
 void Renderer::render(Engine& engine, unsigned framebuffer, int width, int height) {
   auto t0 = std::chrono::steady_clock::now();
   stats_ = {};
@@ -1597,7 +1688,18 @@ void Renderer::render(Engine& engine, unsigned framebuffer, int width, int heigh
     else scaled = false, sw = width, sh = height;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, target);
-  d.drawScene(engine, target, sw, sh, static_cast<float>(width) / static_cast<float>(height), stats_);
+  d.prepareScene(engine, target, static_cast<float>(width) / static_cast<float>(height), stats_);
+  if (d.holding && d.holdFrame(engine, framebuffer, width, height, sw, sh)) {
+    d.opaque.clear();
+    d.transparent.clear();
+    d.evict();
+    stats_ = {};
+    stats_.held = true;
+    stats_.submitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    return;
+  }
+  if (!d.holding) d.heldValid = false;
+  d.drawScene(engine, target, sw, sh, stats_);
   if (scaled) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);

@@ -30,6 +30,10 @@ struct FrameStats {
   // The town at rest was copied from its picture: of its pieces only the sea
   // and the see-through ones were drawn (and are in the counts above).
   bool fromPicture = false;
+  // Nothing was drawn: the frame would have shown the last one's picture but
+  // for the sea's waves, and the sea had not yet come to its next step (see
+  // Renderer::setFrameHolding). The target holds the last frame drawn.
+  bool held = false;
 };
 
 // Draws an engine scene with OpenGL ES 3.0. Needs a current context for every call.
@@ -74,6 +78,14 @@ class Renderer {
   // picture is one more colour and depth target of the scene's size; a
   // multisampled target or one of unusual formats draws every frame.
   void setRestingPicture(bool on);
+
+  // Whether a frame that would show the last one's picture but for the sea's
+  // waves may be left undrawn, the target keeping the last frame, until the
+  // sea is due its next step: the sea then moves 15 times a second, however
+  // often frames come. Only for a target that keeps what was drawn into it
+  // until the next frame drawn there; a window whose frame was held must not
+  // be swapped (stats().held). Off unless turned on.
+  void setFrameHolding(bool on);
 
   // Whether `engine` gets shadows: asked for, at full render scale, and a
   // shadow map the GL could make.

@@ -213,6 +213,105 @@ TEST_F(RestingPicture, ASmallDevicesDriftingWaterKeepsThePicture) {
   expectAsDrawn("a block built", false);
 }
 
+// Frames whose only change is the sea's waves are left undrawn until the sea
+// is due its next step, 15 a second: at the game's 30 frames a second every
+// other one. Any other change draws the very next frame, as it would be drawn
+// whole. One target for all frames: an undrawn frame is what it keeps.
+TEST_F(RestingPicture, AFrameOnlyTheSeaWouldChangeWaitsForTheSeasNextStep) {
+  QH_REQUIRE_GL();
+  const int w = h().engine.screen().width, ht = h().engine.screen().height;
+  render::RenderTarget target;
+  std::string err;
+  ASSERT_TRUE(target.create(w, ht, &err)) << err;
+  auto frame = [&](render::FrameStats* stats = nullptr) {
+    renderer().render(h().engine, target.framebuffer(), w, ht);
+    if (stats) *stats = renderer().stats();
+    Picture p;
+    p.width = w;
+    p.height = ht;
+    p.rgba = renderer().readPixels(target.framebuffer(), w, ht);
+    return p;
+  };
+  auto drawnWhole = [&] {
+    renderer().setFrameHolding(false);
+    renderer().setRestingPicture(false);
+    Picture p = frame();
+    renderer().setRestingPicture(true);
+    renderer().setFrameHolding(true);
+    return p;
+  };
+  renderer().setFrameHolding(true);
+  settle();
+  frame();
+
+  // At rest: drawn, held, drawn, held; a held frame leaves the last one as it was.
+  render::FrameStats stats;
+  Picture last = frame();
+  for (int i = 0; i < 6; ++i) {
+    h().runFrames(1);
+    Picture now = frame(&stats);
+    EXPECT_EQ(stats.held, i % 2 == 0) << "frame " << i;
+    if (stats.held) EXPECT_EQ(pixelsApart(now, last), 0) << "a held frame drew something";
+    else EXPECT_GT(pixelsApart(now, last), 0) << "the sea did not move";
+    last = now;
+  }
+  EXPECT_FALSE(stats.held);
+
+  const Change changes[] = {
+      {"a block built", [this] {
+         pressButton("buttonWall");
+         ASSERT_TRUE(tapFace(20, 0, 19, 0, 1, 0));
+         waitBuild();
+       }},
+      {"a paint's colour changed in place", [this] {
+         for (MeshRenderer* r : h().engine.meshRenderers())
+           if (r->material && r->material->shader == ShaderKind::Lit && r->material->color.a > 0.99f) {
+             r->material->color = Color{0.9f, 0.1f, 0.6f, 1};
+             return;
+           }
+         FAIL() << "no lit piece";
+       }},
+      {"the camera moved", [this] {
+         GameObject& rig = *h().find("CameraRig");
+         rig.setLocalPosition(rig.localPosition() + vec3(0.2f, 0, 0));
+       }},
+      {"the sun dimmed", [this] { h().engine.lights().front()->intensity *= 0.8f; }},
+      {"a label's text changed", [this] { h().find("textGold")->getComponent<UIText>()->text = "12345"; }},
+      {"a label's colour changed", [this] { h().find("textGold")->getComponent<UIText>()->color.g *= 0.5f; }},
+      {"the sea's colour changed", [this] {
+         for (MeshRenderer* r : h().engine.meshRenderers())
+           if (r->material && r->material->shader == ShaderKind::Water) r->material->color.g += 0.1f;
+       }},
+      {"a palette's images drawn", [this] { pressButton("chooseMat:0"); }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    // Right after a drawn frame: the next would be held but for the change.
+    for (int i = 0; i < 4 && !stats.held; ++i) {
+      h().runFrames(1);
+      frame(&stats);
+    }
+    ASSERT_TRUE(stats.held);
+    h().runFrames(1);
+    frame(&stats);
+    ASSERT_FALSE(stats.held);
+    c.make();
+    h().runFrames(1);
+    const Picture now = frame(&stats);
+    EXPECT_FALSE(stats.held) << "a change waited for the sea";
+    EXPECT_EQ(pixelsApart(now, drawnWhole()), 0);
+  }
+  // Another target is drawn into, whatever the last one holds.
+  for (int i = 0; i < 4 && !stats.held; ++i) {
+    h().runFrames(1);
+    frame(&stats);
+  }
+  frame(&stats);
+  Picture other = renderPicture(h().engine, &stats);
+  EXPECT_FALSE(stats.held) << "another target";
+  renderer().setFrameHolding(false);
+}
+
 // A target whose depth is depth and stencil though it tells no stencil bits:
 // the picture's copies fail there. Each frame starts from rubbish, as a
 // window's back buffer may after a swap, so a refused copy back would show.
