@@ -6,6 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --test
 jobs=$(nproc)
+# The Khronos glTF validator, which the model export's test runs with node.
+(cd tests/model && npm ci --no-audit --no-fund --loglevel=error)
 cmake --preset test >/dev/null
 cmake --build --preset test -j "$jobs"
 ctest --preset test -j "$jobs"

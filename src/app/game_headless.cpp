@@ -16,8 +16,12 @@
 #include "content/scene_main.hpp"
 #include "content/strings.hpp"
 #include "engine/engine.hpp"
+#include "game/admin.hpp"
 #include "game/script.hpp"
+#include "game/town_model.hpp"
 #include "platform/headless/headless.hpp"
+#include "save/player_data.hpp"
+#include "save/town_code.hpp"
 
 namespace qh::app {
 
@@ -120,6 +124,40 @@ int runHeadless(const Options& options) {
                 e.objectCount());
   }
   return 0;
+}
+
+int exportModel(const Options& options) {
+  auto fail = [](const std::string& why) {
+    std::fprintf(stderr, "quayholm: %s\n", why.c_str());
+    return 2;
+  };
+  const std::filesystem::path folder =
+      saveFolderFor(options.saveDir.value_or(""), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  std::error_code ec;
+  if (folder.empty() || !std::filesystem::is_directory(folder, ec))
+    return fail("no save folder at " + folder.string());
+  std::string error;
+  FolderLock lock;
+  if (!lock.take(folder, &error)) return fail(error);
+
+  // The saved town is shown as a visit, so nothing the game does reaches its folder.
+  ByteGrid3 cubesByt{40, 10, 40}, colors{40, 10, 40}, specials{40, 10, 40}, rotations{40, 10, 40};
+  PlayerData::setSaveFolder(folder);
+  const bool saved = PlayerData::HasKeyInt("game");
+  PlayerData::attach(SaveArrays{&cubesByt, &colors, &specials, &rotations});
+  PlayerData::GetCubes();
+  PlayerData::detach();
+  PlayerData::setSaveFolder({});
+  if (!saved) return fail("no saved town in " + folder.string());
+  if (Admin::startVisit(towncode::encode(cubesByt, colors, specials, rotations), folder) !=
+      towncode::Error::none)
+    return fail("the town saved in " + folder.string() + " could not be read");
+
+  Session session(folder, options.renderScale, false);
+  const bool written = Admin::admin && game::exportTownModel(*Admin::admin, *options.exportModel,
+                                                             model::Options{options.basePlate}, &error);
+  Admin::endVisit();
+  return written ? 0 : fail(error);
 }
 
 }  // namespace qh::app

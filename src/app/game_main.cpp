@@ -6,6 +6,7 @@
 
 namespace qh::app {
 int runHeadless(const Options& options);  // game_headless.cpp
+int exportModel(const Options& options);  // game_headless.cpp: --export-model
 #ifdef QH_HAVE_SDL
 int runWindow(const Options& options);    // game_window.cpp (desktop backend)
 #endif
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
   }
   const Options& options = parsed.options;
   // A picture needs the renderer, which draws offscreen without a display too.
+  // The model is made from the town as it is rebuilt at start: no window needed.
+  if (options.exportModel) return exportModel(options);
   if (options.headless || (options.script && !options.screenshot && !haveDisplay())) return runHeadless(options);
 #ifdef QH_HAVE_SDL
   return runWindow(options);

@@ -30,7 +30,10 @@ std::string usage() {
          "                       game plays on, as the window does\n"
          "  --render-scale F     render the 3D scene at F (0 < F <= 1) of the window size\n"
          "  --visit CODE|FILE    look at a shared town (a code, a link or a file holding\n"
-         "                       one); your own town is not touched\n";
+         "                       one); your own town is not touched\n"
+         "  --export-model FILE  write the saved town as a 3D model (binary glTF, .glb)\n"
+         "                       to FILE and exit: 0 when written, 2 when not\n"
+         "  --base-plate         with --export-model: a flat plate under the town\n";
 }
 
 std::string versionText() { return std::string("quayholm ") + QH_VERSION + "\n"; }
@@ -131,6 +134,13 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       if (!takeValue()) return fail("option --visit needs a town code or a file (--visit CODE)");
       if (value.empty()) return fail("option --visit needs a town code or a file, not an empty string");
       o.visit = value;
+    } else if (arg == "--export-model") {
+      if (!takeValue()) return fail("option --export-model needs a file (--export-model FILE.glb)");
+      if (value.empty()) return fail("option --export-model needs a file, not an empty string");
+      o.exportModel = value;
+    } else if (arg == "--base-plate") {
+      if (!flag()) return fail("option --base-plate takes no value");
+      o.basePlate = true;
     } else if (arg == "--screenshot") {
       if (!takeValue()) return fail("option --screenshot needs a file (--screenshot FILE)");
       if (value.empty()) return fail("option --screenshot needs a file, not an empty string");
@@ -163,6 +173,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       return fail("unexpected argument '" + arg + "'");
     }
   }
+  if (o.basePlate && !o.exportModel) return fail("option --base-plate goes with --export-model");
   return r;
 }
 

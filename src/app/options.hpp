@@ -20,6 +20,8 @@ struct Options {
   bool writeBehind = false;            // --write-behind: headless frames do not wait for saves
   float renderScale = 1.0f;            // --render-scale F: 3D resolution fraction, (0, 1]
   std::optional<std::string> visit;    // --visit CODE-or-FILE: look at a shared town
+  std::optional<std::string> exportModel;  // --export-model FILE: the town as a .glb, then exit
+  bool basePlate = false;              // --base-plate: the model stands on a flat plate
 };
 
 // What parsing decided. `exit` set: print `out` (stdout) and `err` (stderr) and exit

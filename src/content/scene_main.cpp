@@ -645,7 +645,8 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
        {"ButtonSound", "buttonSound", "menu.sound", s.soundOn}},
       {{"ButtonCredits", "buttonShowCredits", "panel.credits", s.credits},
        {"ButtonTollmar", "buttonTollmar", "menu.moreGames", s.otherGame}},
-      {{"ButtonShare", "buttonShareTown", "share.button", s.share}},
+      {{"ButtonShare", "buttonShareTown", "share.button", s.share},
+       {"ButtonExportModel", "buttonExportModel", "model.button", s.model}},
   };
   // Under them, a row of the four sky presets: day, sunset, night, rain.
   const float menuWidth = 900.0f, rowStep = 170.0f, menuTop = 150.0f;

@@ -355,6 +355,17 @@ TextureRef drawIcon(const std::string& name) {
     p.line({38, 64}, {88, 36}, 8, rgb(60, 70, 90));
     p.line({38, 64}, {88, 92}, 8, rgb(60, 70, 90));
     for (vec2 q : {vec2(38, 64), vec2(88, 36), vec2(88, 92)}) p.circle(q.x, q.y, 14, rgb(40, 110, 190));
+  } else if (name == "model") {  // a cube seen from a corner: the town in 3D
+    const vec2 top(C, 112), mid(C, 70), bottom(C, 16), l0(24, 91), l1(24, 39), r0(104, 91), r1(104, 39);
+    p.polygon({top, r0, mid, l0}, rgb(120, 180, 235));
+    p.polygon({l0, mid, bottom, l1}, rgb(40, 110, 190));
+    p.polygon({mid, r0, r1, bottom}, rgb(60, 70, 90));
+  } else if (name == "album") {  // pictures stacked in a pile
+    p.rect(30, 34, 108, 100, rgb(60, 70, 90), 6);
+    p.rect(20, 24, 98, 90, kWhite, 6);
+    p.rect(26, 38, 92, 84, rgb(90, 160, 220), 3);
+    p.polygon({{26, 38}, {56, 66}, {74, 50}, {92, 64}, {92, 38}}, rgb(60, 140, 90));
+    p.circle(76, 72, 6, rgb(255, 200, 40));
   } else if (name == "home") {  // a house
     p.polygon({{C, 104}, {108, 64}, {20, 64}}, kRed);
     p.rect(32, 22, 96, 66, kWhite, 2);
@@ -717,6 +728,8 @@ const SpriteSet& sprites() {
     s.shutter = icon("shutter");
     s.share = icon("share");
     s.home = icon("home");
+    s.model = icon("model");
+    s.album = icon("album");
     s.undo = icon("undo");
     s.redo = icon("redo");
     s.plate = icon("plate");

@@ -28,7 +28,7 @@ struct SpriteSet {
   SpriteRef turnArrow;                                 // the arrow on the hold-to-turn button
   SpriteRef skyDay, skySunset, skyNight, skyRain;      // the sky presets' buttons
   SpriteRef undo, redo;  // curved arrows back and forward
-  SpriteRef camera, shutter, share, home;
+  SpriteRef camera, shutter, share, home, model, album;
   // Wide buttons' plate (sliced, so its corners stay round at any width), the
   // menu's credits and other-game icons, an unchosen star, "later", and a hint
   // pointer that points right.

@@ -68,6 +68,9 @@ const Row kRows[] = {
     {"photo.saved", {"照片已保存", "Photo saved", "Photo enregistrée", "Foto gespeichert", "写真を保存しました", "사진을 저장했어요", "Foto salva", "Фото сохранено", "Foto guardada", "Fotoğraf kaydedildi"}},
     {"photo.failed", {"无法保存照片", "The photo could not be saved", "La photo n'a pas pu être enregistrée", "Das Foto konnte nicht gespeichert werden", "写真を保存できませんでした", "사진을 저장하지 못했어요", "Não foi possível salvar a foto", "Не удалось сохранить фото", "No se pudo guardar la foto", "Fotoğraf kaydedilemedi"}},
     // Menu.
+    {"model.button", {"导出3D模型", "Export 3D model", "Exporter le modèle 3D", "3D-Modell exportieren", "3Dモデルを書き出す", "3D 모델 내보내기", "Exportar modelo 3D", "Экспорт 3D-модели", "Exportar modelo 3D", "3B modeli dışa aktar"}},
+    {"model.saved", {"3D模型已保存", "3D model saved", "Modèle 3D enregistré", "3D-Modell gespeichert", "3Dモデルを保存しました", "3D 모델을 저장했어요", "Modelo 3D salvo", "3D-модель сохранена", "Modelo 3D guardado", "3B model kaydedildi"}},
+    {"model.failed", {"无法保存3D模型", "The 3D model could not be saved", "Le modèle 3D n'a pas pu être enregistré", "Das 3D-Modell konnte nicht gespeichert werden", "3Dモデルを保存できませんでした", "3D 모델을 저장하지 못했어요", "Não foi possível salvar o modelo 3D", "Не удалось сохранить 3D-модель", "No se pudo guardar el modelo 3D", "3B model kaydedilemedi"}},
     {"menu.sound", {"声音", "Sound", "Son", "Ton", "サウンド", "소리", "Som", "Звук", "Sonido", "Ses"}},
     {"menu.moreGames", {"更多游戏", "More games", "Plus de jeux", "Weitere Spiele", "ほかのゲーム", "다른 게임", "Mais jogos", "Другие игры", "Más juegos", "Diğer oyunlar"}},
     {"menu.close", {"关闭", "Close", "Fermer", "Schließen", "閉じる", "닫기", "Fechar", "Закрыть", "Cerrar", "Kapat"}},

@@ -109,6 +109,9 @@ class Sharing {
   // A picture of the next frame drawn, at twice the screen's resolution. `done`
   // runs once with the name to show the player, or an empty name on failure.
   virtual void takePhoto(std::function<void(std::string)> done) = 0;
+  // Offers a 3D model of the town (a .glb file's bytes) to the player: the
+  // name to show them, or an empty one when it could not be handed on.
+  virtual std::string offerModel(const std::vector<unsigned char>& glb) { return {}; }
 };
 
 // Sharing whose photo is drawn by a frame loop: the request waits here until the

@@ -344,6 +344,8 @@ class Admin : public qh::Component {
   void buttonBackHome();
   void buttonPhoto();
   void buttonShutter();
+  // The town as a 3D model file: to the pictures folder, or the browser's share sheet.
+  void buttonExportModel();
   // Any tap on the town outside the photo buttons.
   void leavePhoto();
   // A short notice at the top for a few seconds: a text key, and a literal under it.

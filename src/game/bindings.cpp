@@ -51,6 +51,7 @@ const std::map<std::string, Plain>& plainOps() {
       {"buttonUndo", &Admin::buttonUndo},
       {"buttonRedo", &Admin::buttonRedo},
       {"buttonShareTown", &Admin::buttonShareTown},
+      {"buttonExportModel", &Admin::buttonExportModel},
       {"buttonBackHome", &Admin::buttonBackHome},
       {"buttonPhoto", &Admin::buttonPhoto},
       {"buttonShutter", &Admin::buttonShutter},

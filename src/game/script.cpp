@@ -10,6 +10,7 @@
 #include "game/admin.hpp"
 #include "game/state_dump.hpp"
 #include "game/taps.hpp"
+#include "game/town_model.hpp"
 #include "save/player_data.hpp"
 #include "save/town_code.hpp"
 
@@ -87,6 +88,17 @@ class Runner {
       host_.setSystemLanguage(word(args, "language"));
     } else if (command == "dump") {
       dump(word(args, "file"));
+    } else if (command == "export") {
+      std::filesystem::path path(word(args, "file"));
+      if (path.is_relative()) path = base_ / path;
+      model::Options options;
+      std::string extra;
+      if (args >> extra) {
+        if (extra != "plate") throw Failure{"export takes a file and, for a base plate, \"plate\""};
+        options.basePlate = true;
+      }
+      std::string error;
+      if (!exportTownModel(admin(), path, options, &error)) throw Failure{error};
     } else {
       throw Failure{"unknown command \"" + command + "\""};
     }

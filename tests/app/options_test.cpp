@@ -27,7 +27,7 @@ TEST(Options, HelpListsEveryOptionAndExitsZero) {
   EXPECT_TRUE(r.err.empty());
   for (const char* o : {"--help", "--version", "--headless", "--save-dir", "--script", "--window",
                         "--fullscreen", "--screenshot", "--after", "--stats", "--render-scale",
-                        "--write-behind"})
+                        "--write-behind", "--export-model", "--base-plate"})
     EXPECT_NE(r.out.find(o), std::string::npos) << o;
   // --help wins over what follows, even bad options.
   auto r2 = parseOptions({"--headless", "--help", "--bogus"});
@@ -46,7 +46,8 @@ TEST(Options, Version) {
 TEST(Options, EveryOptionWithItsValue) {
   auto r = parseOptions({"--headless", "--save-dir", "/tmp/s", "--script", "play.txt", "--window",
                          "800x600", "--fullscreen", "--screenshot", "shot.png", "--after", "2.5",
-                         "--stats", "--render-scale", "0.5", "--write-behind"});
+                         "--stats", "--render-scale", "0.5", "--write-behind", "--export-model",
+                         "town.glb", "--base-plate"});
   ASSERT_FALSE(r.exit) << r.err;
   const auto& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -61,6 +62,8 @@ TEST(Options, EveryOptionWithItsValue) {
   EXPECT_TRUE(o.stats);
   EXPECT_FLOAT_EQ(o.renderScale, 0.5f);
   EXPECT_TRUE(o.writeBehind);
+  EXPECT_EQ(*o.exportModel, "town.glb");
+  EXPECT_TRUE(o.basePlate);
 }
 
 TEST(Options, ValuesJoinedWithEquals) {
@@ -110,6 +113,10 @@ TEST(Options, BadCommandLinesExitWithTwoAndOneLine) {
   expectUsageError({"--render-scale"}, "--render-scale needs a number");
   expectUsageError({"--headless=yes"}, "--headless takes no value");
   expectUsageError({"--help=1"}, "--help takes no value");
+  expectUsageError({"--export-model"}, "--export-model needs a file");
+  expectUsageError({"--export-model="}, "--export-model needs a file");
+  expectUsageError({"--base-plate"}, "--base-plate goes with --export-model");
+  expectUsageError({"--export-model", "a.glb", "--base-plate=1"}, "--base-plate takes no value");
 }
 
 TEST(Options, AValueMayLookLikeAnything) {

@@ -159,6 +159,27 @@ describe('sharing a town from the browser', () => {
     assert.deepEqual((await state(page)).cells, shared.cells, 'that tap builds nothing');
   });
 
+  test('"Export 3D model" downloads the town as a binary glTF file', async () => {
+    await fingers.tap(await buttonCentre(page, 'buttonShowMenu'));
+    await frames(page, 10);
+    const shown = await page.evaluate(() => Module.ccall('qh_button_rect', 'string', ['string'], ['buttonExportModel']) !== 'null');
+    const press = shown
+      ? async () => fingers.tap(await buttonCentre(page, 'buttonExportModel'))
+      : async () => assert.equal(await page.evaluate(() => Module.ccall('qh_press', 'number', ['string'], ['buttonExportModel'])), 1);
+    const [download] = await Promise.all([page.waitForEvent('download', { timeout: 15000 }), press()]);
+    assert.match(download.suggestedFilename(), /^quayholm-\d{8}-\d{6}\.glb$/);
+    const glb = fs.readFileSync(await download.path());
+    assert.equal(glb.toString('latin1', 0, 4), 'glTF');
+    assert.equal(glb.readUInt32LE(4), 2, 'glTF 2.0');
+    assert.equal(glb.readUInt32LE(8), glb.length, 'the whole file');
+    const model = JSON.parse(glb.toString('utf8', 20, 20 + glb.readUInt32LE(12)));
+    const root = model.nodes[model.scenes[0].nodes[0]];
+    assert.equal(root.children.length, (await dump(page)).pieces.length, 'one node per piece');
+    assert.equal((await dump(page)).sharing.notice, 'model.saved');
+    if (shown) await fingers.tap(await buttonCentre(page, 'buttonHideMenu'));
+    await frames(page, 6);
+  });
+
   test('the link opens the shared town, leaves the own save alone, and goes back home', async () => {
     // Home moves on after the share: one more platform.
     await fingers.tap(await buttonCentre(page, 'buttonWall'));

@@ -111,6 +111,12 @@ class HeadlessSharing : public Sharing {
     ++photos;
     done("quayholm-photo-" + std::to_string(photos) + ".png");
   }
+  std::vector<std::vector<unsigned char>> models;  // every 3D model offered
+  std::string offerModel(const std::vector<unsigned char>& glb) override {
+    if (refuse) return {};
+    models.push_back(glb);
+    return "quayholm-model-" + std::to_string(models.size()) + ".glb";
+  }
 };
 
 // Records what the engine sends to the sound device: the newest events, and

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/services.hpp"
 
@@ -15,12 +16,16 @@ namespace qh::desktop {
 std::filesystem::path picturesFolder();
 
 // A new file name in `folder` for a photo taken at `unixSeconds`:
-// quayholm-YYYYMMDD-HHMMSS.png, with -2, -3... when one is there already.
-std::filesystem::path photoPath(const std::filesystem::path& folder, int64_t unixSeconds);
+// quayholm-YYYYMMDD-HHMMSS.png, with -2, -3... when one is there already;
+// `extension` ".glb" names a 3D model the same way.
+std::filesystem::path photoPath(const std::filesystem::path& folder, int64_t unixSeconds,
+                                const std::string& extension = ".png");
 
 class DesktopSharing : public FramePhotoSharing {
  public:
   bool shareTown(const std::string& code) override;
+  // Into the pictures folder under Quayholm/, beside the photos.
+  std::string offerModel(const std::vector<unsigned char>& glb) override;
 };
 
 }  // namespace qh::desktop

@@ -245,7 +245,7 @@ Module.preRun.push(function () {
   }
   function offer(blob, name) {
     var file = null;
-    try { file = new File([blob], name, { type: 'image/png' }); } catch (e) { file = null; }
+    try { file = new File([blob], name, { type: blob.type || 'image/png' }); } catch (e) { file = null; }
     var files = file ? [file] : null;
     if (files && navigator.share && navigator.canShare && navigator.canShare({ files: files })) {
       navigator.share({ files: files, title: 'Quayholm' }).catch(function (e) {
@@ -255,6 +255,12 @@ Module.preRun.push(function () {
     }
     download(blob, name);
   }
+  // The town as a binary glTF model: `bytes` is the page's own copy.
+  Module.qhOfferModel = function (bytes) {
+    var name = photoName(new Date()).replace(/\.png$/, '.glb');
+    offer(new Blob([bytes], { type: 'model/gltf-binary' }), name);
+    return name;
+  };
   // `rgba`: rows bottom to top, as GL reads them; only valid during this call.
   // The file name, or '' when this page cannot make pictures.
   Module.qhOfferPhoto = function (rgba, width, height) {

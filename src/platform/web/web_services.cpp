@@ -68,6 +68,16 @@ EM_JS(char*, qh_js_offer_photo, (const uint8_t* rgba, int width, int height), {
   return p;
 });
 
+// A malloc'd file name, or null when the page has no way to offer the model.
+EM_JS(char*, qh_js_offer_model, (const unsigned char* bytes, int length), {
+  var name = Module.qhOfferModel ? Module.qhOfferModel(HEAPU8.slice(bytes, bytes + length)) : '';
+  if (!name) return 0;
+  var n = lengthBytesUTF8(name) + 1;
+  var p = _malloc(n);
+  stringToUTF8(name, p, n);
+  return p;
+});
+
 EM_JS(char*, qh_js_take_visit_link, (), {
   var hash = (typeof location !== 'undefined' && location.hash) || '';
   if (hash.indexOf('#visit=') !== 0) return 0;
@@ -130,6 +140,11 @@ void WebDevice::openURL(const std::string& url) {
 }
 
 bool WebSharing::shareTown(const std::string& code) { return qh_js_share_town(code.c_str()) != 0; }
+
+std::string WebSharing::offerModel(const std::vector<unsigned char>& glb) {
+  if (glb.empty()) return {};
+  return takeString(qh_js_offer_model(glb.data(), static_cast<int>(glb.size())));
+}
 
 std::string offerPhoto(int width, int height, const std::vector<uint8_t>& rgba) {
   if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)

@@ -54,10 +54,11 @@ class WebNotifications : public Notifications {
 // A town goes out as a link to this page with the code after #visit=, through
 // the share sheet where the browser has one, else to the clipboard. A photo is
 // drawn by the frame loop after the request and leaves as a PNG: the share
-// sheet where it takes files, else a download.
+// sheet where it takes files, else a download. A 3D model leaves the same way.
 class WebSharing : public FramePhotoSharing {
  public:
   bool shareTown(const std::string& code) override;
+  std::string offerModel(const std::vector<unsigned char>& glb) override;
 };
 
 // Hands RGBA rows (bottom to top) to the page, which offers them as a PNG.
