@@ -4,7 +4,7 @@
 
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
-#include "game/figures.hpp"
+#include "world/figures.hpp"
 #include "save/player_data.hpp"
 #include "ui/camera.hpp"
 

@@ -6,7 +6,7 @@
 #include "economy/coin.hpp"
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
-#include "game/figures.hpp"
+#include "world/figures.hpp"
 #include "save/player_data.hpp"
 
 using namespace qh;

@@ -14,12 +14,7 @@ Admin* Admin::admin = nullptr;
 Admin::Admin()
     : unlocks(120, 0),
       unlocksColors(20, 0),
-      unlocksSpecials(40, 0),
-      cubes(GX, GY, GZ),
-      cubesByt(GX, GY, GZ),
-      colors(GX, GY, GZ),
-      specials(GX, GY, GZ),
-      rotations(GX, GY, GZ) {
+      unlocksSpecials(40, 0) {
   walls.resize(12);
   wallsSp.resize(5);
   tiles.resize(5);

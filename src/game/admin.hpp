@@ -16,40 +16,20 @@
 #include "game/town_history.hpp"
 #include "save/player_data.hpp"
 #include "save/town_code.hpp"
+#include "world/piece_kinds.hpp"
+#include "world/town_grid.hpp"
 
 class moveCamera;
 class Music;
 
-namespace qh {
-
-// The piece objects of the town, indexed like the byte grids. A handle reads as
-// empty once its piece is destroyed.
-struct ObjectGrid3 {
-  int lx = 0, ly = 0, lz = 0;
-  std::vector<Handle<GameObject>> data;
-
-  ObjectGrid3() = default;
-  ObjectGrid3(int x, int y, int z)
-      : lx(x), ly(y), lz(z), data(static_cast<size_t>(x) * y * z) {}
-  Handle<GameObject>& operator()(int x, int y, int z) {
-    return data[(static_cast<size_t>(x) * ly + y) * lz + z];
-  }
-  const Handle<GameObject>& operator()(int x, int y, int z) const {
-    return data[(static_cast<size_t>(x) * ly + y) * lz + z];
-  }
-};
-
-}  // namespace qh
-
 // The game controller: owns every piece of game state and every reference into the
-// scene. One per scene, reached through Admin::admin.
-class Admin : public qh::Component {
+// scene. One per scene, reached through Admin::admin. The town grid and the
+// pieces' templates are the lower layer's types, whose fields it carries.
+class Admin : public qh::Component, public qh::TownGrid, public qh::world::PieceTemplates {
  public:
   using GO = qh::Handle<qh::GameObject>;
   using Image = qh::Handle<qh::UIImage>;
   using Text = qh::Handle<qh::UIText>;
-
-  static constexpr int GX = 40, GY = 10, GZ = 40;
 
   static Admin* admin;
 
@@ -96,18 +76,8 @@ class Admin : public qh::Component {
   qh::BoolArray unlocksColors;    // 20
   qh::BoolArray unlocksSpecials;  // 40
 
-  // ---- town grid [X, Y, Z] ----
-  qh::ObjectGrid3 cubes;
-  qh::ByteGrid3 cubesByt;
-  qh::ByteGrid3 colors;
-  qh::ByteGrid3 specials;
-  qh::ByteGrid3 rotations;
-  std::array<std::array<uint8_t, GZ>, GX> tops{};  // [X][Z]
-
   // ---- pieces and their parts ----
   GO Town;
-  qh::PrefabRef seaPaltaform, cubePref, roofPrefA, roofPrefB, roofPrefC, railingPref,
-      ornamentPref;
   qh::PrefabRef boxPref, smokePref, debrisPref;
   std::vector<qh::PrefabRef> walls;      // 12
   std::vector<qh::PrefabRef> wallsSp;    // 5
@@ -195,11 +165,6 @@ class Admin : public qh::Component {
 
   // ---- town rebuild ----
   void buildInit();
-  void newCube0Init(int X, int Z);
-  void newCubeInit(int X, int Y, int Z);
-  void newRoofInit(int X, int Y, int Z);
-  void newRailingInit(int X, int Y, int Z);
-  void newOrnamentInit(int X, int Y, int Z);
 
   // ---- placement ----
   void newCube0(int X, int Z, int x, int z);
@@ -376,7 +341,6 @@ class Admin : public qh::Component {
   void showTaxFigures();
   void flyCoin();
   void switchShopTab(const Image& tab, const GO& part);
-  bool inGrid(int X, int Z) const { return X >= 1 && X <= 38 && Z >= 1 && Z <= 38; }
   qh::Sequence settleTownChange();
   void stepHistory(bool back);
   void refreshHistoryButtons();

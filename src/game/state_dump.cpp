@@ -2,7 +2,7 @@
 
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
-#include "game/piece_kinds.hpp"
+#include "world/piece_kinds.hpp"
 #include "save/player_data.hpp"
 
 namespace qh::game {
@@ -25,7 +25,7 @@ void flagIndices(Json& j, std::string_view key, const BoolArray& flags) {
 }  // namespace
 
 const char* kindName(const GameObject& o) {
-  const PieceKind* k = pieceKindOf(o);
+  const world::PieceKind* k = world::pieceKindOf(o);
   return k ? k->name : "unknown";
 }
 
@@ -80,7 +80,7 @@ static void dumpCoins(Json& j, const Admin& a) {
 static void dumpEffects(Json& j, const Engine& engine) {
   j.beginArray("effects");
   for (const GameObject* o : engine.allObjects()) {
-    if (o->destroyRequested() || !isEffect(*o)) continue;
+    if (o->destroyRequested() || !world::isEffect(*o)) continue;
     j.beginObject();
     j.value("model", o->name());
     vec(j, "position", o->position());
@@ -183,7 +183,7 @@ std::string stateJson(const Engine& engine, const Admin& a) {
     for (int Z = 0; Z < Admin::GZ; ++Z)
       for (int X = 0; X < Admin::GX; ++X) {
         const int c = a.cubesByt(X, Y, Z);
-        if (c == 0 && !a.cubes(X, Y, Z)) continue;
+        if (c == cell::empty && !a.cubes(X, Y, Z)) continue;
         j.beginObject();
         j.value("X", X).value("Y", Y).value("Z", Z);
         j.value("code", c);
@@ -204,7 +204,7 @@ std::string stateJson(const Engine& engine, const Admin& a) {
         j.beginObject();
         j.value("kind", kindName(*o));
         j.value("X", X).value("Y", Y).value("Z", Z);
-        if (const PieceKind* k = pieceKindOf(*o); k && k->dump) k->dump(j, *o);
+        if (const world::PieceKind* k = world::pieceKindOf(*o); k && k->dump) k->dump(j, *o);
         j.endObject();
       }
   j.endArray();

@@ -6,7 +6,7 @@
 #include "engine/handle.hpp"
 #include "engine/object.hpp"
 #include "engine/render_data.hpp"
-#include "game/json.hpp"
+#include "world/json.hpp"
 
 class Admin;
 
@@ -17,6 +17,8 @@ class Engine;
 // The game state as JSON: economy, tool, every non-empty cell, every piece with
 // what it shows, panels, hint pointers, locks, camera. Keys once written stay.
 namespace qh::game {
+
+using world::Json;
 
 std::string stateJson(const Engine& engine, const Admin& admin);
 

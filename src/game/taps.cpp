@@ -14,7 +14,7 @@ GameObject* faceTarget(const Admin& admin, int X, int Y, int Z, int x, int y, in
     GameObject* o = stack.back();
     stack.pop_back();
     for (auto& c : o->components())
-      if (auto* t = dynamic_cast<const FaceTarget*>(c.get()); t && t->answers(x, y, z)) return o;
+      if (auto* t = dynamic_cast<const world::FaceTarget*>(c.get()); t && t->answers(x, y, z)) return o;
     for (GameObject* ch : o->children()) stack.push_back(ch);
   }
   return nullptr;
@@ -23,7 +23,7 @@ GameObject* faceTarget(const Admin& admin, int X, int Y, int Z, int x, int y, in
 GameObject* seaTarget(const Engine& engine, float x, float z) {
   const int X = roundToInt(x), Z = roundToInt(z);
   for (GameObject* o : engine.allObjects()) {
-    if (!o->getComponent<SeaTarget>()) continue;
+    if (!o->getComponent<world::SeaTarget>()) continue;
     const vec3 p = o->position();
     if (roundToInt(p.x) == X && roundToInt(p.z) == Z) return o;
   }

@@ -2,22 +2,13 @@
 #include <functional>
 
 #include "engine/engine.hpp"
+#include "world/tap_targets.hpp"
 
 class Admin;
 
 // Finding what a player would tap: the face of a piece in a cell, and where it is
 // on screen. Shared by the scripted sessions and the tests.
 namespace qh::game {
-
-// A tap target on a piece: it answers to the offset of the neighbouring cell a tap
-// on it fills.
-class FaceTarget : public Component {
- public:
-  virtual bool answers(int x, int y, int z) const = 0;
-};
-
-// The open sea's tap target over one cell.
-class SeaTarget : public Component {};
 
 // The tap target on the piece in cell (X, Y, Z) whose offset is (x, y, z). A
 // platform's deck answers to (0, 1, 0); an ornament to any offset. Null when the

@@ -4,7 +4,7 @@
 
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
-#include "game/piece_kinds.hpp"
+#include "world/piece_kinds.hpp"
 
 namespace qh::game {
 
@@ -16,7 +16,7 @@ std::vector<model::Piece> townPieces(const Admin& a) {
       for (int X = 0; X < Admin::GX; ++X) {
         const GameObject* o = a.cubes(X, Y, Z).get();
         if (!o || o->destroyRequested() || !seen.insert(o).second) continue;
-        const PieceKind* k = pieceKindOf(*o);
+        const world::PieceKind* k = world::pieceKindOf(*o);
         out.push_back({std::string(k ? k->name : "piece") + " " + std::to_string(X) + "," +
                            std::to_string(Y) + "," + std::to_string(Z),
                        o, {X, Y, Z}});

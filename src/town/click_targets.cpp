@@ -5,6 +5,7 @@
 #include "town/railing.hpp"
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
+#include "world/piece_kinds.hpp"
 #include "town/roofs/roof_a.hpp"
 #include "town/roofs/roof_b.hpp"
 #include "town/roofs/roof_c.hpp"
@@ -20,7 +21,7 @@ Admin* screenTap(Remove&& remove) {
   Admin* a = Admin::admin;
   if (!a || Admin::IsPointerOverUIOject() || a->tapSpentOutsideTown()) return nullptr;
   if (a->building || !a->immobile) return nullptr;
-  if (a->type == 0) {
+  if (a->type == cell::empty) {
     remove();
     return nullptr;
   }
@@ -39,16 +40,17 @@ Admin* screenTap(Remove&& remove) {
   return a;
 }
 
+// The piece the tool's code names, placed in the cell (X+x, Y+y, Z+z) beside
+// the piece in (X, Y, Z) through its kind's placement.
+void placeWithTool(const Admin& a, int X, int Y, int Z, int x, int y, int z) {
+  const world::PieceKind* kind = world::pieceKindForCell(a.type, 1);  // above the sea
+  if (kind && kind->place) kind->place(X, Y, Z, x, y, z);
+}
+
 // Railing and roof faces: only side faces place, and never an ornament.
 void placeBesideUpper(Admin& a, int X, int Y, int Z, int x, int y, int z) {
-  if (y != 0) return;
-  const int t = a.type;
-  if (t >= 100)
-    a.newRoof(X, Y, Z, x, 0, z);
-  else if (t >= 50)
-    a.newCube(X, Y, Z, x, 0, z);
-  else if (t == 49)
-    a.newRailing(X, Y, Z, x, 0, z);
+  if (y != 0 || isOrnament(a.type)) return;
+  placeWithTool(a, X, Y, Z, x, 0, z);
 }
 
 // A tap on a face of a railing or a roof: the delete tool takes the piece away.
@@ -73,7 +75,7 @@ void Base0::clicked() {
     a->movePointerGold();
     return;
   }
-  if (a->type == 0) return;
+  if (a->type == cell::empty) return;
   const vec3 p = gameObject().position();
   a->newCube0(roundToInt(p.x), roundToInt(p.z), 0, 0);
 }
@@ -83,12 +85,8 @@ void Floor0::clicked() {
   if (!c) return;
   Admin* a = screenTap([c] { c->destroy(); });
   if (!a) return;
-  const int t = a->type;
-  if (t >= 100 || t == 49) return;
-  if (t >= 50)
-    a->newCube(c->X, 0, c->Z, 0, 1, 0);
-  else
-    a->newOrnament(c->X, 0, c->Z, 0, 1, 0);
+  // A deck takes a block or an ornament.
+  if (isBlock(a->type) || isOrnament(a->type)) placeWithTool(*a, c->X, 0, c->Z, 0, 1, 0);
 }
 
 void Wall0::clicked() {
@@ -104,15 +102,7 @@ void Wall::clicked() {
   if (!c) return;
   Admin* a = screenTap([c] { c->destroy(); });
   if (!a) return;
-  const int t = a->type;
-  if (t >= 100)
-    a->newRoof(c->X, c->Y, c->Z, x, y, z);
-  else if (t >= 50)
-    a->newCube(c->X, c->Y, c->Z, x, y, z);
-  else if (t == 49)
-    a->newRailing(c->X, c->Y, c->Z, x, y, z);
-  else
-    a->newOrnament(c->X, c->Y, c->Z, x, y, z);
+  placeWithTool(*a, c->X, c->Y, c->Z, x, y, z);
 }
 
 void WallR::clicked() { tapUpper(railing.get(), x, y, z); }

@@ -15,13 +15,13 @@ class RoofC;
 // (y = 0 marks a side face).
 
 // The open sea: a tap lays a sea platform in the cell under the target.
-class Base0 : public qh::game::SeaTarget {
+class Base0 : public qh::world::SeaTarget {
  public:
   void clicked() override;
 };
 
 // The deck of a sea platform.
-class Floor0 : public qh::game::FaceTarget {
+class Floor0 : public qh::world::FaceTarget {
  public:
   qh::Handle<cube0> cube;
   bool answers(int x, int y, int z) const override { return x == 0 && y == 1 && z == 0; }
@@ -29,7 +29,7 @@ class Floor0 : public qh::game::FaceTarget {
 };
 
 // A side of a sea platform.
-class Wall0 : public qh::game::FaceTarget {
+class Wall0 : public qh::world::FaceTarget {
  public:
   int x = 0, z = 0;
   qh::Handle<cube0> cube;
@@ -38,7 +38,7 @@ class Wall0 : public qh::game::FaceTarget {
 };
 
 // A face of a block.
-class Wall : public qh::game::FaceTarget {
+class Wall : public qh::world::FaceTarget {
  public:
   int x = 0, y = 0, z = 0;
   qh::Handle<::cube> Cube;
@@ -46,7 +46,7 @@ class Wall : public qh::game::FaceTarget {
   void clicked() override;
 };
 
-class WallR : public qh::game::FaceTarget {
+class WallR : public qh::world::FaceTarget {
  public:
   int x = 0, y = 0, z = 0;
   qh::Handle<Railing> railing;
@@ -54,7 +54,7 @@ class WallR : public qh::game::FaceTarget {
   void clicked() override;
 };
 
-class WallRA : public qh::game::FaceTarget {
+class WallRA : public qh::world::FaceTarget {
  public:
   int x = 0, y = 0, z = 0;
   qh::Handle<RoofA> roofA;
@@ -62,7 +62,7 @@ class WallRA : public qh::game::FaceTarget {
   void clicked() override;
 };
 
-class WallRB : public qh::game::FaceTarget {
+class WallRB : public qh::world::FaceTarget {
  public:
   int x = 0, y = 0, z = 0;
   qh::Handle<RoofB> roofB;
@@ -70,7 +70,7 @@ class WallRB : public qh::game::FaceTarget {
   void clicked() override;
 };
 
-class WallRC : public qh::game::FaceTarget {
+class WallRC : public qh::world::FaceTarget {
  public:
   int x = 0, y = 0, z = 0;
   qh::Handle<RoofC> roofC;

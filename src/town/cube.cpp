@@ -20,7 +20,7 @@ void refreshSupportAbove(int x, int from, int z) {
   Admin& a = admin();
   for (int y = from; y <= a.tops[x][z] && y < Admin::GY; ++y) {
     uint8_t c = code(x, y, z);
-    if (c == 0 || isOrnament(c)) continue;
+    if (c == cell::empty || isOrnament(c)) continue;
     if (isBlock(c))
       if (auto* b = pieceAt<cube>(x, y, z)) b->calculatePlataform();
     return;
@@ -28,7 +28,7 @@ void refreshSupportAbove(int x, int from, int z) {
 }
 
 void coverDeck(int x, int z, bool covered) {
-  cube0* p = code(x, 0, z) != 0 ? pieceAt<cube0>(x, 0, z) : nullptr;
+  cube0* p = code(x, 0, z) != cell::empty ? pieceAt<cube0>(x, 0, z) : nullptr;
   if (!p || !p->floor) return;
   for (auto* r : p->floor->getComponentsInChildren<qh::MeshRenderer>()) r->setCovered(covered);
 }
@@ -75,16 +75,16 @@ qh::Sequence cube::build() {
     } else {
       createWall(i);
     }
-    if (nc == 49) {
+    if (nc == cell::railing) {
       if (auto* r = pieceAt<Railing>(nx, Y, nz)) {
         setShown(r->walls[f], false);
         r->calculatePillars();
       }
-    } else if (nc == 100) {
+    } else if (nc == cell::roofC) {
       if (auto* r = pieceAt<RoofC>(nx, Y, nz)) r->recalculate();
-    } else if (nc == 101) {
+    } else if (nc == cell::roofB) {
       if (auto* r = pieceAt<RoofB>(nx, Y, nz)) r->rebuild();
-    } else if (nc == 102) {
+    } else if (nc == cell::roofA) {
       if (auto* r = pieceAt<RoofA>(nx, Y, nz)) r->rebuild();
     }
   }
@@ -95,13 +95,13 @@ qh::Sequence cube::build() {
   if (Y >= 2 && isBlock(code(X, Y - 1, Z)))
     if (cube* below = pieceAt<cube>(X, Y - 1, Z)) setShown(below->Floor, false);
   if (Y <= 8) {
-    if (code(X, Y + 1, Z) > 49) setShown(Floor, false);
+    if (isBlockOrHigher(code(X, Y + 1, Z))) setShown(Floor, false);
     for (int i = 0; i < 4; ++i) {
       int nx = X + faceX[i], nz = Z + faceZ[i];
       uint8_t nc = code(nx, Y + 1, nz);
-      if (nc == 101) {
+      if (nc == cell::roofB) {
         if (auto* r = pieceAt<RoofB>(nx, Y + 1, nz)) r->rebuild();
-      } else if (nc == 102) {
+      } else if (nc == cell::roofA) {
         if (auto* r = pieceAt<RoofA>(nx, Y + 1, nz)) r->rebuild();
       }
     }
@@ -124,7 +124,7 @@ void cube::buildInit() {
     if (!isBlock(code(X + faceX[i], Y, Z + faceZ[i]))) createWall(i);
   calculatePillars();
   if (a.tops[X][Z] < Y) a.tops[X][Z] = Y;
-  if (Y <= 8 && code(X, Y + 1, Z) > 49) setShown(Floor, false);
+  if (Y <= 8 && isBlockOrHigher(code(X, Y + 1, Z))) setShown(Floor, false);
   calculatePlataform();
   coverDeckUnder(*this);
 }
@@ -147,7 +147,7 @@ void cube::createWall(int face) {
   qh::PrefabRef tpl;
   if (special != 0 && rotation == face && special - 1u < a.wallsSp.size())
     tpl = a.wallsSp[special - 1u];
-  else if (type >= 50 && type - 50u < a.walls.size())
+  else if (type >= cell::firstBlock && type - unsigned{cell::firstBlock} < a.walls.size())
     tpl = a.walls[type - 50u];
   qh::GameObject* made = spawn(tpl, anchor->position(), anchor->rotation(), anchor);
   if (!made) return;

@@ -11,7 +11,7 @@ namespace {
 
 cube0* platformAt(int x, int z) {
   // Level 0 holds nothing but platforms.
-  return code(x, 0, z) != 0 ? pieceAt<cube0>(x, 0, z) : nullptr;
+  return code(x, 0, z) != cell::empty ? pieceAt<cube0>(x, 0, z) : nullptr;
 }
 
 }  // namespace
@@ -43,12 +43,12 @@ qh::Sequence cube0::build() {
   for (int k = 0; k < 4; ++k) {
     int dx = cornerX[k], dz = cornerZ[k];
     int empty = 0;
-    if (code(x + dx, 0, z + dz) == 0)
+    if (code(x + dx, 0, z + dz) == cell::empty)
       ++empty;
     else if (cube0* d = platformAt(x + dx, z + dz))
       setShown(d->pillars[(k + 2) % 4], false);
-    if (code(x + dx, 0, z) == 0) ++empty;
-    if (code(x, 0, z + dz) == 0) ++empty;
+    if (code(x + dx, 0, z) == cell::empty) ++empty;
+    if (code(x, 0, z + dz) == cell::empty) ++empty;
     setShown(pillars[k], empty % 2 == 1);
   }
 
@@ -63,10 +63,10 @@ void cube0::buildInit() {
   X = c.X;
   Z = c.Z;
   for (int i = 0; i < 4; ++i)
-    if (code(X + faceX[i], 0, Z + faceZ[i]) == 0) setShown(walls[i], true);
+    if (code(X + faceX[i], 0, Z + faceZ[i]) == cell::empty) setShown(walls[i], true);
   for (int k = 0; k < 4; ++k) {
     int dx = cornerX[k], dz = cornerZ[k];
-    int empty = (code(X + dx, 0, Z + dz) == 0) + (code(X + dx, 0, Z) == 0) + (code(X, 0, Z + dz) == 0);
+    int empty = (code(X + dx, 0, Z + dz) == cell::empty) + (code(X + dx, 0, Z) == cell::empty) + (code(X, 0, Z + dz) == cell::empty);
     if (empty % 2 == 1) setShown(pillars[k], true);
   }
   if (cube* above = pieceAt<cube>(X, 1, Z)) coverDeckUnder(*above);

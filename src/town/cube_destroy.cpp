@@ -17,17 +17,17 @@ void cube::destroy() {
     int nx = X + faceX[i], nz = Z + faceZ[i];
     int f = opposite(i);
     switch (uint8_t nc = code(nx, Y, nz)) {
-      case 49:
+      case cell::railing:
         if (auto* r = pieceAt<Railing>(nx, Y, nz)) {
           setShown(r->walls[static_cast<size_t>(f)], true);
           r->calculatePillars();
         }
         break;
-      case 100:
-      case 102:
+      case cell::roofC:
+      case cell::roofA:
         roofs::tellNeighbour(X, Y, Z, i);
         break;
-      case 101:
+      case cell::roofB:
         // The freed cell may be a side it can fall toward now: the slope it
         // takes at the next start.
         if (auto* r = pieceAt<RoofB>(nx, Y, nz)) r->rebuild();
@@ -52,23 +52,23 @@ void cube::destroy() {
   if (Y <= 8) {
     const int up = Y + 1;
     switch (code(X, up, Z)) {
-      case 49:
+      case cell::railing:
         if (auto* r = pieceAt<Railing>(X, up, Z)) r->destroy(false);
         break;
-      case 100:
+      case cell::roofC:
         if (auto* r = pieceAt<RoofC>(X, up, Z)) r->destroy(false);
         break;
-      case 101:
+      case cell::roofB:
         if (auto* r = pieceAt<RoofB>(X, up, Z)) r->destroy(false);
         break;
-      case 102:
+      case cell::roofA:
         if (auto* r = pieceAt<RoofA>(X, up, Z)) r->destroy(false);
         break;
       default:
         break;
     }
     for (int i = 0; i < 4; ++i)
-      if (code(X + faceX[i], up, Z + faceZ[i]) == 101)
+      if (code(X + faceX[i], up, Z + faceZ[i]) == cell::roofB)
         if (auto* r = pieceAt<RoofB>(X + faceX[i], up, Z + faceZ[i])) r->rebuild();
     roofs::refreshDiagonals(X, up, Z);
   }

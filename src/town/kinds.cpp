@@ -2,7 +2,7 @@
 
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
-#include "game/piece_kinds.hpp"
+#include "world/piece_kinds.hpp"
 #include "game/state_dump.hpp"
 #include "town/cube.hpp"
 #include "town/cube0.hpp"
@@ -12,6 +12,7 @@
 
 using namespace qh;
 using namespace qh::game;
+using namespace qh::world;
 
 namespace pieces {
 
@@ -88,13 +89,26 @@ void dumpOrnament(Json& j, const Ornament& p) {
   j.value("color", colour);
 }
 
+// A kind's entry with the placement a tap runs for it.
+template <void (Admin::*Place)(int, int, int, int, int, int)>
+PieceKind placedBy(PieceKind k) {
+  k.place = [](int X, int Y, int Z, int x, int y, int z) { (Admin::admin->*Place)(X, Y, Z, x, y, z); };
+  return k;
+}
+
 }  // namespace
 
 void registerKinds() {
-  registerPieceKind(pieceKind<cube0, dumpPlatform>("platform", &Admin::seaPaltaform), 50, 50, true);
-  registerPieceKind(pieceKind<cube, dumpBlock>("block", &Admin::cubePref), 50, 99, false);
-  registerPieceKind(pieceKind<Railing, dumpRailing>("railing", &Admin::railingPref), 49, 49, false);
-  registerPieceKind(pieceKind<Ornament, dumpOrnament>("ornament", &Admin::ornamentPref), 1, 48, false);
+  registerPieceKind(pieceKind<cube0, dumpPlatform>("platform", &Admin::seaPaltaform), cell::platform,
+                    cell::platform, true);
+  registerPieceKind(placedBy<&Admin::newCube>(pieceKind<cube, dumpBlock>("block", &Admin::cubePref)),
+                    cell::firstBlock, cell::lastBlock, false);
+  registerPieceKind(
+      placedBy<&Admin::newRailing>(pieceKind<Railing, dumpRailing>("railing", &Admin::railingPref)),
+      cell::railing, cell::railing, false);
+  registerPieceKind(
+      placedBy<&Admin::newOrnament>(pieceKind<Ornament, dumpOrnament>("ornament", &Admin::ornamentPref)),
+      cell::firstOrnament, cell::lastOrnament, false);
   registerEffects([](const GameObject& o) { return o.getComponent<Particles>() != nullptr; });
 }
 

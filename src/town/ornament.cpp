@@ -47,7 +47,7 @@ void Ornament::destroy(bool save) {
 
 void Ornament::clicked() {
   if (admin().tapSpentOutsideTown()) return;
-  if (admin().type == 0) destroy(true);
+  if (admin().type == cell::empty) destroy(true);
 }
 
 void OrnamentParts::paint(uint8_t color) {

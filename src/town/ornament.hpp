@@ -9,7 +9,7 @@
 
 // A small decoration at level 1. It has no neighbour rules, and the whole piece is
 // its own tap target, whatever face the finger is on.
-class Ornament : public qh::game::FaceTarget {
+class Ornament : public qh::world::FaceTarget {
  public:
   uint8_t X = 0;
   uint8_t Y = 0;

@@ -17,28 +17,25 @@ inline constexpr std::array<int, 4> cornerZ{-1, -1, 1, 1};
 
 inline int opposite(int face) { return (face + 2) % 4; }
 
-inline bool isBlock(uint8_t code) { return code >= 50 && code <= 99; }
-inline bool isOrnament(uint8_t code) { return code >= 1 && code <= 48; }
+namespace cell = qh::cell;
+using qh::CellCode;
+using qh::isBlock;
+using qh::isBlockOrHigher;
+using qh::isOrnament;
+using qh::isRailing;
+using qh::isRoof;
 
 inline Admin& admin() { return *Admin::admin; }
-inline uint8_t code(int x, int y, int z) { return admin().cubesByt(x, y, z); }
+inline CellCode code(int x, int y, int z) { return admin().code(x, y, z); }
 
-// The component of the piece standing in a cell, if any.
+// The component of the piece standing in a cell of the town, if any.
 template <class T>
 T* pieceAt(int x, int y, int z) {
-  qh::GameObject* o = admin().cubes(x, y, z).get();
-  return o ? o->getComponent<T>() : nullptr;
+  return admin().pieceAt<T>(x, y, z);
 }
 
 // Empties a cell of the town grid.
-inline void clearCell(int x, int y, int z) {
-  Admin& a = admin();
-  a.cubes(x, y, z).reset();
-  a.cubesByt(x, y, z) = 0;
-  a.colors(x, y, z) = 0;
-  a.specials(x, y, z) = 0;
-  a.rotations(x, y, z) = 0;
-}
+inline void clearCell(int x, int y, int z) { admin().clearCell(x, y, z); }
 
 inline void setShown(const qh::Handle<qh::GameObject>& h, bool shown) {
   if (h) h->setActive(shown);

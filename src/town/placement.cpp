@@ -33,10 +33,10 @@ void writeCell(Admin& a, int X, int Y, int Z, uint8_t code, uint8_t color, uint8
 
 void Admin::newCube0(int X, int Z, int x, int z) {
   const int X1 = X + x, Z1 = Z + z;
-  if (!inGrid(X1, Z1) || cubesByt(X1, 0, Z1) != 0 || !seaPaltaform) return;
+  if (!inGrid(X1, Z1) || cubesByt(X1, 0, Z1) != cell::empty || !seaPaltaform) return;
   GameObject& obj = copyAt(*this, seaPaltaform, X1, 0, Z1);
   cubes(X1, 0, Z1) = obj.handle();
-  writeCell(*this, X1, 0, Z1, 50, 1, 0, 0);
+  writeCell(*this, X1, 0, Z1, cell::platform, 1, 0, 0);
   if (auto* piece = obj.getComponent<cube0>()) startSequence(piece->build());
   calculateCrowns(1);
   PlayerData::SaveCubes();
@@ -44,7 +44,7 @@ void Admin::newCube0(int X, int Z, int x, int z) {
 
 void Admin::newCube(int X, int Y, int Z, int x, int y, int z) {
   const int X1 = X + x, Y1 = Y + y, Z1 = Z + z;
-  if (!inGrid(X1, Z1) || Y1 < 1 || Y1 > 9 || cubesByt(X1, Y1, Z1) != 0 || !cubePref) return;
+  if (!inGrid(X1, Z1) || Y1 < 1 || Y1 > 9 || cubesByt(X1, Y1, Z1) != cell::empty || !cubePref) return;
   GameObject& obj = copyAt(*this, cubePref, X1, Y1, Z1);
   cubes(X1, Y1, Z1) = obj.handle();
   writeCell(*this, X1, Y1, Z1, type, color, special, special != 0 ? rotation : 0);
@@ -61,17 +61,17 @@ void Admin::newCube(int X, int Y, int Z, int x, int y, int z) {
 void Admin::newRoof(int X, int Y, int Z, int x, int y, int z) {
   const int X1 = X + x, Y1 = Y + y, Z1 = Z + z;
   if (!inGrid(X1, Z1) || Y1 < 2 || Y1 > 9) return;
-  if (!pieces::isBlock(cubesByt(X1, Y1 - 1, Z1)) || cubesByt(X1, Y1, Z1) != 0) return;
+  if (!pieces::isBlock(cubesByt(X1, Y1 - 1, Z1)) || cubesByt(X1, Y1, Z1) != cell::empty) return;
   switch (type) {
-    case 102:
+    case cell::roofA:
       if (!roofPrefA) return;
       if (auto* r = copyAt(*this, roofPrefA, X1, Y1, Z1).getComponent<RoofA>()) r->build();
       break;
-    case 101:
+    case cell::roofB:
       if (!roofPrefB) return;
       if (auto* r = copyAt(*this, roofPrefB, X1, Y1, Z1).getComponent<RoofB>()) r->build();
       break;
-    case 100:
+    case cell::roofC:
       if (!roofPrefC) return;
       if (auto* r = copyAt(*this, roofPrefC, X1, Y1, Z1).getComponent<RoofC>())
         startSequence(r->build());
@@ -86,10 +86,10 @@ void Admin::newRoof(int X, int Y, int Z, int x, int y, int z) {
 void Admin::newRailing(int X, int Y, int Z, int x, int y, int z) {
   const int X1 = X + x, Y1 = Y + y, Z1 = Z + z;
   if (!inGrid(X1, Z1) || Y1 < 2 || Y1 > 9) return;
-  if (!pieces::isBlock(cubesByt(X1, Y1 - 1, Z1)) || cubesByt(X1, Y1, Z1) != 0 || !railingPref) return;
+  if (!pieces::isBlock(cubesByt(X1, Y1 - 1, Z1)) || cubesByt(X1, Y1, Z1) != cell::empty || !railingPref) return;
   GameObject& obj = copyAt(*this, railingPref, X1, Y1, Z1);
   cubes(X1, Y1, Z1) = obj.handle();
-  writeCell(*this, X1, Y1, Z1, 49, 1, 0, 0);
+  writeCell(*this, X1, Y1, Z1, cell::railing, 1, 0, 0);
   if (auto* piece = obj.getComponent<Railing>()) startSequence(piece->build());
   calculateCrowns(1);
   PlayerData::SaveCubes();
@@ -97,7 +97,7 @@ void Admin::newRailing(int X, int Y, int Z, int x, int y, int z) {
 
 void Admin::newOrnament(int X, int Y, int Z, int x, int y, int z) {
   const int X1 = X + x, Y1 = Y + y, Z1 = Z + z;
-  if (!inGrid(X1, Z1) || Y1 != 1 || cubesByt(X1, 1, Z1) != 0 || !ornamentPref) return;
+  if (!inGrid(X1, Z1) || Y1 != 1 || cubesByt(X1, 1, Z1) != cell::empty || !ornamentPref) return;
   GameObject& obj = copyAt(*this, ornamentPref, X1, 1, Z1);
   cubes(X1, 1, Z1) = obj.handle();
   writeCell(*this, X1, 1, Z1, type, color, 0, 0);

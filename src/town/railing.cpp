@@ -16,7 +16,7 @@ qh::Sequence Railing::build() {
     int nx = X + faceX[i], nz = Z + faceZ[i];
     int f = opposite(i);
     uint8_t nc = code(nx, Y, nz);
-    if (nc == 49) {
+    if (nc == cell::railing) {
       setShown(walls[static_cast<size_t>(i)], false);
       if (auto* n = pieceAt<Railing>(nx, Y, nz)) {
         setShown(n->walls[static_cast<size_t>(f)], false);
@@ -35,7 +35,7 @@ void Railing::buildInit() {
   takeCell(*this);
   for (int i = 0; i < 4; ++i) {
     uint8_t nc = code(X + faceX[i], Y, Z + faceZ[i]);
-    if (nc >= 49 && nc <= 99) setShown(walls[static_cast<size_t>(i)], false);
+    if (isRailing(nc) || isBlock(nc)) setShown(walls[static_cast<size_t>(i)], false);
   }
   calculatePillars();
 }
@@ -55,7 +55,7 @@ void Railing::destroy(bool save) {
   for (int i = 0; i < 4; ++i) {
     int nx = X + faceX[i], nz = Z + faceZ[i];
     int f = opposite(i);
-    if (code(nx, Y, nz) == 49) {
+    if (code(nx, Y, nz) == cell::railing) {
       if (auto* n = pieceAt<Railing>(nx, Y, nz)) {
         setShown(n->walls[static_cast<size_t>(f)], true);
         n->calculatePillars();

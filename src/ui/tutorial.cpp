@@ -51,7 +51,7 @@ void Tutorial::update() {
   if (buttons.size() > 5) show(buttons[5], false);
   if (done == 0) {
     // A building tool, not the delete or the select tool.
-    if (a->type != 0 && !a->select) {
+    if (a->type != cell::empty && !a->select) {
       show(pointerGui, false);
       show(textGui, false);
       done = 1;

@@ -2,7 +2,7 @@
 
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
-#include "game/piece_kinds.hpp"
+#include "world/piece_kinds.hpp"
 #include "game/state_dump.hpp"
 #include "town/roofs/roof_a.hpp"
 #include "town/roofs/roof_b.hpp"
@@ -10,6 +10,7 @@
 
 using namespace qh;
 using namespace qh::game;
+using namespace qh::world;
 
 namespace roofs {
 
@@ -27,12 +28,21 @@ void dumpRoof(Json& j, const RoofBase& p) {
   if (p.roofObj) j.value("yaw", static_cast<double>(yawOf(p.roofObj->localRotation())));
 }
 
+// Every roof kind is placed by the roof tool, which builds the kind of its code.
+PieceKind placedAsRoof(PieceKind k) {
+  k.place = [](int X, int Y, int Z, int x, int y, int z) { Admin::admin->newRoof(X, Y, Z, x, y, z); };
+  return k;
+}
+
 }  // namespace
 
 void registerKinds() {
-  registerPieceKind(pieceKind<RoofA, dumpRoof>("roofA", &Admin::roofPrefA), 102, 102, false);
-  registerPieceKind(pieceKind<RoofB, dumpRoof>("roofB", &Admin::roofPrefB), 101, 101, false);
-  registerPieceKind(pieceKind<RoofC, dumpRoof>("roofC", &Admin::roofPrefC), 100, 100, false);
+  registerPieceKind(placedAsRoof(pieceKind<RoofA, dumpRoof>("roofA", &Admin::roofPrefA)), cell::roofA,
+                    cell::roofA, false);
+  registerPieceKind(placedAsRoof(pieceKind<RoofB, dumpRoof>("roofB", &Admin::roofPrefB)), cell::roofB,
+                    cell::roofB, false);
+  registerPieceKind(placedAsRoof(pieceKind<RoofC, dumpRoof>("roofC", &Admin::roofPrefC)), cell::roofC,
+                    cell::roofC, false);
 }
 
 }  // namespace roofs

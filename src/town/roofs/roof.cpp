@@ -28,12 +28,12 @@ RoofBase* roofAt(int x, int y, int z) { return pieces::pieceAt<RoofBase>(x, y, z
 namespace roofs {
 
 bool freeSide(int x, int y, int z) {
-  return pieces::code(x, y, z) <= 49 && !pieces::isBlock(pieces::code(x, y - 1, z));
+  return !isBlockOrHigher(pieces::code(x, y, z)) && !isBlock(pieces::code(x, y - 1, z));
 }
 
 void refreshEdge(int x, int y, int z, int face) {
   const uint8_t c = pieces::code(x, y, z);
-  if (c != 101 && c != 102) return;
+  if (c != cell::roofB && c != cell::roofA) return;
   if (RoofBase* r = roofAt(x, y, z)) r->refreshEdge(face);
 }
 
@@ -42,7 +42,7 @@ void refreshDiagonals(int x, int y, int z) {
   static constexpr int dx[4] = {1, 1, -1, -1};
   static constexpr int dz[4] = {-1, 1, 1, -1};
   for (int k = 0; k < 4; ++k) {
-    if (pieces::code(x + dx[k], y, z + dz[k]) != 100) continue;
+    if (pieces::code(x + dx[k], y, z + dz[k]) != cell::roofC) continue;
     RoofC* r = pieces::pieceAt<RoofC>(x + dx[k], y, z + dz[k]);
     if (r && (r->level == 4 || r->level == 1)) r->recalculate();
   }
@@ -51,11 +51,11 @@ void refreshDiagonals(int x, int y, int z) {
 void tellNeighbour(int x, int y, int z, int face) {
   const int nx = x + pieces::faceX[face], nz = z + pieces::faceZ[face];
   switch (pieces::code(nx, y, nz)) {
-    case 100:
+    case cell::roofC:
       if (auto* r = pieces::pieceAt<RoofC>(nx, y, nz)) r->recalculate();
       break;
-    case 101:
-    case 102:
+    case cell::roofB:
+    case cell::roofA:
       refreshEdge(nx, y, nz, pieces::opposite(face));
       break;
     default:

@@ -47,9 +47,9 @@ void RoofB::calculate() {
     const uint8_t c = a.cubesByt(nx, Y, nz);
     if (c <= 47) {
       refreshEdge(k);
-    } else if (c == 100) {
+    } else if (c == cell::roofC) {
       if (auto* r = pieces::pieceAt<RoofC>(nx, Y, nz)) r->recalculate();
-    } else if (c == 101 || c == 102) {
+    } else if (c == cell::roofB || c == cell::roofA) {
       roofs::refreshEdge(nx, Y, nz, pieces::opposite(k));
     }
   }

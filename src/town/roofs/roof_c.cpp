@@ -11,7 +11,7 @@ using namespace qh;
 namespace {
 
 // A roof A never closes a face: its gable meets the roof C instead.
-bool closes(uint8_t c) { return c >= 50 && c <= 101; }
+bool closes(uint8_t c) { return isBlock(c) || c == cell::roofC || c == cell::roofB; }
 
 // Single-slope models fall toward the face opposite a lone closed face.
 constexpr int kAwayYaw[4] = {180, 90, 0, 270};
@@ -52,13 +52,13 @@ void RoofC::calculate() {
   for (int k = 0; k < 4; ++k) {
     const int nx = X + pieces::faceX[k], nz = Z + pieces::faceZ[k];
     switch (pieces::code(nx, Y, nz)) {
-      case 102:
+      case cell::roofA:
         roofs::refreshEdge(nx, Y, nz, pieces::opposite(k));
         break;
-      case 101:
+      case cell::roofB:
         if (auto* r = pieces::pieceAt<RoofB>(nx, Y, nz)) r->rebuild();
         break;
-      case 100:
+      case cell::roofC:
         if (auto* r = pieces::pieceAt<RoofC>(nx, Y, nz)) r->recalculate();
         break;
       default:
@@ -136,7 +136,7 @@ void RoofC::createEnd(int k) {
   };
   angle = 0;
   int n = 0;
-  if (pieces::code(X + pieces::faceX[k], Y, Z + pieces::faceZ[k]) == 100)
+  if (pieces::code(X + pieces::faceX[k], Y, Z + pieces::faceZ[k]) == cell::roofC)
     for (const auto& f : flank[k])
       if (closes(pieces::code(X + f[0], Y, Z + f[1]))) {
         angle = f[2];

@@ -1,21 +1,28 @@
 #pragma once
 #include "engine/object.hpp"
-#include "game/json.hpp"
+#include "world/json.hpp"
 
-class Admin;
+// The kinds of piece the town grid holds, filled in by the town's folder at
+// start: the rebuild finds by cell code which template to copy, a tap which
+// placement to run for the tool's code, and the state dump by component what a
+// piece shows, without the grid knowing any kind.
+namespace qh::world {
 
-// The kinds of piece the town grid holds, filled in by the piece and roof folders
-// at start: the rebuild finds by cell code which template to copy, and the state
-// dump finds by component what a piece shows, without the grid knowing any kind.
-namespace qh::game {
+// The templates of the pieces, one per kind, that the scene gives the controller.
+struct PieceTemplates {
+  PrefabRef seaPaltaform, cubePref, roofPrefA, roofPrefB, roofPrefC, railingPref, ornamentPref;
+};
 
 struct PieceKind {
-  const char* name = "unknown";            // the dump's "kind"
-  PrefabRef Admin::*prefab = nullptr;      // the template the scene gives the controller
+  const char* name = "unknown";               // the dump's "kind"
+  PrefabRef PieceTemplates::*prefab = nullptr;  // the template it is copied from
   // The piece's own component on an object; null when the object is another kind.
   const Component* (*on)(const GameObject&) = nullptr;
   void (*buildInit)(GameObject&) = nullptr;  // as saved, without the build's wait
   void (*dump)(Json&, const GameObject&) = nullptr;
+  // Places one with the tool's code in the cell (X+x, Y+y, Z+z) beside the
+  // piece in (X, Y, Z); null for a kind no face places (the sea platform).
+  void (*place)(int X, int Y, int Z, int x, int y, int z) = nullptr;
 };
 
 // Cell codes `first` to `last` are pieces of `kind` at sea level (level 0) or
@@ -31,7 +38,7 @@ bool isEffect(const GameObject& o);
 
 // The entry of a piece component class C with its buildInit(), and its dump.
 template <class C, auto Dump>
-PieceKind pieceKind(const char* name, PrefabRef Admin::*prefab) {
+PieceKind pieceKind(const char* name, PrefabRef PieceTemplates::*prefab) {
   PieceKind k;
   k.name = name;
   k.prefab = prefab;
@@ -45,4 +52,4 @@ PieceKind pieceKind(const char* name, PrefabRef Admin::*prefab) {
   return k;
 }
 
-}  // namespace qh::game
+}  // namespace qh::world

@@ -6,7 +6,7 @@
 
 // A small JSON writer for the state dump: objects and arrays nest, commas and
 // escapes are handled, keys keep the order they are written in.
-namespace qh::game {
+namespace qh::world {
 
 class Json {
  public:
@@ -40,4 +40,4 @@ class Json {
   int depth() const { return static_cast<int>(first_.size()); }
 };
 
-}  // namespace qh::game
+}  // namespace qh::world

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "game/piece_kinds.hpp"
+#include "world/piece_kinds.hpp"
 #include "town/kinds.hpp"
 #include "town/roofs/kinds.hpp"
 
-namespace qh::game {
+namespace qh::world {
 namespace {
 
 TEST(PieceKinds, EveryCellCodeNamesItsKindOrNone) {
@@ -39,4 +39,4 @@ TEST(PieceKinds, EveryCellCodeNamesItsKindOrNone) {
 }
 
 }  // namespace
-}  // namespace qh::game
+}  // namespace qh::world

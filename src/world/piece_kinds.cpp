@@ -1,11 +1,11 @@
-#include "game/piece_kinds.hpp"
+#include "world/piece_kinds.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
 
-namespace qh::game {
+namespace qh::world {
 
 namespace {
 
@@ -60,4 +60,4 @@ bool isEffect(const GameObject& o) {
   return t.isEffect && t.isEffect(o);
 }
 
-}  // namespace qh::game
+}  // namespace qh::world

@@ -1,11 +1,11 @@
-#include "game/json.hpp"
+#include "world/json.hpp"
 
 #include <cmath>
 #include <cstdio>
 
 #include "save/dump.hpp"
 
-namespace qh::game {
+namespace qh::world {
 
 void Json::separator() {
   if (first_.empty()) return;
@@ -100,4 +100,4 @@ Json& Json::item(bool v) { return value({}, v); }
 Json& Json::item(int v) { return value({}, v); }
 Json& Json::item(double v) { return value({}, v); }
 
-}  // namespace qh::game
+}  // namespace qh::world
