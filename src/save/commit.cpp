@@ -68,8 +68,7 @@ class Flushes {
     const Opened o = openExisting(p, O_WRONLY);
     if (o.fd < 0) return o.code;
     open_.push_back({o.fd, p});
-    const int fd = o.fd;
-    headStart(fd);
+    headStart(o.fd);
     return 0;
   }
 
@@ -177,11 +176,10 @@ int install(const fs::path& folder, const std::string& name, std::vector<SetAsid
   if (isPlainFile(target)) {
     if (::rename(target.c_str(), with(folder, name, ".bak").c_str()) != 0) return errno;
   } else if (present(target)) {
-    const Opened what = openExisting(target, O_RDONLY);
-    if (what.fd >= 0) ::close(what.fd);
+    const char* what = whatStands(target);
     const fs::path keptAs = damagedName(target);
     if (::rename(target.c_str(), keptAs.c_str()) != 0) return errno;
-    if (told) told->push_back({name, keptAs, false, what.what ? what.what : ""});
+    if (told) told->push_back({name, keptAs, false, what ? what : ""});
   }
   if (::rename(staged.c_str(), target.c_str()) != 0) return errno;
   return 0;
@@ -712,23 +710,22 @@ Recovery recoverFolder(const fs::path& folder) {
   // lead the writes of the finish outside the folder. Its name is removed,
   // never what it points to; what cannot be removed (a folder) is kept aside.
   // A journal or a log that is no plain file is not the game's either.
-  auto keepAside = [&](const std::string& name) {
-    const Opened what = openExisting(folder / name, O_RDONLY);
-    if (what.fd >= 0) ::close(what.fd);
+  auto keepAside = [&](const std::string& name, const char* what) {
     const std::string keptAs = setAsideAt(AT_FDCWD, (folder / name).string());
     if (keptAs.empty()) return failedAt(folder / name, errno);
-    r.setAside.push_back({name, keptAs, true, what.what ? what.what : "no plain file"});
+    r.setAside.push_back({name, keptAs, true, what});
   };
   for (const auto& n : saveFileNames()) {
     const std::string staged = n + ".new";
-    if (!present(folder / staged) || isPlainFile(folder / staged)) continue;
+    const char* what = whatStands(folder / staged);
+    if (!what) continue;
     if (::unlink((folder / staged).c_str()) == 0)
       r.discarded.push_back(staged);
     else
-      keepAside(staged);
+      keepAside(staged, what);
   }
   for (const char* name : {kJournal, kLog})
-    if (present(folder / name) && !isPlainFile(folder / name)) keepAside(name);
+    if (const char* what = whatStands(folder / name)) keepAside(name, what);
   if (present(folder / kJournal))
     if (int c = rollForward(folder, &r)) failedAt(folder / kJournal, c);
   // A logged save whose files were not all in place: a torn record is no

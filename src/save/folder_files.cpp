@@ -98,6 +98,12 @@ bool isPlainFile(int dir, const char* name) {
   return ::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !notAFile(st, &code);
 }
 
+const char* whatStands(int dir, const char* name) {
+  struct stat st;
+  int code;
+  return ::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 ? notAFile(st, &code) : nullptr;
+}
+
 std::string damagedNameAt(int dir, const std::string& name) {
   struct stat st;
   for (int i = 0;; ++i) {

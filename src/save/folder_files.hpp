@@ -45,6 +45,10 @@ Opened readWhole(const std::filesystem::path& file, std::vector<uint8_t>* bytes)
 
 // Whether a plain file with one name stands there (what the game would read).
 bool isPlainFile(int dir, const char* name);
+// What stands there when it is something else ("a symbolic link", ...);
+// null for a plain file and for nothing at all. Looked at, never opened.
+const char* whatStands(int dir, const char* name);
+inline const char* whatStands(const std::filesystem::path& file) { return whatStands(AT_FDCWD, file.c_str()); }
 inline bool isPlainFile(const std::filesystem::path& file) { return isPlainFile(AT_FDCWD, file.c_str()); }
 
 // Where a damaged file is kept: the first free NAME.damaged, NAME.damaged.1, ...
