@@ -180,6 +180,9 @@ PrefabRef effect(const char* name, void (*visual)(GameObject&), bool selfRemovin
 // phone 360 CSS pixels wide held upright, or as high held sideways, the
 // smallest common phone; 130 fell just under that there.
 constexpr float kFingerSize = 134.0f;
+// The least size of any words, in canvas units: 11 CSS pixels on that same phone.
+// Words too big for their plate shrink down to it, then wrap, then shorten.
+constexpr float kSmallestText = 34.0f;
 
 struct Ui {
   Engine& e;
@@ -206,7 +209,8 @@ struct Ui {
     GameObject& o = rect(parent, name, pos, size);
     auto& t = o.addComponent<UIText>();
     t.text = literal;
-    t.fontSize = fontSize;
+    t.fontSize = std::max(fontSize, kSmallestText);
+    t.smallest = kSmallestText;
     return t;
   }
   // Dark ink for texts on the light panels and buttons.
@@ -264,7 +268,7 @@ struct Ui {
     return {b, img};
   }
   // A panel that starts hidden and closed, opened by scaling it back to (1, 1, 0);
-  // `title` is the key of the words across its top.
+  // `title` is the key of the words across its top, clear of the close cross's tap area.
   GameObject& panel(GameObject& parent, const std::string& name, vec2 size,
                     const std::string& title = "") {
     GameObject& o = rect(parent, name, {0, 0}, size);
@@ -278,7 +282,7 @@ struct Ui {
     o.setLocalScale(vec3(0.0f));
     o.setActive(false);
     if (!title.empty())
-      label(o, "title", {0, size.y * 0.5f - 70.0f}, {size.x - 220.0f, 80.0f}, title, 52.0f);
+      label(o, "title", {0, size.y * 0.5f - 70.0f}, {size.x - 280.0f, 80.0f}, title, 52.0f);
     return o;
   }
   // A tool-bar button's name on a dark plate in `column`, at height `y`, growing from
@@ -320,8 +324,9 @@ std::vector<Admin::Image> paletteEntries(Ui& ui, GameObject& panel, const std::s
   for (int i = 0; i < n; ++i) {
     const int row = i / perRow, col = i % perRow;
     const int inRow = std::min(perRow, n - row * perRow);
+    // A little under the middle, clear of the title and the close cross.
     const vec2 pos((static_cast<float>(col) - (inRow - 1) * 0.5f) * step,
-                   ((rows - 1) * 0.5f - static_cast<float>(row)) * step);
+                   ((rows - 1) * 0.5f - static_cast<float>(row)) * step - 20.0f);
     GameObject& b = ui.button(panel, op + std::to_string(i), pos, {130, 130},
                               op + ":" + std::to_string(i), look[static_cast<size_t>(i)]);
     out.emplace_back(b.getComponent<UIImage>());
@@ -389,8 +394,9 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   a.textDiamonds = ui.text(top, "textDiamonds", {340, 0}, {160, 80}, "0");
   ui.button(top, "ButtonShop", {490, 0}, {kFingerSize, kFingerSize}, "buttonShowShop", s.shop);
   ui.button(top, "ButtonMenu", {630, 0}, {kFingerSize, kFingerSize}, "buttonShowMenu", s.menu);
-  a.point1Colect = ui.rect(top, "point1Colect", {-380, -90}, {10, 10}).handle();
-  a.point2Colect = ui.rect(top, "point2Colect", {-380, 0}, {10, 10}).handle();
+  // The coin of each tick starts just under the gold figure and drops away from it.
+  a.point1Colect = ui.rect(top, "point1Colect", {-380, -100}, {10, 10}).handle();
+  a.point2Colect = ui.rect(top, "point2Colect", {-380, -190}, {10, 10}).handle();
 
   // Right: tools and the camera turn.
   GameObject& right = ui.rect(canvasObj, "PanelGame", {-100, 0}, {170, 1000}, {1, 0.5f});
@@ -497,18 +503,20 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   };
   for (int i = 0; i < 7; ++i) {
     PaletteDef& d = defs[i];
-    GameObject& p = ui.panel(canvasObj, d.name, {1000, 520}, d.title);
+    const vec2 paletteSize(1000, 560);
+    GameObject& p = ui.panel(canvasObj, d.name, paletteSize, d.title);
     a.materials[static_cast<size_t>(i)] = p.handle();
     *d.images = paletteEntries(ui, p, d.op, d.count, d.look, d.perRow);
-    // Closing a palette without a choice.
-    ui.button(p, "Close", {470, 230}, {70, 70}, "buttonColor", s.close);
+    // Closing a palette without a choice: inside the card's corner, so its tap area
+    // stays off the tool bar that the palette leaves in view.
+    ui.closeButton(p, paletteSize, "buttonColor");
   }
 
   // Gold panel: the pool as it is, doubled and quadrupled, each with its button.
   GameObject& gold = ui.panel(canvasObj, "PanelGold", {1000, 620});
   a.PanelGold = gold.handle();
   ui.label(gold, "goldTitle", {0, 250}, {800, 80}, "panel.gold", 48);
-  ui.label(gold, "goldPoolText", {0, 190}, {800, 60}, "gold.pool", 30);
+  ui.label(gold, "goldPoolText", {0, 190}, {800, 60}, "gold.pool", 34);
   GameObject& collect = ui.rect(gold, "taxesCollect", {0, -80}, {900, 300});
   a.taxesCollect = collect.handle();
   a.taxesText1 = ui.figure(gold, "taxesText1", {-300, 120}, {250, 80}, "0");
@@ -518,7 +526,7 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   auto collectButton = [&](GameObject& parent, const char* name, vec2 pos, int n, const char* key) {
     GameObject& obj = ui.button(parent, name, pos, {260, kFingerSize}, "buttonColectGold:" + std::to_string(n), s.panel);
     ui.image(obj, "coin", {-95, 0}, {60, 60}, s.gold);
-    ui.label(obj, std::string(name) + "Text", {30, 0}, {190, 90}, key, 28);
+    ui.label(obj, std::string(name) + "Text", {30, 0}, {190, 90}, key, 34);
     auto& b = *obj.getComponent<UIButton>();
     Engine* engine = &e;
     b.onClick = [collectOp = std::move(b.onClick), engine] {
@@ -547,7 +555,7 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   a.diamondsReady = ready.handle();
   GameObject& notReady = ui.rect(dia, "diamondsNotReady", {0, 0}, {900, 500});
   a.diamondsNotReady = notReady.handle();
-  ui.label(ready, "diamondsWarningText", {0, 170}, {850, 60}, "diamonds.warning", 30);
+  ui.label(ready, "diamondsWarningText", {0, 170}, {850, 60}, "diamonds.warning", 34);
   GameObject& diaCollect = ui.rect(ready, "diamondsCollect", {0, -100}, {800, 200});
   a.diamondsCollect = diaCollect.handle();
   ui.image(ready, "diamondIcon1", {-300, 80}, {70, 70}, s.diamond);
@@ -561,7 +569,7 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
     GameObject& b = ui.button(diaCollect, name, {x, 0}, {300, kFingerSize},
                               "buttonColectDiamonds:" + std::to_string(n), s.panel);
     ui.image(b, "diamond", {-110, 0}, {60, 60}, s.diamond);
-    ui.label(b, std::string(name) + "Text", {35, 0}, {220, 90}, key, 28);
+    ui.label(b, std::string(name) + "Text", {35, 0}, {220, 90}, key, 34);
   };
   trade("Trade1", -200, 1, "diamonds.trade");
   trade("Trade2", 200, 2, "diamonds.tradeDouble");
@@ -573,7 +581,7 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   auto tab = [&](const char* name, float x, const char* op, Admin::Image& img, const char* key) {
     GameObject& b = ui.button(shop, name, {x, 370}, {300, kFingerSize}, op, s.shopOff);
     img = b.getComponent<UIImage>();
-    ui.label(b, std::string(name) + "Text", {0, 0}, {280, 80}, key, 30);
+    ui.label(b, std::string(name) + "Text", {0, 0}, {280, 80}, key, 34);
   };
   tab("TabRewards", -300, "buttonShopUnlocks", a.shopRewards, "shop.rewards");
   tab("TabBuildings", 50, "buttonShopBuildings", a.shopBuildings, "shop.buildings");
@@ -711,14 +719,14 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   GameObject& credits = ui.panel(canvasObj, "PanelCredits", creditsSize, "panel.credits");
   a.PanelCredits = credits.handle();
   ui.label(credits, "creditsText", {0, 210}, {1000, 130}, "credits.text", 44.0f);
-  ui.label(credits, "creditsVersion", {0, 120}, {1000, 50}, "credits.version", 32.0f).text = QH_VERSION;
-  ui.label(credits, "creditsLibraries", {0, 50}, {1000, 50}, "credits.libraries", 32.0f);
+  ui.label(credits, "creditsVersion", {0, 120}, {1000, 50}, "credits.version", 34).text = QH_VERSION;
+  ui.label(credits, "creditsLibraries", {0, 50}, {1000, 50}, "credits.libraries", 34);
   ui.figure(credits, "creditsList", {0, -90}, {1080, 220},
             "SDL2 (zlib) · OpenAL Soft (LGPL-2.1) · GLM (MIT)\n"
             "stb (public domain) · Emscripten (MIT)\n"
             "DejaVu Sans (Bitstream Vera License)\n"
             "WenQuanYi Micro Hei (Apache-2.0)",
-            30.0f);
+            34.0f);
   auto rateButton = ui.plate(credits, "ButtonRate", {0, -300}, {400, kFingerSize}, "buttonRate", s.star, "rate.yes");
   if (a.gamePage.empty()) rateButton.button.setActive(false);
   ui.closeButton(credits, creditsSize, "buttonHideCredits");
@@ -789,7 +797,7 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   ui.label(visit, "visitText", {-200, 0}, {520, 90}, "visit.title", 36).color = Color(1, 1, 1, 1);
   GameObject& home = ui.button(visit, "ButtonBackHome", {270, 0}, {420, 120}, "buttonBackHome", s.shopOn);
   ui.image(home, "homeIcon", {-150, 0}, {90, 90}, s.home);
-  ui.label(home, "backHomeText", {45, 0}, {300, 100}, "visit.back", 32);
+  ui.label(home, "backHomeText", {45, 0}, {300, 100}, "visit.back", 34);
   GameObject& toast = ui.rect(canvasObj, "PanelToast", {0, -260}, {1100, 150}, {0.5f, 1});
   auto& toastBack = toast.addComponent<UIImage>();
   toastBack.color = Color(0.12f, 0.18f, 0.28f, 0.85f);
@@ -797,12 +805,12 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   toast.setActive(false);
   a.PanelToast = toast.handle();
   a.textToast = ui.text(toast, "textToast", {0, 28}, {1050, 60}, "", 36);
-  a.textToastDetail = ui.text(toast, "textToastDetail", {0, -32}, {1050, 50}, "", 28);
+  a.textToastDetail = ui.text(toast, "textToastDetail", {0, -32}, {1050, 50}, "", 34);
   // The save banner below the short notices: hidden while every save succeeds.
   GameObject& notice = ui.button(canvasObj, SaveNotice::kObject, {0, -420}, {1040, kFingerSize},
                                  "buttonSaveNotice", {}, {0.5f, 1});
   notice.getComponent<UIImage>()->color = Color(0.55f, 0.12f, 0.1f, 0.92f);
-  UIText& noticeText = ui.text(notice, "textSaveNotice", {0, 0}, {1000, 120}, "", 28.0f);
+  UIText& noticeText = ui.text(notice, "textSaveNotice", {0, 0}, {1000, 120}, "", 34);
   notice.addComponent<SaveNotice>().label = noticeText;
   notice.getComponent<SaveNotice>()->refresh();
   *ui.tipsKeepClear = {top.handle(), toast.handle(), notice.handle()};
@@ -822,8 +830,8 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   place("ButtonPhoto", {140, -150});
   place("ButtonDiamonds", {300, -150});
   place("textDiamonds", {440, -150});
-  place("point1Colect", {-270, -90});
-  place("point2Colect", {-270, 0});
+  place("point1Colect", {-270, -100});
+  place("point2Colect", {-270, -190});
   // The hints follow their buttons.
   for (const char* hint : {"Gold", "Diamonds"}) {
     const Admin::GO button = childNamed(top, std::string("Button") + hint);
@@ -849,7 +857,7 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   // A panel's title and close cross follow its top edge.
   auto reshapePanel = [&](GameObject& panel, vec2 size) {
     reshape(panel, "", vec2(panel.localPosition()), size);
-    reshape(panel, "title", {0, size.y * 0.5f - 70.0f}, {size.x - 220.0f, 80.0f});
+    reshape(panel, "title", {0, size.y * 0.5f - 70.0f}, {size.x - 280.0f, 80.0f});
     reshape(panel, "Close", {size.x * 0.5f - 70.0f, size.y * 0.5f - 70.0f});
   };
 

@@ -84,13 +84,26 @@ vec4 UIRect::screenRect(const mat4& toCanvas, vec2 canvasHalf, float canvasScale
   return vec4(mn, mx);
 }
 
-std::string UIText::displayed() const {
-  if (key.empty()) return text;
-  Engine& e = engine();
-  std::string shown = key;
-  if (Localization* loc = e.services().localization) shown = loc->text(key);
+namespace {
+// The words of `key` with `text` in place of "{}"; empty when the tables lack the key.
+std::string wordsOf(Engine& e, const std::string& key, const std::string& text) {
+  Localization* loc = e.services().localization;
+  std::string shown = loc ? loc->text(key) : key;
+  if (shown == key) return {};
   if (const size_t at = shown.find("{}"); at != std::string::npos) shown.replace(at, 2, text);
   return shown;
+}
+}  // namespace
+
+std::string UIText::displayed() const {
+  if (key.empty()) return text;
+  std::string shown = wordsOf(engine(), key, text);
+  return shown.empty() ? key : shown;
+}
+
+std::string UIText::shorter() const {
+  if (key.empty()) return {};
+  return wordsOf(engine(), key + ".short", text);
 }
 
 }  // namespace qh

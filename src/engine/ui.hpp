@@ -94,8 +94,13 @@ class UIText : public Component {
   Color color{1, 1, 1, 1};
   TextAlign align = TextAlign::Center;
   bool raycastTarget = false;
+  // Words too big for the rect shrink down to `smallest` (canvas units; 0 keeps
+  // `fontSize`), then wrap, then give way to the shorter words of `key` + ".short".
+  float smallest = 0.0f;
   // What is displayed: the localised text for `key`, else `text`.
   std::string displayed() const;
+  // The shorter words for a rect too small, empty when the tables have none.
+  std::string shorter() const;
 };
 
 // A button: press and release over its UI element calls onClick.

@@ -312,8 +312,8 @@ struct Renderer::Impl : RenderListener {
   std::vector<Sprite*> pendingBakes;
 
   struct CachedText {
-    std::string text;
-    float px = 0;
+    std::string text, shorter;
+    float px = 0, floorPx = 0;
     vec4 box{0.0f};
     TextAlign align = TextAlign::Center;
     uint64_t atlasEpoch = 0;
@@ -1444,18 +1444,21 @@ struct Renderer::Impl : RenderListener {
       uiCommands.push_back({tex, mode, first, count});
   }
 
-  const CachedText& textQuads(const UIText& t, const std::string& text, float px, vec4 box) {
+  const CachedText& textQuads(const UIText& t, const std::string& text, const std::string& shorter, float px,
+                              float floorPx, vec4 box) {
     CachedText& c = texts[&t];
     c.lastUsed = frame;
-    if (c.text != text || c.px != px || c.box != box || c.align != t.align || c.atlasEpoch != fonts.atlasEpoch() ||
-        c.quads.empty()) {
+    if (c.text != text || c.shorter != shorter || c.px != px || c.floorPx != floorPx || c.box != box ||
+        c.align != t.align || c.atlasEpoch != fonts.atlasEpoch() || c.quads.empty()) {
       c.text = text;
+      c.shorter = shorter;
       c.px = px;
+      c.floorPx = floorPx;
       c.box = box;
       c.align = t.align;
-      TextLayout laid = fonts.layout(text, px, box, t.align);
-      c.quads = std::move(laid.quads);
-      c.missing = laid.missing;
+      FontSet::Fitted laid = fonts.fit(text, shorter, px, floorPx, box, t.align);
+      c.quads = std::move(laid.layout.quads);
+      c.missing = laid.layout.missing;
       c.atlasEpoch = fonts.atlasEpoch();
     }
     return c;
@@ -1530,7 +1533,8 @@ struct Renderer::Impl : RenderListener {
         float px = txt->fontSize * canvasScale * scale * sy;
         if (!s.empty() && px >= 1.0f) {
           size_t firstVertex = uiVerts.size() / 8;
-          const CachedText& laid = textQuads(*txt, s, px, r);
+          const float floorPx = txt->smallest > 0.0f ? txt->smallest * canvasScale * scale * sy : px;
+          const CachedText& laid = textQuads(*txt, s, txt->shorter(), px, floorPx, r);
           for (const auto& g : laid.quads)
             quad(vec4(g.x0, g.y0, g.x1, g.y1), vec4(g.u0, g.v0, g.u1, g.v1), txt->color);
           stats.glyphsMissing += laid.missing;

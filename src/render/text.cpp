@@ -182,12 +182,12 @@ const FontSet::Glyph& FontSet::glyph(int font, char32_t cp, int bucket) {
   return glyphs_[key] = g;
 }
 
-TextLayout FontSet::layout(std::string_view text, float pixelSize, vec4 box, TextAlign align) {
+TextLayout FontSet::layout(std::string_view text, float pixelSize, vec4 box, TextAlign align, bool wrap) {
   TextLayout out;
   if (fonts_.empty() || pixelSize <= 0.0f) return out;
   int bucket = bucketFor(pixelSize);
   float k = pixelSize / static_cast<float>(bucket);
-  float maxWidth = box.z - box.x;
+  float maxWidth = wrap ? box.z - box.x : 0.0f;
 
   struct Item {
     char32_t cp;
@@ -270,6 +270,30 @@ TextLayout FontSet::layout(std::string_view text, float pixelSize, vec4 box, Tex
     baseline -= lineH;
   }
   return out;
+}
+
+FontSet::Fitted FontSet::fit(std::string_view text, std::string_view shorter, float pixelSize, float floorSize,
+                             vec4 box, TextAlign align) {
+  auto inside = [&](const TextLayout& l) {
+    for (const GlyphQuad& q : l.quads)
+      if (q.x0 < box.x - 1.0f || q.x1 > box.z + 1.0f || q.y0 < box.y - 1.0f || q.y1 > box.w + 1.0f) return false;
+    return true;
+  };
+  floorSize = std::min(floorSize > 0.0f ? floorSize : pixelSize, pixelSize);
+  // Each try a twentieth smaller, and the floor itself last.
+  std::vector<float> sizes;
+  for (float px = pixelSize; px > floorSize; px *= 0.95f) sizes.push_back(px);
+  sizes.push_back(floorSize);
+  for (bool shortened : {false, true}) {
+    const std::string_view words = shortened ? shorter : text;
+    if (shortened && shorter.empty()) break;
+    for (bool wrap : {false, true})
+      for (float px : sizes) {
+        TextLayout l = layout(words, px, box, align, wrap);
+        if (inside(l)) return {std::move(l), px, shortened, true};
+      }
+  }
+  return {layout(text, floorSize, box, align, true), floorSize, false, false};
 }
 
 }  // namespace qh::render

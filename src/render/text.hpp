@@ -57,7 +57,20 @@ class FontSet {
 
   // Lays `text` out at `pixelSize`, wrapped to the width of the box (x0, y0)-(x1, y1)
   // (none when it has no width), aligned inside it, vertically centred.
-  TextLayout layout(std::string_view text, float pixelSize, vec4 box, TextAlign align);
+  // `wrap` false keeps each line whole however wide it runs.
+  TextLayout layout(std::string_view text, float pixelSize, vec4 box, TextAlign align, bool wrap = true);
+
+  // Lays `text` out as large as it fits inside `box`, down to `floorSize`: on one
+  // line if it can, else wrapped; when neither fits, `shorter` (if any) the same
+  // way; last, the full words wrapped at the floor, which may run over.
+  struct Fitted {
+    TextLayout layout;
+    float pixelSize = 0.0f;
+    bool shortened = false;
+    bool fits = false;
+  };
+  Fitted fit(std::string_view text, std::string_view shorter, float pixelSize, float floorSize, vec4 box,
+             TextAlign align);
 
   const std::vector<uint8_t>& atlas() const { return atlas_; }
   uint64_t atlasVersion() const { return atlasVersion_; }

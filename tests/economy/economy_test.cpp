@@ -138,6 +138,28 @@ TEST_F(Economy, CoinFliesWithTheTickAndFadesAway) {
   EXPECT_TRUE(coins().empty());
 }
 
+// The coin flies beside the gold figure, never over it, held either way.
+TEST_F(Economy, TheCoinKeepsClearOfTheGoldFigure) {
+  startWith({}, [] { savePlatforms(7); });
+  for (const Screen& screen : {Screen{1280, 720, 96, vec4(0.0f)}, Screen{390, 844, 96, vec4(0, 34, 0, 47)}}) {
+    h().engine.screen() = screen;
+    h().runUntil([&] { return !coins().empty(); }, 30 * 25);
+    ASSERT_EQ(coins().size(), 1u);
+    Coin& c = *coins()[0];
+    const vec4 figure = admin().textGold->gameObject().getComponent<UIRect>()->screenRect();
+    for (int frame = 0; frame < 40 && !coins().empty(); ++frame) {
+      for (UIRect* part : {c.imageCoin->gameObject().getComponent<UIRect>(),
+                           c.textCoin->gameObject().getComponent<UIRect>()}) {
+        const vec4 r = part->screenRect();
+        EXPECT_FALSE(r.x < figure.z && figure.x < r.z && r.y < figure.w && figure.y < r.w)
+            << screen.width << " x " << screen.height << " frame " << frame;
+      }
+      h().runFrames(1);
+    }
+    advance(1.0);
+  }
+}
+
 TEST_F(Economy, GoldPanelShowsThePoolTimesOneTwoAndFour) {
   startWith({}, [] {
     savePlatforms(5);

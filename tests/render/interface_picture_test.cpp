@@ -170,22 +170,54 @@ TEST_F(InterfacePicture, HeldUprightThePanelsKeepTheirWordsInside) {
     for (const Language& l : kUprightLanguages) drawn(s, l, "upright-");
 }
 
-// Words that run past their label spill onto the buttons around it. Every keyed
-// label, laid out as the renderer lays it out on a phone held either way, fits its
-// rect in every language; a tool's name is measured on the plate its press fits.
-TEST_F(InterfacePicture, EveryLabelsWordsFitItsRectInEveryLanguage) {
+// Words that run past their label spill onto the buttons around it. Every label,
+// laid out as the renderer lays it out (shrunk, wrapped or shortened to fit) on a
+// phone held either way, keeps its ink inside its own rect and inside the plate
+// it is drawn on, with a margin, in every language, the figures at their largest.
+TEST_F(InterfacePicture, EveryLabelsWordsFitItsPlateInEveryLanguage) {
   render::FontSet fonts;
   std::string err;
   ASSERT_TRUE(fonts.load(render::defaultFontPaths(), &err)) << err;
   bootReturning();
+  // The figures at the most a town of the last level shows.
+  const std::pair<const char*, const char*> kLargest[] = {
+      {"textGold", "1880708"},          {"textCrowns", "1200/1200"},     {"textDiamonds", "88888"},
+      {"taxesText1", "1160000"},        {"taxesText2", "2320000"},       {"taxesText4", "4640000"},
+      {"colectDiamondsText", "1160"},   {"colectDiamonds2Text", "2320"}, {"dimondsCrownsText", "40/1200"},
+      {"diamondsShopText", "88888"},    {"crownsShopText", "1200"},      {"costLevelUpText", "1160"}};
+  for (auto [name, figure] : kLargest) {
+    GameObject* o = find(name);
+    ASSERT_TRUE(o) << name;
+    o->getComponent<UIText>()->text = figure;
+  }
   std::vector<UIText*> labels;
   for (GameObject* o : h().engine.allObjects())
-    if (auto* t = o->getComponent<UIText>(); t && !t->key.empty()) labels.push_back(t);
+    if (auto* t = o->getComponent<UIText>()) labels.push_back(t);
   std::vector<ToolTip*> tips;
   for (GameObject* o : h().engine.allObjects())
     if (auto* t = o->getComponent<ToolTip>()) tips.push_back(t);
   ASSERT_GT(tips.size(), 6u);
-  // Held sideways, then upright, where the wide panels take another shape.
+  // Panels measured open, as a player sees them.
+  for (GameObject* o : h().engine.allObjects())
+    if (o->localScale() == vec3(0.0f)) o->setLocalScale(vec3(1, 1, 1));
+  // The visible plate under a label: the nearest image that shows, or the look
+  // of a button whose hit area is wider than its picture.
+  auto plateOf = [&](UIText& t) -> GameObject* {
+    const vec4 own = rectOf(t.gameObject());
+    const vec2 centre((own.x + own.z) * 0.5f, (own.y + own.w) * 0.5f);
+    for (GameObject* p = t.gameObject().parent(); p; p = p->parent()) {
+      auto* img = p->getComponent<UIImage>();
+      if (!img) continue;
+      // A caption over a picture lies on what holds the picture.
+      const vec4 r = rectOf(*p);
+      if (centre.x < r.x || centre.x > r.z || centre.y < r.y || centre.y > r.w) continue;
+      if (img->sprite || img->color.a > 0.0f) return p;
+      for (GameObject* c : p->children())
+        if (c->name() == "look") return c;
+    }
+    return nullptr;
+  };
+  constexpr float kMargin = 8.0f;  // canvas units of plate kept clear round the words
   for (const Screen& screen :
        {Screen{844, 390, 96, vec4(47, 21, 47, 0)}, Screen{390, 844, 96, vec4(0, 34, 0, 47)}})
     for (int l = 0; l < 10; ++l) {
@@ -195,20 +227,64 @@ TEST_F(InterfacePicture, EveryLabelsWordsFitItsRectInEveryLanguage) {
       h().platform.localization.selectLocale(l);
       for (ToolTip* t : tips) t->pointerDown();
       for (UIText* t : labels) {
-        const vec2 size = t->gameObject().getComponent<UIRect>()->size * sf;
         const std::string words = t->displayed();
-        const auto quads =
-            fonts.layout(words, t->fontSize * sf, {0, 0, size.x, size.y}, t->align).quads;
+        if (words.empty()) continue;
+        const vec4 box = rectOf(t->gameObject());
+        const float scale = std::abs(t->gameObject().lossyScale().y / find("Canvas")->lossyScale().y);
+        const float px = t->fontSize * sf * scale;
+        const auto fitted = fonts.fit(words, t->shorter(), px,
+                                      t->smallest > 0.0f ? t->smallest * sf * scale : px, box, t->align);
         vec4 ink(1e9f, 1e9f, -1e9f, -1e9f);
-        for (const auto& q : quads)
-          ink = vec4(glm::min(vec2(ink), vec2(q.x0, q.y0)),
-                     glm::max(vec2(ink.z, ink.w), vec2(q.x1, q.y1)));
-        EXPECT_TRUE(ink.x >= -1 && ink.z <= size.x + 1 && ink.y >= -1 && ink.w <= size.y + 1)
-            << screen.width << " x " << screen.height << " " << t->gameObject().parent()->name()
-            << "/" << t->gameObject().name() << " \"" << words << "\" inks " << ink.x << ".."
-            << ink.z << " x " << ink.y << ".." << ink.w << " in " << size.x << " x " << size.y;
+        for (const auto& q : fitted.layout.quads)
+          ink = vec4(glm::min(vec2(ink), vec2(q.x0, q.y0)), glm::max(vec2(ink.z, ink.w), vec2(q.x1, q.y1)));
+        GameObject* plate = plateOf(*t);
+        const float m = kMargin * sf;
+        const vec4 room = plate ? rectOf(*plate) + vec4(m, m, -m, -m) : box;
+        const std::string where = std::to_string(screen.width) + " x " + std::to_string(screen.height) + " " +
+                                  t->gameObject().parent()->name() + "/" + t->gameObject().name() + " \"" +
+                                  (fitted.shortened ? t->shorter() : words) + "\" at " +
+                                  std::to_string(fitted.pixelSize);
+        EXPECT_TRUE(fitted.fits) << where << " runs out of its rect " << box.x << ".." << box.z << " x " << box.y
+                                 << ".." << box.w;
+        EXPECT_TRUE(ink.x >= room.x - 1 && ink.z <= room.z + 1 && ink.y >= room.y - 1 && ink.w <= room.w + 1)
+            << where << " inks " << ink.x << ".." << ink.z << " x " << ink.y << ".." << ink.w << " on "
+            << (plate ? plate->name() : "its rect") << " " << room.x << ".." << room.z << " x " << room.y << ".."
+            << room.w;
       }
     }
+}
+
+// No words smaller than 11 CSS pixels: on a phone at pixel ratio 3 held upright
+// and sideways, and in the desktop window, every label's smallest size, through
+// the scale its panel opens at.
+TEST_F(InterfacePicture, NoWordsAreSmallerThanElevenCssPixels) {
+  bootReturning();
+  std::vector<UIText*> labels;
+  for (GameObject* o : h().engine.allObjects())
+    if (auto* t = o->getComponent<UIText>()) labels.push_back(t);
+  const Screen screens[] = {Screen{1170, 2532, 288, vec4(0, 102, 0, 141)},
+                            Screen{2532, 1170, 288, vec4(141, 63, 141, 0)}, Screen{1280, 720, 96, vec4(0.0f)}};
+  std::vector<GameObject*> closed;  // the panels, opened for the measure at their fitting scale
+  for (GameObject* o : h().engine.allObjects())
+    if (o->localScale() == vec3(0.0f)) closed.push_back(o);
+  for (const Screen& screen : screens) {
+    h().engine.screen() = screen;
+    h().runFrames(1);
+    for (GameObject* o : closed) {
+      auto* r = o->getComponent<UIRect>();
+      const float open = r ? r->fitScale(Admin::kPanelMargin) : 1.0f;
+      o->setLocalScale(vec3(open, open, 1));
+    }
+    const float cssPerPixel = 96.0f / screen.dpi;
+    const float sf = find("Canvas")->getComponent<Canvas>()->scaleFactor();
+    for (UIText* t : labels) {
+      const float scale = std::abs(t->gameObject().lossyScale().y / find("Canvas")->lossyScale().y);
+      const float least = (t->smallest > 0.0f ? std::min(t->smallest, t->fontSize) : t->fontSize) * sf * scale;
+      EXPECT_GE(least * cssPerPixel, 11.0f)
+          << screen.width << " x " << screen.height << " " << t->gameObject().parent()->name() << "/"
+          << t->gameObject().name() << " at " << least * cssPerPixel << " CSS px";
+    }
+  }
 }
 
 // A panel is a solid card: opened over a town of walls and over the empty sea,

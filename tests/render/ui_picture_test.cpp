@@ -238,6 +238,47 @@ TEST(TextLayout, AlignsAndWrapsInsideTheBox) {
   }
 }
 
+// Words too big for their box: first smaller down to the floor on one line, then
+// wrapped, then the shorter words; past all that, the floor, wrapped.
+TEST(TextLayout, FitShrinksThenWrapsThenShortens) {
+  render::FontSet fonts;
+  std::string err;
+  ASSERT_TRUE(fonts.load(render::defaultFontPaths(), &err)) << err;
+  const struct {
+    const char* words;
+    const char* shorter;
+    vec4 box;
+    float floor;
+    bool shrinks, wraps, shortened, fits;
+  } kCases[] = {
+      {"Gold", "", {0, 0, 400, 60}, 20, false, false, false, true},
+      {"Trade your town", "", {0, 0, 230, 60}, 20, true, false, false, true},
+      {"Trade your town", "", {0, 0, 150, 100}, 30, true, true, false, true},
+      {"Stadt eintauschen", "Tauschen", {0, 0, 150, 50}, 30, true, false, true, true},
+      {"Stadt eintauschen", "", {0, 0, 100, 50}, 30, false, true, false, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.words);
+    const auto f = fonts.fit(c.words, c.shorter, 40, c.floor, c.box, TextAlign::Center);
+    vec4 ink(1e9f, 1e9f, -1e9f, -1e9f);
+    float top = -1e9f, bottom = 1e9f;
+    for (const auto& q : f.layout.quads) {
+      ink = vec4(glm::min(vec2(ink), vec2(q.x0, q.y0)), glm::max(vec2(ink.z, ink.w), vec2(q.x1, q.y1)));
+      top = std::max(top, q.y0);
+      bottom = std::min(bottom, q.y0);
+    }
+    EXPECT_EQ(f.fits, c.fits);
+    EXPECT_EQ(f.shortened, c.shortened);
+    EXPECT_EQ(f.pixelSize < 40.0f, c.shrinks || !c.fits) << f.pixelSize;
+    EXPECT_GE(f.pixelSize, c.floor);
+    // Two lines: glyph bottoms on two baselines a line apart.
+    EXPECT_EQ(top - bottom > f.pixelSize * 0.8f, c.wraps) << top - bottom;
+    if (c.fits) {
+      EXPECT_TRUE(ink.x >= c.box.x - 1 && ink.z <= c.box.z + 1 && ink.y >= c.box.y - 1 && ink.w <= c.box.w + 1);
+    }
+  }
+}
+
 TEST(TextLayout, BadUtf8ShowsAReplacementNotACrash) {
   auto cps = render::decodeUtf8(std::string("a\xC3") + "\xFF" + "b\xE4\xB8");
   // One replacement per byte that is not part of a whole character.

@@ -222,6 +222,21 @@ class PhonePanels : public GameFixture {
         EXPECT_FALSE(overlap(r, q, 0.5f)) << what << " over " << other->name();
       seen.emplace(o, r);
     }
+    // Nor over a button still shown around it (a palette leaves the tool bar in
+    // view) where the panel's card does not cover that button.
+    const vec4 card = panel.getComponent<UIRect>()->screenRect();
+    for (const auto& [o, r] : seen)
+      for (GameObject* b : h().engine.allObjects()) {
+        if (!b->activeInHierarchy() || !b->getComponent<UIButton>()) continue;
+        bool inside = false;
+        for (const GameObject* q = b; q && !inside; q = q->parent()) inside = q == &panel;
+        const vec4 q = b->getComponent<UIRect>()->screenRect();
+        if (inside || !overlap(r, q, 0.5f)) continue;
+        const vec4 both(std::max(r.x, q.x), std::max(r.y, q.y), std::min(r.z, q.z), std::min(r.w, q.w));
+        const bool covered = both.x >= card.x - 0.5f && both.y >= card.y - 0.5f && both.z <= card.z + 0.5f &&
+                             both.w <= card.w + 0.5f;
+        EXPECT_TRUE(covered) << panel.name() << "/" << o->name() << " over " << b->name();
+      }
     EXPECT_FALSE(seen.empty()) << panel.name();
     return seen;
   }
