@@ -4,6 +4,7 @@
 // town's frame with and without shadows, at rest and with the camera gliding.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -175,6 +176,13 @@ void BM_TownSubmitFullScale(benchmark::State& state) {
   BM_TownSubmit(state);
 }
 
+// CPU time of the calling thread, in milliseconds.
+double threadMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
 // Frames one after another: game logic and submission timed, the GPU's own
 // work waited for outside the timing unless `drawn` (on llvmpipe the rasterizer
 // is the same CPU, so that is what a software-rendered frame costs). `pan` 1
@@ -185,6 +193,7 @@ void playFrames(benchmark::State& state, Town& t, bool drawn, int pan) {
   GameObject& rig = t.engine->mainCamera()->gameObject();
   const vec3 home = rig.localPosition();
   int n = 0, held = 0;
+  const double cpu0 = threadMs();
   for (auto _ : state) {
     const int k = n++;
     if (pan == 1) rig.setLocalPosition(home + vec3(0.05f * static_cast<float>(k % 20), 0, 0));
@@ -200,8 +209,11 @@ void playFrames(benchmark::State& state, Town& t, bool drawn, int pan) {
     glFinish();
     state.ResumeTiming();
   }
+  // The game's thread alone: its logic and submission, not the rasterizer's.
+  const double gameMs = state.iterations() ? (threadMs() - cpu0) / static_cast<double>(state.iterations()) : 0.0;
   rig.setLocalPosition(home);
   report(state, t);
+  state.counters["game_thread_ms"] = gameMs;
   state.counters["held_frames"] = n ? static_cast<double>(held) / n : 0.0;
 }
 
