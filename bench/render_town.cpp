@@ -88,6 +88,14 @@ struct Town {
     if (const char* png = std::getenv("QH_TOWN_PICTURE"))
       render::writePng(std::string(png) + "-" + std::to_string(pieces) + ".png", kWidth, kHeight,
                        renderer.readPixels(gl().target.framebuffer(), kWidth, kHeight), &error);
+    // A second of frames at the game's rate, for a look at the sea moving.
+    if (const char* clip = std::getenv("QH_TOWN_CLIP"))
+      for (int i = 0; i < 30; ++i) {
+        platform.step(*engine, 1);
+        renderer.render(*engine, gl().target.framebuffer(), kWidth, kHeight);
+        render::writePng(std::string(clip) + "-" + std::to_string(pieces) + "-" + std::to_string(100 + i) + ".png",
+                         kWidth, kHeight, renderer.readPixels(gl().target.framebuffer(), kWidth, kHeight), &error);
+      }
     ok = true;
   }
   ~Town() {
@@ -257,6 +265,17 @@ void BM_TownAtRestAllThreads(benchmark::State& state) {
   playFrames(state, t, true, 0);
 }
 
+// The full town with the camera gliding, as the CPU time of all of the
+// process's threads: what a moving camera costs the rasterizer too. At the
+// bench device's render scale and, with `full` 1, at render scale 1 with shadows.
+void BM_TownGlideAllThreads(benchmark::State& state) {
+  Town& t = town(1200);
+  if (!t.ok) return state.SkipWithError(t.error.c_str());
+  if (state.range(0) == 0) return playFrames(state, t, true, 1);
+  Shadows shadows(*t.engine, true);
+  playFrames(state, t, true, 1);
+}
+
 // Submission while the camera glides over the full town: what is in view, and
 // so the instance data, changes every frame.
 void BM_TownPan(benchmark::State& state) {
@@ -292,6 +311,7 @@ BENCHMARK(BM_TownAtRestAllThreads)
     ->ArgsProduct({{0, 1200}, {0, 1}, {0, 1}})
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TownGlideAllThreads)->ArgName("full")->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TownShadows)
     ->ArgNames({"shadows", "pan", "drawn"})
     ->ArgsProduct({{0, 1}, {0, 1, 2}, {0, 1}})

@@ -136,7 +136,7 @@ bool copyableFormats(unsigned framebuffer, GLenum& colorFormat, GLenum& depthFor
 struct MeshProgram {
   GLuint id = 0;
   GLint viewProj, view, time, color, secondary, lightDir, lightColor, ambient, fogColor, fogDensity,
-      fogStart, hasTex, tex, shadowMatrix, shadowOffset, shadowOn, shadowTexel, shadowMap, emission, top;
+      fogStart, hasTex, tex, shadowMatrix, shadowOffset, shadowTexel, shadowMap, emission, top;
 };
 
 struct GpuMesh {
@@ -261,7 +261,9 @@ Welded weld(const Mesh& m) {
 }  // namespace
 
 struct Renderer::Impl : RenderListener {
-  MeshProgram mesh[kMeshKinds + 1];
+  // Without and with the shadow map's lookup.
+  MeshProgram mesh[2][kMeshKinds + 1];
+  bool shadowLinkFailed = false;
   GLuint skyProgram = 0;
   GLint skyTop = -1, skyHorizon = -1;
   GLuint uiProgram = 0;
@@ -372,8 +374,9 @@ struct Renderer::Impl : RenderListener {
     if (attached) attached->setRenderListener(nullptr);
     for (auto& [id, m] : meshes) release(m);
     for (auto& [id, t] : textures) glDeleteTextures(1, &t.id);
-    for (auto& p : mesh)
-      if (p.id) glDeleteProgram(p.id);
+    for (auto& set : mesh)
+      for (auto& p : set)
+        if (p.id) glDeleteProgram(p.id);
     if (skyProgram) glDeleteProgram(skyProgram);
     if (uiProgram) glDeleteProgram(uiProgram);
     GLuint vaos[] = {emptyVao, uiVao};
@@ -392,37 +395,56 @@ struct Renderer::Impl : RenderListener {
     glDeleteBuffers(4, b);
   }
 
-  bool init(std::string* error) {
-    for (int k = 0; k <= kMeshKinds; ++k) {
-      auto& p = mesh[k];
-      std::string defines = k == kLitTop ? "#define KIND 0\n#define TOP 1\n" : "#define KIND " + std::to_string(k) + "\n";
-      const bool sea = k == 2 || k == 3;
-      if (k == 3) defines += "#define SIMPLE 1\n";
-      const std::string fragment =
-          std::string(shaders::kKeyLight) + (sea ? shaders::kWaterFragment : shaders::kMeshFragment);
-      p.id = link(sea ? shaders::kWaterVertex : shaders::kMeshVertex, fragment.c_str(), defines, error);
-      if (!p.id) return false;
-      p.viewProj = glGetUniformLocation(p.id, "uViewProj");
-      p.view = glGetUniformLocation(p.id, "uView");
-      p.time = glGetUniformLocation(p.id, "uTime");
-      p.color = glGetUniformLocation(p.id, "uColor");
-      p.secondary = glGetUniformLocation(p.id, "uSecondary");
-      p.lightDir = glGetUniformLocation(p.id, "uLightDir");
-      p.lightColor = glGetUniformLocation(p.id, "uLightColor");
-      p.ambient = glGetUniformLocation(p.id, "uAmbient");
-      p.fogColor = glGetUniformLocation(p.id, "uFogColor");
-      p.fogDensity = glGetUniformLocation(p.id, "uFogDensity");
-      p.fogStart = glGetUniformLocation(p.id, "uFogStart");
-      p.hasTex = glGetUniformLocation(p.id, "uHasTex");
-      p.tex = glGetUniformLocation(p.id, "uTex");
-      p.shadowMatrix = glGetUniformLocation(p.id, "uShadowMatrix");
-      p.shadowOffset = glGetUniformLocation(p.id, "uShadowOffset");
-      p.shadowOn = glGetUniformLocation(p.id, "uShadowOn");
-      p.shadowTexel = glGetUniformLocation(p.id, "uShadowTexel");
-      p.shadowMap = glGetUniformLocation(p.id, "uShadowMap");
-      p.emission = glGetUniformLocation(p.id, "uEmission");
-      p.top = glGetUniformLocation(p.id, "uTop");
+  // The mesh program of kind `k`, with or without the shadow map's lookup.
+  bool linkMesh(int k, bool shadows, std::string* error) {
+    auto& p = mesh[shadows ? 1 : 0][k];
+    std::string defines = k == kLitTop ? "#define KIND 0\n#define TOP 1\n" : "#define KIND " + std::to_string(k) + "\n";
+    const bool sea = k == 2 || k == 3;
+    if (k == 3) defines += "#define SIMPLE 1\n";
+    if (shadows) defines += "#define SHADOWS 1\n";
+    const std::string fragment =
+        std::string(shaders::kKeyLight) + (sea ? shaders::kWaterFragment : shaders::kMeshFragment);
+    p.id = link(sea ? shaders::kWaterVertex : shaders::kMeshVertex, fragment.c_str(), defines, error);
+    if (!p.id) return false;
+    p.viewProj = glGetUniformLocation(p.id, "uViewProj");
+    p.view = glGetUniformLocation(p.id, "uView");
+    p.time = glGetUniformLocation(p.id, "uTime");
+    p.color = glGetUniformLocation(p.id, "uColor");
+    p.secondary = glGetUniformLocation(p.id, "uSecondary");
+    p.lightDir = glGetUniformLocation(p.id, "uLightDir");
+    p.lightColor = glGetUniformLocation(p.id, "uLightColor");
+    p.ambient = glGetUniformLocation(p.id, "uAmbient");
+    p.fogColor = glGetUniformLocation(p.id, "uFogColor");
+    p.fogDensity = glGetUniformLocation(p.id, "uFogDensity");
+    p.fogStart = glGetUniformLocation(p.id, "uFogStart");
+    p.hasTex = glGetUniformLocation(p.id, "uHasTex");
+    p.tex = glGetUniformLocation(p.id, "uTex");
+    p.shadowMatrix = glGetUniformLocation(p.id, "uShadowMatrix");
+    p.shadowOffset = glGetUniformLocation(p.id, "uShadowOffset");
+    p.shadowTexel = glGetUniformLocation(p.id, "uShadowTexel");
+    p.shadowMap = glGetUniformLocation(p.id, "uShadowMap");
+    p.emission = glGetUniformLocation(p.id, "uEmission");
+    p.top = glGetUniformLocation(p.id, "uTop");
+    return true;
+  }
+
+  // The programs with shadows are made the first time a frame has shadows:
+  // a device without them never compiles them. One that will not link
+  // leaves the town unshadowed.
+  const MeshProgram& meshProgram(int k, bool shadows) {
+    if (shadows && !mesh[1][k].id && !shadowLinkFailed) {
+      std::string why;
+      if (!linkMesh(k, true, &why)) {
+        shadowLinkFailed = true;
+        std::fprintf(stderr, "Quayholm: no shadows: %s\n", why.c_str());
+      }
     }
+    return shadows && mesh[1][k].id ? mesh[1][k] : mesh[0][k];
+  }
+
+  bool init(std::string* error) {
+    for (int k = 0; k <= kMeshKinds; ++k)
+      if (!linkMesh(k, false, error)) return false;
     // A GL without depth textures draws the town without shadows.
     if (GLuint depth = link(shaders::kDepthVertex, shaders::kDepthFragment, "", error)) {
       std::string why;
@@ -794,7 +816,7 @@ struct Renderer::Impl : RenderListener {
       int k = kindIndex(mat.shader);
       const Mesh::TopShade* top = b->mesh->topShade ? &*b->mesh->topShade : nullptr;
       if (k == 0 && top) k = kLitTop;
-      const MeshProgram& p = mesh[k];
+      const MeshProgram& p = meshProgram(k, v.shadows);
       if (k != current) {
         current = k;
         glUseProgram(p.id);
@@ -809,7 +831,6 @@ struct Renderer::Impl : RenderListener {
         glUniform1f(p.fogStart, v.fogStart);
         glUniform1i(p.tex, 0);
         glUniform1i(p.shadowMap, 1);
-        glUniform1i(p.shadowOn, v.shadows ? 1 : 0);
         glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(v.shadowMatrix));
         glUniform1f(p.shadowOffset, v.shadowOffset);
         glUniform1f(p.shadowTexel, v.shadowTexel);

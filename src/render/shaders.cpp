@@ -20,7 +20,9 @@ out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUV;
 out float vDepth;
+#ifdef SHADOWS
 out vec3 vShadow;
+#endif
 #ifdef TOP
 out vec2 vLocal;
 #endif
@@ -39,7 +41,9 @@ void main() {
   vDepth = -(uView * w).z;
   // Looked up a texel or two off the surface, along its normal: a face never
   // shadows itself, and the offset is too small to lift a shadow off its caster.
+#ifdef SHADOWS
   vShadow = (uShadowMatrix * vec4(w.xyz + normalize(n) * uShadowOffset, 1.0)).xyz;
+#endif
   gl_Position = uViewProj * w;
 }
 )";
@@ -94,14 +98,13 @@ void main() {
 )";
 
 const char* const kKeyLight = R"(
+#ifdef SHADOWS
 in vec3 vShadow;
-uniform int uShadowOn;
 uniform float uShadowTexel;
 uniform highp sampler2DShadow uShadowMap;
 // The share of the key light that reaches this point: four bilinear compares
 // around it, a soft edge a few texels wide.
 float keyLight() {
-  if (uShadowOn == 0) return 1.0;
   vec3 p = vShadow;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float t = uShadowTexel;
@@ -109,6 +112,11 @@ float keyLight() {
             texture(uShadowMap, vec3(p.xy + vec2(-t, t), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(t, t), p.z));
   return s * 0.25;
 }
+#else
+// Without shadows the program has no lookup at all: the software rasterizer
+// pays for a lookup's code even where a switch skips it.
+float keyLight() { return 1.0; }
+#endif
 )";
 
 // The sea: one flat sheet whose swell, wave trains and foam are worked out
@@ -127,7 +135,9 @@ uniform mat4 uShadowMatrix;
 uniform float uShadowOffset;
 out vec2 vWorld;
 out float vDepth;
+#ifdef SHADOWS
 out vec3 vShadow;
+#endif
 void main() {
   vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
 #ifdef SIMPLE
@@ -137,7 +147,9 @@ void main() {
   vWorld = w.xz;
 #endif
   vDepth = -(uView * w).z;
+#ifdef SHADOWS
   vShadow = (uShadowMatrix * vec4(w.xyz + vec3(0.0, uShadowOffset, 0.0), 1.0)).xyz;
+#endif
   gl_Position = uViewProj * w;
 }
 )";
