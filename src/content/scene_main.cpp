@@ -963,9 +963,9 @@ void buildMain(Engine& e) {
   e.renderSettings.fogDensity = content::palette::kSkies[0].fogDensity;
 
   GameObject& light = e.createObject("Directional Light");
-  // Sun over the camera's left shoulder: both faces the player sees are lit, one
-  // brighter than the other, so corners read.
-  light.setRotation(yawRotation(345.0f) * glm::angleAxis(glm::radians(50.0f), vec3(1, 0, 0)));
+  // Sun over the camera's left shoulder in the start's view: both faces the
+  // player sees are lit, one brighter than the other, so corners read.
+  light.setRotation(yawRotation(165.0f) * glm::angleAxis(glm::radians(50.0f), vec3(1, 0, 0)));
   auto& keyLight = light.addComponent<Light>();
   const auto& skies = content::palette::kSkies;
   keyLight.intensity = skies[0].lightIntensity;
@@ -1002,7 +1002,10 @@ void buildMain(Engine& e) {
   content::waterVisual(water2, false);
   water2.setActive(false);
 
-  // The rig floats at height 1; the camera on it looks down at the town.
+  // The rig floats at height 1; the camera stands on the rig's +Z side and
+  // looks back down at it. From there the rig's facing quarter is the face the
+  // player sees head on, and a pan along the rig's +X (a drag to the right)
+  // shows as the town following the finger.
   GameObject& rig = e.createObject("CameraRig");
   rig.setPosition(vec3(19.5f, 1.0f, 19.5f));
   rig.setRotation(yawRotation(325.0f));
@@ -1013,9 +1016,9 @@ void buildMain(Engine& e) {
   mover.zMax = 38;
   GameObject& camObj = e.createObject("Main Camera", &rig);
   const float pitch = 35.0f, distance = 30.0f;
-  camObj.setLocalRotation(glm::angleAxis(glm::radians(pitch), vec3(1, 0, 0)));
+  camObj.setLocalRotation(yawRotation(180.0f) * glm::angleAxis(glm::radians(pitch), vec3(1, 0, 0)));
   camObj.setLocalPosition(vec3(0, distance * std::sin(glm::radians(pitch)),
-                               -distance * std::cos(glm::radians(pitch))));
+                               distance * std::cos(glm::radians(pitch))));
   auto& cam = camObj.addComponent<Camera>();
   cam.orthographic = true;
   cam.orthographicSize = 4.5f;

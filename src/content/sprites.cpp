@@ -587,17 +587,18 @@ void paint(const std::vector<GameObject*>& parts, const MaterialRef& m) {
     if (auto* r = o->getComponent<MeshRenderer>()) r->material = m;
 }
 
-// A block showing face model `face` (or special `special`) on its two faces that
-// the palette camera sees.
+// A block showing face model `face` on the two faces the palette camera sees,
+// 2 and 3; a special stands on face 2, where a block built at the start's view
+// gets it.
 void blockWith(GameObject& root, int face, int special, const MaterialRef& paintMat) {
   auto v = blockVisual(root);
-  for (int i : {2, 3}) {
+  for (int i : {0, 1}) {
     v.pillarsH[static_cast<size_t>(i)]->setActive(false);
   }
-  v.pillarsV[3]->setActive(false);
-  for (int i : {0, 1}) {
+  v.pillarsV[1]->setActive(false);  // the far corner, between faces 0 and 1
+  for (int i : {2, 3}) {
     auto& hang = root.engine().createObject("wall", v.wallsT[static_cast<size_t>(i)]);
-    if (special >= 0 && i == 0) paint(specialFaceVisual(hang, special), paintMat);
+    if (special >= 0 && i == 2) paint(specialFaceVisual(hang, special), paintMat);
     else paint(faceVisual(hang, face), paintMat);
   }
 }

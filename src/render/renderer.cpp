@@ -1382,10 +1382,10 @@ struct Renderer::Impl : RenderListener {
     // sees at the start). Fixed values rather than the scene's own: a palette
     // first opened at night still shows the day.
     View v;
-    v.lightDir = lightObject ? -glm::normalize(lightObject->forward()) : glm::normalize(vec3(0.17f, 0.77f, -0.62f));
+    v.lightDir = lightObject ? -glm::normalize(lightObject->forward()) : glm::normalize(vec3(-0.17f, 0.77f, 0.62f));
     v.lightColor = vec3(1.0f, 0.95f, 0.86f) * 0.75f;
     v.ambient = vec3(0.42f, 0.43f, 0.47f);
-    quat look = glm::quatLookAtLH(glm::normalize(vec3(-0.55f, -0.6f, 1.0f)), vec3(0, 1, 0));
+    quat look = glm::quatLookAtLH(glm::normalize(vec3(0.55f, -0.6f, -1.0f)), vec3(0, 1, 0));
     v.view = viewOf(vec3(0.0f), look);
     vec3 lo(1e30f), hi(-1e30f);
     for (auto* list : {&opaque, &transparent})

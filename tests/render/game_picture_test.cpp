@@ -30,13 +30,56 @@ TEST_P(BlockInGame, SideFaceShowsTheChosenColour) {
     std::string err;
     render::writePng(std::string(dir) + "/block" + std::to_string(k) + ".png", pic.width, pic.height, pic.rgba, &err);
   }
-  const SeenPaint seen = paintAround(pic, h().project({19, 1, 18.5f}), 2);
+  const SeenPaint seen = paintAround(pic, h().project({19, 1, 19.5f}), 2);  // face 2, toward the camera
   EXPECT_EQ(seen.nearest, k) << "seen " << seen.mean.r << "," << seen.mean.g << "," << seen.mean.b;
 }
 
 INSTANTIATE_TEST_SUITE_P(, BlockInGame, ::testing::Range(0, 12));
 
 using GamePicture = GameFixture;
+
+// A block built with its special at the start's view shows the special: beside
+// the same block built plain, the face toward the camera looks different and the
+// other face the player sees does not.
+TEST_F(GamePicture, ASpecialBuiltAtTheStartsViewShowsOnTheBlock) {
+  QH_REQUIRE_GL();
+  bootReturning();
+  pressButton("buttonWall");
+  tapSea(19, 19);
+  waitBuild();
+  auto blockPicture = [&](bool special) {
+    pressButton("buttonWall");
+    advance(0.3);  // the colours and specials slide in
+    if (special) pressButton("buttonSpecial");
+    EXPECT_EQ(admin().special != 0, special);
+    EXPECT_TRUE(tapFace(19, 0, 19, 0, 1, 0));
+    waitBuild();
+    advance(4.0);  // the smoke clears
+    h().engine.renderSettings.fog = false;
+    return renderPicture(h().engine);
+  };
+  const Picture plain = blockPicture(false);
+  pressButton("buttonDelete");
+  tapFace(19, 1, 19, 0, 1, 0);
+  advance(4.0);
+  ASSERT_EQ(admin().cubesByt(19, 1, 19), 0);
+  const Picture special = blockPicture(true);
+  ASSERT_EQ(admin().rotations(19, 1, 19), 2);
+  // Pixels that differ clearly within a small square around a face's middle.
+  auto differing = [&](vec3 faceMiddle) {
+    const vec2 p = h().project(faceMiddle);
+    int n = 0;
+    for (int dy = -8; dy <= 8; ++dy)
+      for (int dx = -8; dx <= 8; ++dx) {
+        const Rgb a = plain.at(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy);
+        const Rgb b = special.at(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy);
+        n += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30;
+      }
+    return n;
+  };
+  EXPECT_GT(differing({19.0f, 1.0f, 19.5f}), 17 * 17 / 2) << "the special does not show on face 2";
+  EXPECT_LT(differing({18.5f, 1.0f, 19.0f}), 5) << "face 3 should look as before";
+}
 
 TEST_F(GamePicture, ToolBarIsDrawnWhereItsRectIs) {
   QH_REQUIRE_GL();

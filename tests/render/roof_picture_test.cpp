@@ -71,15 +71,15 @@ class RoofPicture : public TownFixture {
 };
 
 // Three roofs A in a row along X (the ridge turns along the row, since blocks
-// stand under its X sides). The camera sees the slope that falls toward Z-1.
+// stand under its X sides). The camera sees the slope that falls toward Z+1.
 TEST_F(RoofPicture, ARowOfRoofAShowsOneRidgeWithGablesAtItsEndsOnly) {
   QH_REQUIRE_GL();
   build({{18, 19}, {19, 19}, {20, 19}}, 102);
   const Picture pic = picture("roofA_row");
   // Down the slope toward the camera: one even shade along the whole row, where
   // gables side by side would turn their slopes to X and shade in stripes.
-  for (float zl : {-0.3f, -0.15f}) {
-    const float y = 2 + kLip + (kTop - kLip) * (1.0f + 2.0f * zl);
+  for (float zl : {0.3f, 0.15f}) {
+    const float y = 2 + kLip + (kTop - kLip) * (1.0f - 2.0f * zl);
     std::vector<float> seen;
     for (float x = 17.7f; x <= 20.3f; x += 0.2f) {
       const SeenPaint s = paintAround(pic, h().project({x, y, 19 + zl}), 1);
@@ -91,12 +91,12 @@ TEST_F(RoofPicture, ARowOfRoofAShowsOneRidgeWithGablesAtItsEndsOnly) {
   }
   // No trim where two roofs meet; a trim on each open end.
   for (float x : {18.5f, 19.5f})
-    for (float zl : {-0.35f, -0.2f}) {
-      const float y = 2 + kLip + (kTop - kLip) * (1.0f + 2.0f * zl);
+    for (float zl : {0.35f, 0.2f}) {
+      const float y = 2 + kLip + (kTop - kLip) * (1.0f - 2.0f * zl);
       EXPECT_FALSE(trimNear(pic, {x, y, 19 + zl}, 1)) << "a trim between the roofs at x " << x;
     }
   for (float x : {17.5f, 20.5f}) {
-    const float zl = -0.25f, y = 2 + kLip + (kTop - kLip) * (1.0f + 2.0f * zl);
+    const float zl = 0.25f, y = 2 + kLip + (kTop - kLip) * (1.0f - 2.0f * zl);
     EXPECT_TRUE(trimNear(pic, {x, y, 19 + zl}, 2)) << "no trim on the open end at x " << x;
   }
 }
@@ -124,18 +124,18 @@ TEST_F(RoofPicture, NineRoofsCReadAsOneHippedRoof) {
       }
     }
   EXPECT_EQ(misses, 0) << "not the roof's paint at" << where;
-  // The four slopes the camera sees each in one shade: the slope toward Z-1 and
-  // the one toward X+1 differ, as two sides of one roof turned apart.
+  // The slopes the camera sees each in one shade: the slope toward Z+1 and
+  // the one toward X-1 differ, as two sides of one roof turned apart.
   const auto shade = [&](vec3 p) {
     const SeenPaint s = paintAround(pic, h().project(p), 1);
     return (s.mean.r + s.mean.g + s.mean.b) / 3.0f;
   };
   const float midY = 2 + (kLip + kTop) / 2;
-  const float front = shade({19, midY, 17.75f}), side = shade({20.25f, midY, 19});
-  EXPECT_NEAR(shade({18.6f, midY, 17.75f}), front, 8.0f) << "the slope toward Z-1 breaks";
-  EXPECT_NEAR(shade({19.4f, midY, 17.75f}), front, 8.0f) << "the slope toward Z-1 breaks";
-  EXPECT_NEAR(shade({20.25f, midY, 18.6f}), side, 8.0f) << "the slope toward X+1 breaks";
-  EXPECT_GT(std::abs(front - side), 4.0f) << "the slopes toward Z-1 and X+1 look alike";
+  const float front = shade({19, midY, 20.25f}), side = shade({17.75f, midY, 19});
+  EXPECT_NEAR(shade({19.4f, midY, 20.25f}), front, 8.0f) << "the slope toward Z+1 breaks";
+  EXPECT_NEAR(shade({18.6f, midY, 20.25f}), front, 8.0f) << "the slope toward Z+1 breaks";
+  EXPECT_NEAR(shade({17.75f, midY, 19.4f}), side, 8.0f) << "the slope toward X-1 breaks";
+  EXPECT_GT(std::abs(front - side), 4.0f) << "the slopes toward Z+1 and X-1 look alike";
 }
 
 }  // namespace

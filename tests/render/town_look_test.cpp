@@ -85,16 +85,16 @@ class TownLook : public GameFixture {
 };
 
 // One block on a deck of nine, seen with the camera turned to where the sun's
-// shadow falls (the sun stands toward -Z, a little to +X).
+// shadow falls (the sun stands toward +Z, a little to -X).
 TEST_F(TownLook, ABlockShadowsTheDeckAwayFromTheLight) {
   QH_REQUIRE_GL();
   boot();
   build(decks(18, 20, 18, 20), {{19, 1, 19, 50, 3}});
   turnCamera(145.0f);
-  const vec3 behind(18.9f, 0.5f, 19.75f);   // on the deck, just past the block's far wall
-  const vec3 foot(19.0f, 0.5f, 19.56f);     // right at that wall's foot
-  const vec3 beside(19.9f, 0.5f, 19.75f);   // as far out on the same plank, clear of the shadow
-  const vec3 open(20.0f, 0.5f, 20.6f);      // open deck
+  const vec3 behind(19.1f, 0.5f, 18.25f);   // on the deck, just past the block's far wall
+  const vec3 foot(19.0f, 0.5f, 18.44f);     // right at that wall's foot
+  const vec3 beside(18.1f, 0.5f, 18.25f);   // as far out on the same plank, clear of the shadow
+  const vec3 open(18.0f, 0.5f, 17.4f);      // open deck
 
   h().engine.renderSettings.shadows = false;
   Picture flat = picture("shadow-off");
@@ -109,7 +109,7 @@ TEST_F(TownLook, ABlockShadowsTheDeckAwayFromTheLight) {
   EXPECT_NEAR(brightness(flat, behind), brightness(flat, beside), 0.08f * brightness(flat, beside))
       << "without shadows the two deck points look alike";
   // No acne: open deck and the lit walls are as bright as without shadows.
-  for (vec3 lit : {open, beside, vec3(19.5f, 1.0f, 19.0f)})
+  for (vec3 lit : {open, beside, vec3(18.5f, 1.0f, 19.0f)})
     EXPECT_NEAR(brightness(pic, lit, 4), brightness(flat, lit, 4), 4.0f) << lit.x << "," << lit.y << "," << lit.z;
 }
 
@@ -141,7 +141,7 @@ TEST_F(TownLook, TheShadowStaysBehindTheBlockWhileTheCameraGlides) {
   turnCamera(145.0f);
   GameObject& rig = *find("CameraRig");
   const vec3 home = rig.localPosition();
-  const vec3 behind(18.9f, 0.5f, 19.75f), beside(19.9f, 0.5f, 19.75f);
+  const vec3 behind(19.1f, 0.5f, 18.25f), beside(18.1f, 0.5f, 18.25f);
   picture("glide-start");
   ASSERT_GT(stats.shadowDrawCalls, 0);
   struct Step {
@@ -164,11 +164,11 @@ TEST_F(TownLook, TheShadowStaysBehindTheBlockWhileTheCameraGlides) {
 TEST_F(TownLook, AShadowedWallIsDarkerThanALitOne) {
   QH_REQUIRE_GL();
   boot();
-  build(decks(17, 20, 17, 19), {{19, 1, 17, 50, 6}, {19, 2, 17, 50, 6}, {19, 3, 17, 50, 6},
-                                 {19, 1, 19, 50, 6}, {17, 1, 19, 50, 6}});
+  build(decks(17, 20, 17, 19), {{18, 1, 19, 50, 6}, {18, 2, 19, 50, 6}, {18, 3, 19, 50, 6},
+                                 {18, 1, 17, 50, 6}, {20, 1, 17, 50, 6}});
   turnCamera(55.0f);
   Picture pic = picture("shadowed-wall");
-  const vec3 shaded(18.95f, 1.0f, 18.49f), lit(17.0f, 1.0f, 18.49f);
+  const vec3 shaded(18.05f, 1.0f, 17.51f), lit(20.0f, 1.0f, 17.51f);
   EXPECT_LT(brightness(pic, shaded), 0.75f * brightness(pic, lit));
   // Still its own paint, only darker.
   const vec3 a = meanColour(pic, shaded), b = meanColour(pic, lit);
@@ -181,15 +181,15 @@ TEST_F(TownLook, AShadowedWallIsDarkerThanALitOne) {
 TEST_F(TownLook, AnInnerCornerIsDarkerThanTheOpenFace) {
   QH_REQUIRE_GL();
   boot();
-  build(decks(17, 20, 17, 20), {{18, 1, 18, 50, 0}, {18, 1, 19, 50, 0}, {19, 1, 19, 50, 0}});
+  build(decks(17, 20, 17, 20), {{19, 1, 19, 50, 0}, {19, 1, 18, 50, 0}, {18, 1, 18, 50, 0}});
   h().engine.renderSettings.shadows = false;  // the corner's own shade, not a shadow
   Picture pic = picture("inner-corner");
-  // The -Z wall of (19, 1, 19), near the corner and in its middle, at mid height.
-  EXPECT_LT(brightness(pic, vec3(18.65f, 1.0f, 18.49f), 1), 0.9f * brightness(pic, vec3(19.0f, 1.0f, 18.49f), 1));
-  // The +X wall of (18, 1, 18) beside the same corner.
-  EXPECT_LT(brightness(pic, vec3(18.51f, 1.0f, 18.34f), 1), 0.9f * brightness(pic, vec3(18.51f, 1.0f, 18.0f), 1));
+  // The +Z wall of (18, 1, 18), near the corner and in its middle, at mid height.
+  EXPECT_LT(brightness(pic, vec3(18.35f, 1.0f, 18.51f), 1), 0.9f * brightness(pic, vec3(18.0f, 1.0f, 18.51f), 1));
+  // The -X wall of (19, 1, 19) beside the same corner.
+  EXPECT_LT(brightness(pic, vec3(18.49f, 1.0f, 18.66f), 1), 0.9f * brightness(pic, vec3(18.49f, 1.0f, 19.0f), 1));
   // Wall bottoms on the deck.
-  EXPECT_LT(brightness(pic, vec3(19.0f, 0.56f, 18.49f)), 0.85f * brightness(pic, vec3(19.0f, 1.0f, 18.49f)));
+  EXPECT_LT(brightness(pic, vec3(18.0f, 0.56f, 18.51f)), 0.85f * brightness(pic, vec3(18.0f, 1.0f, 18.51f)));
 }
 
 // Twelve blocks in a row, one of each paint, in the game's own light.
@@ -201,7 +201,7 @@ TEST_F(TownLook, TheTwelveColoursAreClearlyApart) {
   build(decks(13, 24, 19, 19), row);
   Picture pic = picture("colours");
   std::vector<vec3> seen;
-  for (int k = 0; k < 12; ++k) seen.push_back(meanColour(pic, vec3(13 + k, 1.05f, 18.49f), 3));
+  for (int k = 0; k < 12; ++k) seen.push_back(meanColour(pic, vec3(13 + k, 1.05f, 19.51f), 3));
   for (int i = 0; i < 12; ++i)
     for (int j = i + 1; j < 12; ++j)
       EXPECT_GT(glm::distance(seen[i], seen[j]), 40.0f)
@@ -216,7 +216,7 @@ TEST_F(TownLook, WindowsGlowAtNight) {
   build(decks(19, 19, 19, 19), {{19, 1, 19, 56, 10}});  // a window of four panes on a navy block
   Engine& e = h().engine;
   e.renderSettings.shadows = false;
-  const vec3 pane(19.08f, 1.07f, 18.54f), wall(18.68f, 1.2f, 18.49f);
+  const vec3 pane(18.92f, 1.07f, 19.46f), wall(19.32f, 1.2f, 19.51f);
   Picture day = picture("window-day");
   // The night as its preset brings it, windows still dark: only the glow differs.
   auto* sky = find("PromotionManager")->getComponent<PromotionManager>();
@@ -245,7 +245,7 @@ TEST_F(TownLook, TheNightKeyLightIsAWeakBlueMoon) {
   e.renderSettings.shadows = false;
   auto* sky = find("PromotionManager")->getComponent<PromotionManager>();
   Light& light = *find("Directional Light")->getComponent<Light>();
-  const vec3 wall(19.0f, 1.0f, 18.49f);  // the face toward the light
+  const vec3 wall(19.0f, 1.0f, 19.51f);  // the face toward the light
   auto keyLightOn = [&](const char* name) {
     const vec3 lit = meanColour(picture(name), wall, 3);
     const float intensity = light.intensity;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/town_helpers.hpp"
+#include "town/cube.hpp"
 #include "ui/camera.hpp"
 
 namespace qh::test {
@@ -56,6 +57,28 @@ TEST_F(CameraControl, DragsAndPinchesCountInPointsOfTheReferenceHeight) {
     pinch(mid, 300 * density, 200 * density, 10);
     EXPECT_NEAR(camera().orthographicSize, startSize + 100 * 0.006f, 1e-3) << density;
   }
+}
+
+// The town follows the finger: a drag moves what lies under it on screen the
+// same way, about as far, on a plain screen and on one of three pixels a point.
+TEST_F(CameraControl, ADragCarriesTheTownWithTheFinger) {
+  startWith({});
+  const vec3 start = rig().position();
+  const vec3 mark(19.5f, 0.5f, 19.5f);  // a point of the town under the middle
+  for (float ratio : {1.0f, 3.0f})
+    for (vec2 d : {vec2(200, 0), vec2(-200, 0), vec2(0, 150), vec2(0, -150), vec2(-120, -90), vec2(90, 120)}) {
+      SCOPED_TRACE(testing::Message() << "drag " << d.x << ", " << d.y << " points at pixel ratio " << ratio);
+      h().engine.screen().width = static_cast<int>(1280 * ratio);
+      h().engine.screen().height = static_cast<int>(720 * ratio);
+      rig().setPosition(start);
+      const vec2 before = h().project(mark);
+      const vec2 mid = middle() * ratio;
+      drag(mid, mid + d * ratio, 10);
+      const vec2 moved = (h().project(mark) - before) / ratio;  // in points
+      EXPECT_GT(glm::dot(moved, d), 0.0f);
+      EXPECT_GT(glm::dot(glm::normalize(moved), glm::normalize(d)), 0.7f) << moved.x << ", " << moved.y;
+      EXPECT_NEAR(glm::length(moved) / glm::length(d), 1.0f, 0.5f) << moved.x << ", " << moved.y;
+    }
 }
 
 TEST_F(CameraControl, DragPastTheBoundsStopsOnThem) {
@@ -121,6 +144,50 @@ TEST_F(CameraControl, HoldingTheTurnButtonTurnsAndSetsTheFacing) {
   // A turn is not a pan.
   EXPECT_NEAR(rig().position().x, 19.5f, 1e-4);
 }
+
+struct FacingCase {
+  double backSeconds;  // held turning back from the start's 325 degrees
+  int rotation;
+};
+
+class SpecialFacing : public CameraControl, public ::testing::WithParamInterface<FacingCase> {};
+
+// Whichever way the town is turned, a block's special is built on the face the
+// player looks at.
+TEST_P(SpecialFacing, TheSpecialStandsOnAFaceTowardTheCamera) {
+  const FacingCase c = GetParam();
+  startWith({{19, 0, 19, 50}});
+  if (c.backSeconds > 0) {
+    pressButton("changeDireccion");
+    holdRotate(c.backSeconds);
+  }
+  ASSERT_EQ(admin().rotation, c.rotation) << "at yaw " << yawOf(rig().rotation());
+  pressButton("buttonWall");
+  advance(0.3);  // the colours and specials slide in
+  pressButton("buttonSpecial");
+  ASSERT_NE(admin().special, 0);
+  ASSERT_TRUE(tapFace(19, 0, 19, 0, 1, 0));
+  waitBuild();
+  GameObject* block = admin().cubes(19, 1, 19).get();
+  ASSERT_NE(block, nullptr);
+  const cube& b = *block->getComponent<cube>();
+  EXPECT_EQ(b.rotation, c.rotation);
+  const Handle<GameObject>& wall = b.walls[b.rotation];
+  ASSERT_TRUE(wall);
+  EXPECT_EQ(wall->name().rfind("wallSp", 0), 0u) << wall->name();
+  // A wall model is the -Z side of its cell, turned to its face.
+  const vec3 outward = wall->rotation() * vec3(0, 0, -1);
+  vec3 toCamera = -camera().gameObject().forward();
+  toCamera.y = 0;
+  EXPECT_GT(glm::dot(glm::normalize(outward), glm::normalize(toCamera)), 0.7f)
+      << "special on face " << int(b.rotation) << " at yaw " << yawOf(rig().rotation());
+}
+
+INSTANTIATE_TEST_SUITE_P(Quarters, SpecialFacing,
+                         ::testing::Values(FacingCase{0.0, 2},    // 325, the start's view
+                                           FacingCase{1.0, 3},    // 285
+                                           FacingCase{3.5, 0},    // 185
+                                           FacingCase{6.0, 1}));  // 85
 
 TEST_F(CameraControl, TouchOverTheInterfaceNeitherPansNorCounts) {
   startWith({});

@@ -82,15 +82,20 @@ TEST_F(GameHarbour, ASavedTownLoadsAndShowsEveryPiece) {
   EXPECT_TRUE(render::writePng(std::string(QH_BINARY_DIR) + "/content_game_harbour.png", pic.width, pic.height,
                                pic.rgba, &err))
       << err;
-  // Every house shows where it stands: without the town the picture is different there.
+  // Every house shows where it stands: without the town the picture is different
+  // there. The interface off in both, so no balloon of the tutorial hides one.
   GameObject* town = find("Town");
+  GameObject* canvas = find("Canvas");
   ASSERT_NE(town, nullptr);
+  ASSERT_NE(canvas, nullptr);
+  canvas->setActive(false);
+  pic = renderPicture(h().engine);
   town->setActive(false);
   Picture sea = renderPicture(h().engine);
   town->setActive(true);
   for (const Cell& c : harbour()) {
     if (c.y != 1 || c.code < 50) continue;
-    vec2 p = h().project({static_cast<float>(c.x), 1.0f, static_cast<float>(c.z) - 0.5f});
+    vec2 p = h().project({static_cast<float>(c.x), 1.0f, static_cast<float>(c.z) + 0.5f});  // the face toward the camera
     if (p.x < 0 || p.y < 0 || p.x >= static_cast<float>(pic.width) || p.y >= static_cast<float>(pic.height)) continue;
     Rgb a = pic.at(p), b = sea.at(p);
     EXPECT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 30)
