@@ -946,22 +946,22 @@ std::vector<GameObject*> ornamentVisual(GameObject& root, int k) {
       }), m.metal);
       break;
     }
-    case 2: {  // a bench
+    case 2: {  // a bench, its seat toward +Z: the side the camera sees at the start
       painted.push_back(&part(root, "seat", cached("bench_seat", [](MeshBuilder& b) {
         for (int i = 0; i < 3; ++i) {
-          float z0 = -0.14f + 0.07f * static_cast<float>(i);
-          b.box({-0.32f, -0.3f, z0}, {0.32f, -0.28f, z0 + 0.055f});
+          float z1 = 0.14f - 0.07f * static_cast<float>(i);
+          b.box({-0.32f, -0.3f, z1 - 0.055f}, {0.32f, -0.28f, z1});
         }
         for (int i = 0; i < 2; ++i) {
           float y0 = -0.22f + 0.08f * static_cast<float>(i);
-          b.box({-0.32f, y0, 0.09f}, {0.32f, y0 + 0.055f, 0.11f});
+          b.box({-0.32f, y0, -0.11f}, {0.32f, y0 + 0.055f, -0.09f});
         }
       }), m.colors[0]));
       part(root, "frame", cached("bench_frame", [](MeshBuilder& b) {
         for (float x : {-0.27f, 0.27f}) {
-          b.box({x - 0.015f, -0.5f, -0.13f}, {x + 0.015f, -0.3f, -0.1f});
-          b.box({x - 0.015f, -0.5f, 0.09f}, {x + 0.015f, -0.06f, 0.12f});
-          b.box({x - 0.015f, -0.32f, -0.14f}, {x + 0.015f, -0.3f, 0.12f});
+          b.box({x - 0.015f, -0.5f, 0.1f}, {x + 0.015f, -0.3f, 0.13f});
+          b.box({x - 0.015f, -0.5f, -0.12f}, {x + 0.015f, -0.06f, -0.09f});
+          b.box({x - 0.015f, -0.32f, -0.12f}, {x + 0.015f, -0.3f, 0.14f});
         }
       }), m.metal);
       part(root, "pot", cached("bench_pot", [](MeshBuilder& b) {

@@ -622,6 +622,17 @@ PrefabRef roofOnBlock(const std::string& name, int kind, float yaw, std::vector<
   });
 }
 
+// A lone roof B sloping down toward the palette camera, with its two trims.
+RoofVisual roofBFacingTheCamera(GameObject& root) {
+  auto& roof = root.engine().createObject("roof", &root);
+  roof.setLocalRotation(yawRotation(180));
+  auto v = roofVisual(roof, 1);
+  paint(v.allParts, paintFor(1));
+  v.edges[1]->setActive(true);
+  v.edges[3]->setActive(true);
+  return v;
+}
+
 }  // namespace
 
 TextureRef flagTexture(int language) { return drawFlag(language); }
@@ -648,7 +659,8 @@ const SpriteSet& sprites() {
         paint(roofVisual(r, 2).allParts, paintFor(3));
       }
     })));
-    s.roofs.push_back(recipe("roofB", roofOnBlock("paletteRoofB", 1, 0, {1, 3}, -1)));
+    // Roof B turned to slope down toward face 2, the one the palette camera faces.
+    s.roofs.push_back(recipe("roofB", roofOnBlock("paletteRoofB", 1, 180, {1, 3}, -1)));
     s.roofs.push_back(recipe("roofA", roofOnBlock("paletteRoofA", 0, 0, {0, 2}, -1)));
     s.roofs.push_back(recipe("railing", makePrefab("paletteRailing", [](GameObject& root) {
       railingVisual(root);
@@ -675,19 +687,11 @@ const SpriteSet& sprites() {
       })));
     for (int k = 1; k <= 4; ++k)
       s.specials2.push_back(recipe("roofSpecial" + std::to_string(k - 1), makePrefab("paletteTile" + std::to_string(k), [k](GameObject& root) {
-        auto v = roofVisual(root, 1);
-        paint(v.allParts, paintFor(1));
-        v.edges[1]->setActive(true);
-        v.edges[3]->setActive(true);
+        auto v = roofBFacingTheCamera(root);
         auto& t = root.engine().createObject("tile", v.pointRoof);
         paint(tileVisual(t, k), paintFor(1));
       })));
-    s.roof0 = recipe("roofPlain", makePrefab("paletteRoofPlain", [](GameObject& root) {
-      auto v = roofVisual(root, 1);
-      paint(v.allParts, paintFor(1));
-      v.edges[1]->setActive(true);
-      v.edges[3]->setActive(true);
-    }));
+    s.roof0 = recipe("roofPlain", makePrefab("paletteRoofPlain", [](GameObject& root) { roofBFacingTheCamera(root); }));
     // The two spare slots show one globe, drawn once.
     for (int i = 0; i < 10; ++i) s.flags.push_back(picture("flag" + std::to_string(i), drawFlag(i)));
     const TextureRef globe = drawFlag(10);
