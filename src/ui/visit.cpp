@@ -142,8 +142,10 @@ void Admin::buttonShutter() {
   if (!photoMode) return;
   Sharing* s = engine().services().sharing;
   if (!s) return;
-  // The picture shows the town alone: the shutter hides for the frame it is taken in.
+  // The picture shows the town alone: the shutter and any notice hide for the
+  // frame it is taken in.
   show(PanelPhoto, false);
+  show(PanelToast, false);
   photoPressFrame_ = engine().frameCount();
   Handle<Admin> self(*this);
   s->takePhoto([self](std::string name) {
