@@ -14,9 +14,12 @@ if(TARGET quayholm)
     FIXTURES_SETUP game_first_town_clean)
   set_tests_properties(game_headless_first_town PROPERTIES FIXTURES_REQUIRED game_first_town_clean)
 
+  # Refused with its reason and exit code 1, not any failure (a crash says otherwise).
   add_test(NAME game_headless_unusable_save_dir
-    COMMAND $<TARGET_FILE:quayholm> --headless --save-dir /proc/quayholm-nowhere --after 0.1)
-  set_tests_properties(game_headless_unusable_save_dir PROPERTIES LABELS game WILL_FAIL TRUE)
+    COMMAND ${CMAKE_COMMAND} -P ${CMAKE_CURRENT_LIST_DIR}/exits_with.cmake --
+      $<TARGET_FILE:quayholm> --headless --save-dir /proc/quayholm-nowhere --after 0.1)
+  set_tests_properties(game_headless_unusable_save_dir PROPERTIES LABELS game
+    PASS_REGULAR_EXPRESSION "^exit 1: quayholm: cannot use the save folder /proc/quayholm-nowhere: ")
 
   # A folder given as the script runs nothing, so it must not pass for a session.
   add_test(NAME game_headless_script_is_a_folder

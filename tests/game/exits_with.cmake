@@ -1,0 +1,20 @@
+# Runs a command and says how it ended, as one line a test's pass expression can
+# match: "exit CODE: WHAT IT PRINTED". A test that wants a message and an exit
+# code matches both, since the line begins with the code.
+#   cmake -P exits_with.cmake -- PROGRAM ARGS...   (no argument may hold a ";")
+set(command "")
+set(after FALSE)
+math(EXPR last "${CMAKE_ARGC} - 1")
+foreach(i RANGE 1 ${last})
+  if(after)
+    list(APPEND command "${CMAKE_ARGV${i}}")
+  elseif(CMAKE_ARGV${i} STREQUAL "--")
+    set(after TRUE)
+  endif()
+endforeach()
+if(NOT command)
+  message(FATAL_ERROR "usage: cmake -P exits_with.cmake -- PROGRAM ARGS...")
+endif()
+execute_process(COMMAND ${command} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(STRIP "${out}${err}" said)
+message("exit ${rc}: ${said}")
