@@ -51,7 +51,8 @@ enum class TweenProperty { Position, Scale };
 //   step 2 or 3 (so objects made by click handlers start before their first update).
 // - Clicks: the primary finger's press and release over the same BoxCollider call
 //   clicked() on every enabled component of its object, whether or not the UI is
-//   under the pointer (game handlers ask pointerOverUI(), as Unity's OnMouse does).
+//   under the pointer: a handler that must not act through a panel asks
+//   pointerOverUI() itself.
 //   UI: pointerDown()/pointerUp() go to uiPressTarget(hit); UIButton::onClick when
 //   the release is over the same target. UI events come before collider clicks.
 // - Destruction is deferred to step 6; handles read empty from then on. Sequences
