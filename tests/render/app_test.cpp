@@ -84,8 +84,22 @@ TEST_F(GameProgram, AScriptedSessionEndsInAPicture) {
   ASSERT_EQ(r.code, 0) << r.output;
   EXPECT_TRUE(fs::exists(shot));
   EXPECT_TRUE(fs::exists(dir / "save" / "cubesByt.ply")) << "the session saved its town";
-  for (const char* line : {"frame time", "game logic", "draw submission", "draw calls", "objects drawn", "town at rest"})
+  for (const char* line : {"start-up frame", "frame time", "game logic", "draw submission", "draw calls",
+                           "objects drawn", "town at rest"})
     EXPECT_NE(r.output.find(line), std::string::npos) << line << " in:\n" << r.output;
+  // Each figure as mean, median, 95th percentile and worst, in that order of size
+  // for the median, the percentile and the worst.
+  const size_t at = r.output.find("game logic");
+  ASSERT_NE(at, std::string::npos);
+  double mean = -1, median = -1, p95 = -1, worst = -1;
+  ASSERT_EQ(std::sscanf(r.output.c_str() + at, "game logic mean %lf ms median %lf ms p95 %lf ms worst %lf", &mean,
+                        &median, &p95, &worst),
+            4)
+      << r.output;
+  EXPECT_GT(mean, 0.0);
+  EXPECT_LE(median, p95);
+  EXPECT_LE(p95, worst);
+  EXPECT_LE(mean, worst);
 }
 
 TEST_F(GameProgram, StartUpErrorsEndCleanlyAndLeaveTheSaveAlone) {
