@@ -1060,6 +1060,10 @@ void buildMain(Engine& e) {
   a.audioFirework = content::soundFirework();
   a.music = music;
   a.mvCamera = mover;
+  // The economy knows no camera: a trade sends it home through this.
+  a.townTraded = [&a] {
+    if (a.mvCamera) a.mvCamera->resetPoition();
+  };
   a.Town = town.handle();
   a.water1 = water1.handle();
   a.water2 = water2.handle();

@@ -6,7 +6,6 @@
 #include "game/admin.hpp"
 #include "world/figures.hpp"
 #include "save/player_data.hpp"
-#include "ui/camera.hpp"
 
 using namespace qh;
 
@@ -51,7 +50,7 @@ void Admin::buttonColectDiamonds(int n) {
   makeSoundClic();
   colecting = true;
   show(Fireworks, true);
-  if (mvCamera) mvCamera->resetPoition();
+  if (townTraded) townTraded();
   diamonds = sumInt(diamonds, static_cast<int64_t>(n) * (static_cast<int64_t>(crowns) - 40));
   // The diamonds are saved before the town is cleared: a game killed in between
   // keeps both rather than losing both.

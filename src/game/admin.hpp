@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -198,6 +199,8 @@ class Admin : public qh::Component, public qh::TownGrid, public qh::world::Piece
   void buttonUnlockCrw();
   void resetLevel();
   void AddDiamonds(int n);
+  // The town went for diamonds; the scene wires what else must follow.
+  std::function<void()> townTraded;
 
   // ---- unlocks and shop ----
   void buttonShowShop();
