@@ -13,6 +13,7 @@
 #include "app/game_visit.hpp"
 #include "app/game_script.hpp"
 #include "app/options.hpp"
+#include "app/session.hpp"
 #include "content/scene_main.hpp"
 #include "content/strings.hpp"
 #include "engine/engine.hpp"
@@ -28,32 +29,41 @@ namespace qh::app {
 namespace {
 
 // The running game; a restart quits it and starts again from the same save folder.
-class Session : public game::ScriptHost {
+class HeadlessGame : public game::ScriptHost {
  public:
-  Session(std::filesystem::path folder, float renderScale, bool writeBehind)
-      : folder_(std::move(folder)), renderScale_(renderScale), writeBehind_(writeBehind) {
-    start();
+  HeadlessGame(std::filesystem::path folder, float renderScale, bool writeBehind)
+      : folder_(std::move(folder)),
+        writeBehind_(writeBehind),
+        game_({.services = [this] { return makePlatform(); },
+               .prepare =
+                   [this](Engine& e) {
+                     platform_->attach(e);
+                     return true;
+                   },
+               .renderScale = renderScale}) {
+    game_.start();
     game::playFrames(*this, 1);
   }
-  ~Session() override { stop(); }
+  ~HeadlessGame() override { stop(); }
 
-  Engine& engine() override { return *engine_; }
+  Engine& engine() override { return game_.engine(); }
   void setClock(int64_t unixSeconds) override { platform_->clock.set(unixSeconds); }
   void advanceClock(double seconds) override { platform_->clock.advance(seconds); }
   void playFrame(double seconds) override {
-    platform_->step(*engine_, 1, static_cast<int>(std::lround(1.0 / seconds)));
+    platform_->step(engine(), 1, static_cast<int>(std::lround(1.0 / seconds)));
   }
   void restart() override {
     clock_ = platform_->clock.exact();
     reminders_ = platform_->notifications.scheduled;
     stop();
-    start();
+    game_.start();
   }
   void setMemoryMB(int mb) override { memory_ = mb; }
   void setSystemLanguage(const std::string& language) override { language_ = language; }
 
  private:
-  void start() {
+  // Every start gets a device of its own, as a phone's game does after a quit.
+  Services makePlatform() {
     platform_ = std::make_unique<HeadlessPlatform>();
     platform_->clockFollowsFrames = false;  // the script's frames move it
     platform_->storage.folder = folder_;
@@ -65,26 +75,21 @@ class Session : public game::ScriptHost {
     if (!language_.empty()) platform_->device.language = language_;
     // The game's own texts, as in the window and the browser.
     content::addStringTables(platform_->localization);
-    engine_ = std::make_unique<Engine>(platform_->services());
-    platform_->attach(*engine_);
-    engine_->renderScale = renderScale_;
-    registerMainScene(*engine_);
-    engine_->loadScene("Main");
+    return platform_->services();
   }
   void stop() {
-    engine_.reset();
+    game_.stop();
     platform_.reset();
   }
 
   std::filesystem::path folder_;
-  float renderScale_;
   bool writeBehind_;
   std::unique_ptr<HeadlessPlatform> platform_;
-  std::unique_ptr<Engine> engine_;
   std::optional<double> clock_;
   std::vector<Notification> reminders_;
   std::optional<int> memory_;
   std::string language_;
+  app::Session game_;
 };
 
 }  // namespace
@@ -112,7 +117,7 @@ int runHeadless(const Options& options) {
     return 1;
   }
 
-  Session session(folder, options.renderScale, options.writeBehind);
+  HeadlessGame session(folder, options.renderScale, options.writeBehind);
   if (options.script) {
     if (!runScriptFile(script, *options.script, session)) return 1;
   } else {
@@ -153,7 +158,7 @@ int exportModel(const Options& options) {
       towncode::Error::none)
     return fail("the town saved in " + folder.string() + " could not be read");
 
-  Session session(folder, options.renderScale, false);
+  HeadlessGame session(folder, options.renderScale, false);
   const bool written = Admin::admin && game::exportTownModel(*Admin::admin, *options.exportModel,
                                                              model::Options{options.basePlate}, &error);
   Admin::endVisit();

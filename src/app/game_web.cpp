@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/session.hpp"
 #include "content/scene_main.hpp"
 #include "content/strings.hpp"
 #include "engine/engine.hpp"
@@ -48,7 +49,8 @@ struct WebGame {
   qh::TableLocalization localization;
   qh::web::WebNotifications notifications{clock};
   qh::web::WebSharing sharing;
-  std::unique_ptr<qh::Engine> engine;
+  std::unique_ptr<qh::app::Session> session;
+  qh::Engine* engine = nullptr;  // the session's, once it has started
   std::unique_ptr<qh::web::WebCanvas> canvas;
   std::unique_ptr<qh::desktop::OpenAlAudio> audio;
   std::unique_ptr<qh::render::Renderer> renderer;
@@ -327,38 +329,45 @@ int main() {
   WebGame& g = *game;
 
   qh::content::addStringTables(g.localization);
-  qh::Services services;
-  services.clock = &g.clock;
-  services.device = &g.device;
-  services.random = &g.random;
-  services.storage = &g.storage;
-  services.localization = &g.localization;
-  services.notifications = &g.notifications;
-  services.sharing = &g.sharing;
-
   qh::PlayerData::setOnSaved([] { qh::web::flushSaves(); });
 
-  g.engine = std::make_unique<qh::Engine>(services);
-  g.canvas = std::make_unique<qh::web::WebCanvas>(*g.engine, "#canvas");
-  if (!g.canvas->createContext()) {
-    qh_js_status("This browser cannot show the game: WebGL 2 is not available.");
-    return 1;
-  }
-  if (!startRenderer(g)) return 1;
-  g.audio = std::make_unique<qh::desktop::OpenAlAudio>();
-  if (g.audio->ok()) {
-    // The songs are made a frame after the first one is shown, not before it:
-    // the browser plays no sound before the player's first touch anyway.
-    g.audio->setMakeLater(true);
-    qh::web::resumeSoundOnGestures();
-    g.engine->setAudioBackend(g.audio.get());
-  } else {
-    std::fprintf(stderr, "Quayholm: %s\n", g.audio->error().c_str());
-  }
-
-  startVisitFromLink();
-  registerMainScene(*g.engine);
-  g.engine->loadScene("Main");
+  qh::app::Session::Backend backend;
+  backend.services = [] {
+    WebGame& g = *game;
+    qh::Services services;
+    services.clock = &g.clock;
+    services.device = &g.device;
+    services.random = &g.random;
+    services.storage = &g.storage;
+    services.localization = &g.localization;
+    services.notifications = &g.notifications;
+    services.sharing = &g.sharing;
+    return services;
+  };
+  backend.prepare = [](qh::Engine& engine) {
+    WebGame& g = *game;
+    g.engine = &engine;
+    g.canvas = std::make_unique<qh::web::WebCanvas>(engine, "#canvas");
+    if (!g.canvas->createContext()) {
+      qh_js_status("This browser cannot show the game: WebGL 2 is not available.");
+      return false;
+    }
+    if (!startRenderer(g)) return false;
+    g.audio = std::make_unique<qh::desktop::OpenAlAudio>();
+    if (g.audio->ok()) {
+      // The songs are made a frame after the first one is shown, not before it:
+      // the browser plays no sound before the player's first touch anyway.
+      g.audio->setMakeLater(true);
+      qh::web::resumeSoundOnGestures();
+      engine.setAudioBackend(g.audio.get());
+    } else {
+      std::fprintf(stderr, "Quayholm: %s\n", g.audio->error().c_str());
+    }
+    startVisitFromLink();
+    return true;
+  };
+  g.session = std::make_unique<qh::app::Session>(std::move(backend));
+  if (!g.session->start()) return 1;
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);
   emscripten_set_main_loop(frame, 0, false);

@@ -19,6 +19,7 @@
 #include "app/game_visit.hpp"
 #include "app/game_script.hpp"
 #include "app/options.hpp"
+#include "app/session.hpp"
 #include "content/music.hpp"
 #include "content/scene_main.hpp"
 #include "content/strings.hpp"
@@ -205,16 +206,22 @@ struct FrameStatistics {
 
 // The running game in the window; a script's restart quits it and starts again
 // from the same save folder.
-class Session : public game::ScriptHost {
+class WindowGame : public game::ScriptHost {
  public:
   // `steppedFrom`: the clock's start when only the frames move it; none for a live game.
-  Session(std::filesystem::path folder, float renderScale, std::optional<int64_t> steppedFrom,
-          AudioBackend* audio, std::function<void(Engine&)> onStart)
+  WindowGame(std::filesystem::path folder, float renderScale, std::optional<int64_t> steppedFrom,
+             AudioBackend* audio, std::function<void(Engine&)> onStart)
       : seed_(steppedFrom ? std::optional<uint32_t>(kScriptSeed) : std::nullopt),
         storage_(std::move(folder)),
-        renderScale_(renderScale),
-        audio_(audio),
-        onStart_(std::move(onStart)) {
+        onStart_(std::move(onStart)),
+        game_({.services = [this] { return services(); },
+               .prepare =
+                   [this](Engine& e) {
+                     onStart_(e);
+                     return true;
+                   },
+               .renderScale = renderScale,
+               .audio = audio}) {
     if (steppedFrom) clock_.set(*steppedFrom);
     // Reminders of a session on a stepped clock would fall due at made-up times:
     // they are only kept, as headless, and never reach the desktop.
@@ -228,11 +235,10 @@ class Session : public game::ScriptHost {
     else
       sharing_ = std::make_unique<desktop::DesktopSharing>();
     content::addStringTables(localization_);
-    start();
+    game_.start();
   }
-  ~Session() override { engine_.reset(); }
 
-  Engine& engine() override { return *engine_; }
+  Engine& engine() override { return game_.engine(); }
   GameClock& clock() { return clock_; }
   // The photo the game asked for since the last frame (live windows only).
   std::function<void(std::string)> photoRequest() {
@@ -243,13 +249,13 @@ class Session : public game::ScriptHost {
   void advanceClock(double seconds) override { clock_.advance(seconds); }
   void playFrame(double seconds) override {
     double c0 = cpuMs();
-    engine_->frame(seconds);
+    game_.frame(seconds);
     logic.add(cpuMs() - c0);
   }
   Running logic;  // game logic time of the stepped frames
   void restart() override {
-    engine_.reset();
-    start();
+    game_.stop();
+    game_.start();
   }
   void setMemoryMB(int mb) override { device_.memory = mb; }
   void setSystemLanguage(const std::string& language) override { device_.language = language; }
@@ -259,7 +265,7 @@ class Session : public game::ScriptHost {
   static constexpr uint32_t kScriptSeed = 12345;
 
  private:
-  void start() {
+  Services services() {
     // Every start draws from the seed again, as a headless start does.
     random_ = platform::SystemRandom(seed_);
     Services services;
@@ -270,12 +276,7 @@ class Session : public game::ScriptHost {
     services.localization = &localization_;
     services.notifications = notifications_.get();
     services.sharing = sharing_.get();
-    engine_ = std::make_unique<Engine>(services);
-    engine_->renderScale = renderScale_;
-    if (audio_) engine_->setAudioBackend(audio_);
-    onStart_(*engine_);
-    registerMainScene(*engine_);
-    engine_->loadScene("Main");
+    return services;
   }
 
   std::unique_ptr<Sharing> sharing_;
@@ -286,10 +287,8 @@ class Session : public game::ScriptHost {
   desktop::DesktopStorage storage_;
   TableLocalization localization_;
   std::unique_ptr<Notifications> notifications_;
-  float renderScale_;
-  AudioBackend* audio_;
   std::function<void(Engine&)> onStart_;
-  std::unique_ptr<Engine> engine_;
+  app::Session game_;  // last: the game goes before the services it runs on
 };
 
 }  // namespace
@@ -340,7 +339,7 @@ int runWindow(const Options& options) {
     e.screen().dpi = window.dpi();
   };
   std::optional<int64_t> stepped;
-  if (options.script) stepped = Session::kScriptClock;
+  if (options.script) stepped = WindowGame::kScriptClock;
   else if (picture) stepped = desktop::DesktopClock().unixTime();
   // Pictures are silent; a window plays sound when there is a device.
   std::unique_ptr<AudioBackend> audio;
@@ -354,7 +353,7 @@ int runWindow(const Options& options) {
   // play waits as little as possible. Only a window with sound plays them.
   if (audio) content::prepareAudio();
 #endif
-  Session session(folder, options.renderScale, stepped, audio.get(), setScreen);
+  WindowGame session(folder, options.renderScale, stepped, audio.get(), setScreen);
   session.logic.keep = options.stats;
   if (options.script) {
     game::playFrames(session, 1);
@@ -401,9 +400,6 @@ int runWindow(const Options& options) {
   const auto start = Clock::now();
   auto last = Clock::now();
   auto due = last;  // when the next frame starts: the game's rate, held without drift
-  // The previous frame's end in the GPU's queue: a frame waits for it before it
-  // is drawn, so no more than one frame is ever queued behind the one shown.
-  GLsync inFlight = nullptr;
   bool running = true;
   while (running) {
     Engine& engine = session.engine();
@@ -442,11 +438,7 @@ int runWindow(const Options& options) {
     engine.frame(dt);
     double c1 = cpuMs();
     stats.logic.add(c1 - c0);
-    if (inFlight) {
-      glClientWaitSync(inFlight, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
-      glDeleteSync(inFlight);
-      inFlight = nullptr;
-    }
+    renderer.waitForShownFrame();
     int w, h;
     window.drawableSize(&w, &h);
     double c2 = cpuMs();
@@ -456,11 +448,10 @@ int runWindow(const Options& options) {
     const bool shown = !renderer.stats().held;
     if (shown) window.swap();
     if (auto done = session.photoRequest()) done(takePhoto(renderer, engine, w * 2, h * 2));
-    if (shown) inFlight = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (shown) renderer.frameShown();
     stats.frame.add(msSince(t0));
     if (options.after && msSince(start) >= *options.after * 1000.0) running = false;
   }
-  if (inFlight) glDeleteSync(inFlight);
   if (options.stats) stats.print();
   return 0;
 }

@@ -1654,7 +1654,21 @@ struct Renderer::Impl : RenderListener {
 };
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+  if (shownFence_) glDeleteSync(static_cast<GLsync>(shownFence_));
+}
+
+void Renderer::frameShown() {
+  if (shownFence_) glDeleteSync(static_cast<GLsync>(shownFence_));
+  shownFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
+void Renderer::waitForShownFrame() {
+  if (!shownFence_) return;
+  glClientWaitSync(static_cast<GLsync>(shownFence_), GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+  glDeleteSync(static_cast<GLsync>(shownFence_));
+  shownFence_ = nullptr;
+}
 
 bool Renderer::shadowsFor(const Engine& engine) const { return impl_->shadowsFor(engine); }
 

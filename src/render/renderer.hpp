@@ -91,11 +91,18 @@ class Renderer {
   // shadow map the GL could make.
   bool shadowsFor(const Engine& engine) const;
 
+  // A window's frames queue no deeper than one behind the one shown: the loop
+  // calls frameShown() after a swap, and waitForShownFrame() before it draws
+  // the next, which waits until the GPU has finished that frame.
+  void frameShown();
+  void waitForShownFrame();
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
   FrameStats stats_;
   float pixelRatio_ = 1.0f;
+  void* shownFence_ = nullptr;  // the GL sync of the last frame shown, until waited for
 };
 
 // An offscreen target the size of a screenshot.
