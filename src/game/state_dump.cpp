@@ -89,10 +89,9 @@ static void dumpEffects(Json& j, const Engine& engine) {
   j.endArray();
 }
 
-std::string stateJson(const Engine& engine, const Admin& a) {
-  Json j;
-  j.beginObject();
+namespace {
 
+void writeEconomy(Json& j, const Engine& engine, const Admin& a) {
   j.beginObject("economy");
   j.value("goldTotal", a.goldTotal);
   j.value("goldCost", a.goldCost);
@@ -109,7 +108,9 @@ std::string stateJson(const Engine& engine, const Admin& a) {
   j.value("game", a.game);
   j.value("colecting", a.colecting);
   j.endObject();
+}
 
+void writeTool(Json& j, const Engine& engine, const Admin& a) {
   j.beginObject("tool");
   j.value("type", static_cast<int>(a.type));
   j.value("select", a.select);
@@ -127,17 +128,23 @@ std::string stateJson(const Engine& engine, const Admin& a) {
   j.value("building", a.building);
   j.value("immobile", a.immobile);
   j.endObject();
+}
 
+void writeSettings(Json& j, const Engine& engine, const Admin& a) {
   j.beginObject("settings");
   j.value("language", a.language);
   j.value("sound", a.sound);
   j.endObject();
+}
 
+void writeHistory(Json& j, const Engine& engine, const Admin& a) {
   j.beginObject("history");
   j.value("undo", static_cast<int>(a.history.undoCount()));
   j.value("redo", static_cast<int>(a.history.redoCount()));
   j.endObject();
+}
 
+void writeSharing(Json& j, const Engine& engine, const Admin& a) {
   j.beginObject("sharing");
   j.value("visiting", a.visiting);
   j.value("photoMode", a.photoMode);
@@ -145,16 +152,26 @@ std::string stateJson(const Engine& engine, const Admin& a) {
   j.value("notice", a.PanelToast && a.PanelToast->activeSelf() && a.textToast ? a.textToast->key
                                                                                : std::string());
   j.endObject();
+}
 
+void writeLabels(Json& j, const Engine& engine, const Admin& a) {
   j.beginObject("labels");
   j.value("textGold", a.textGold ? a.textGold->text : std::string());
   j.value("textCrowns", a.textCrowns ? a.textCrowns->text : std::string());
   j.value("textDiamonds", a.textDiamonds ? a.textDiamonds->text : std::string());
   dumpPanelLabels(j, {&a.PanelGold, &a.PanelDiamonds, &a.PanelShop});
   j.endObject();
-  colour(j, "diamondsShopTextColor", a.diamondsShopText ? a.diamondsShopText->color : Color());
-  dumpCoins(j, a);
+}
 
+void writeDiamondsShopTextColor(Json& j, const Engine& engine, const Admin& a) {
+  colour(j, "diamondsShopTextColor", a.diamondsShopText ? a.diamondsShopText->color : Color());
+}
+
+void writeCoins(Json& j, const Engine& engine, const Admin& a) {
+  dumpCoins(j, a);
+}
+
+void writeNotice(Json& j, const Engine& engine, const Admin& a) {
   // What the save banner tells the player, or null while every save succeeds.
   const SaveStatus& save = PlayerData::status();
   if (const std::string key = save.noticeKey(); key.empty()) {
@@ -177,7 +194,9 @@ std::string stateJson(const Engine& engine, const Admin& a) {
     j.endArray();
     j.endObject();
   }
+}
 
+void writeCells(Json& j, const Engine& engine, const Admin& a) {
   j.beginArray("cells");
   for (int Y = 0; Y < Admin::GY; ++Y)
     for (int Z = 0; Z < Admin::GZ; ++Z)
@@ -194,7 +213,9 @@ std::string stateJson(const Engine& engine, const Admin& a) {
         j.endObject();
       }
   j.endArray();
+}
 
+void writePieces(Json& j, const Engine& engine, const Admin& a) {
   j.beginArray("pieces");
   for (int Y = 0; Y < Admin::GY; ++Y)
     for (int Z = 0; Z < Admin::GZ; ++Z)
@@ -208,9 +229,13 @@ std::string stateJson(const Engine& engine, const Admin& a) {
         j.endObject();
       }
   j.endArray();
+}
 
+void writeEffects(Json& j, const Engine& engine, const Admin& a) {
   dumpEffects(j, engine);
+}
 
+void writeTops(Json& j, const Engine& engine, const Admin& a) {
   j.beginArray("tops");
   for (int X = 0; X < Admin::GX; ++X)
     for (int Z = 0; Z < Admin::GZ; ++Z)
@@ -220,7 +245,9 @@ std::string stateJson(const Engine& engine, const Admin& a) {
         j.endArray();
       }
   j.endArray();
+}
 
+void writePanels(Json& j, const Engine& engine, const Admin& a) {
   j.beginObject("panels");
   const std::pair<const char*, const Admin::GO*> panels[] = {
       {"PanelLoad", &a.PanelLoad},       {"PanelGame", &a.PanelGame},
@@ -243,23 +270,31 @@ std::string stateJson(const Engine& engine, const Admin& a) {
   for (const auto& m : a.materials) j.item(isShown(m));
   j.endArray();
   j.endObject();
+}
 
+void writePointers(Json& j, const Engine& engine, const Admin& a) {
   j.beginObject("pointers");
   j.value("pointerGold", isShown(a.pointerGold));
   j.value("pointerSelect", isShown(a.pointerSelect));
   j.value("pointerDiamonds", isShown(a.pointerDiamonds));
   j.endObject();
+}
 
+void writeLocks(Json& j, const Engine& engine, const Admin& a) {
   j.beginArray("locks");
   for (const auto& l : a.locks) j.item(l);
   j.endArray();
+}
 
+void writeUnlocks(Json& j, const Engine& engine, const Admin& a) {
   j.beginObject("unlocks");
   flagIndices(j, "unlocks", a.unlocks);
   flagIndices(j, "unlocksColors", a.unlocksColors);
   flagIndices(j, "unlocksSpecials", a.unlocksSpecials);
   j.endObject();
+}
 
+void writeCamera(Json& j, const Engine& engine, const Admin& a) {
   j.beginObject("camera");
   if (const Camera* cam = engine.mainCamera()) {
     const GameObject* rig = cam->gameObject().parent();
@@ -269,7 +304,9 @@ std::string stateJson(const Engine& engine, const Admin& a) {
     j.value("orthographicSize", static_cast<double>(cam->orthographicSize));
   }
   j.endObject();
+}
 
+void writeReminders(Json& j, const Engine& engine, const Admin& a) {
   // What the device will show the player while the game is closed.
   j.beginArray("reminders");
   if (const Notifications* n = engine.services().notifications)
@@ -282,7 +319,9 @@ std::string stateJson(const Engine& engine, const Admin& a) {
       j.endObject();
     }
   j.endArray();
+}
 
+void writeSky(Json& j, const Engine& engine, const Admin& a) {
   // The sky preset shown, and the one the light is easing toward.
   j.beginObject("sky");
   {
@@ -301,9 +340,49 @@ std::string stateJson(const Engine& engine, const Admin& a) {
     preset("toward", toward);
   }
   j.endObject();
+}
 
+void writeTime(Json& j, const Engine& engine, const Admin& a) {
   j.value("time", engine.time());
+}
+
+void writeFrames(Json& j, const Engine& engine, const Admin& a) {
   j.value("frames", static_cast<double>(engine.frameCount()));
+}
+
+// One writer per key of the dump; the table holds their order in it.
+using Writer = void (*)(Json&, const Engine&, const Admin&);
+constexpr Writer kWriters[] = {
+    writeEconomy,
+    writeTool,
+    writeSettings,
+    writeHistory,
+    writeSharing,
+    writeLabels,
+    writeDiamondsShopTextColor,
+    writeCoins,
+    writeNotice,
+    writeCells,
+    writePieces,
+    writeEffects,
+    writeTops,
+    writePanels,
+    writePointers,
+    writeLocks,
+    writeUnlocks,
+    writeCamera,
+    writeReminders,
+    writeSky,
+    writeTime,
+    writeFrames,
+};
+
+}  // namespace
+
+std::string stateJson(const Engine& engine, const Admin& a) {
+  Json j;
+  j.beginObject();
+  for (Writer write : kWriters) write(j, engine, a);
   j.endObject();
   return j.str();
 }
