@@ -220,6 +220,7 @@ struct Ui {
                  const std::string& literal, float fontSize = 40.0f) {
     UIText& t = text(parent, name, pos, size, literal, fontSize);
     t.color = kInk;
+    t.groupDigits = true;
     return t;
   }
   // A label in the player's language: `key` names its row in content/strings.cpp.
@@ -388,10 +389,13 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   a.pointFTop = ui.rect(canvasObj, "pointFTop", {0, 120}, {10, 10}, {0.5f, 1}).handle();
   ui.button(top, "ButtonGold", {-560, 0}, {kFingerSize, kFingerSize}, "buttonShowGold", s.gold);
   a.textGold = ui.text(top, "textGold", {-380, 0}, {240, 80}, "0");
+  a.textGold->groupDigits = true;
   ui.image(top, "crownIcon", {-150, 0}, {80, 80}, s.crown);
   a.textCrowns = ui.text(top, "textCrowns", {20, 0}, {240, 80}, "0/0");
+  a.textCrowns->groupDigits = true;
   ui.button(top, "ButtonDiamonds", {200, 0}, {kFingerSize, kFingerSize}, "buttonShowDiamonds", s.diamond);
   a.textDiamonds = ui.text(top, "textDiamonds", {340, 0}, {160, 80}, "0");
+  a.textDiamonds->groupDigits = true;
   ui.button(top, "ButtonShop", {490, 0}, {kFingerSize, kFingerSize}, "buttonShowShop", s.shop);
   ui.button(top, "ButtonMenu", {630, 0}, {kFingerSize, kFingerSize}, "buttonShowMenu", s.menu);
   // The coin of each tick starts just under the gold figure and drops away from it.
@@ -545,6 +549,7 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
     Ui cui{root.engine()};
     coin.imageCoin = cui.image(root, "imageCoin", {-45, 0}, {56, 56}, sprites().coin);
     coin.textCoin = cui.text(root, "textCoin", {30, 0}, {100, 60}, "0", 40);
+    coin.textCoin->groupDigits = true;
   });
 
   // Diamonds panel: the offers for the town, or how far it is from one.
@@ -619,6 +624,7 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   ui.image(shop, "diamondsBadge", {-620, 380}, {230, 80}, s.panel).color = Color(0.25f, 0.3f, 0.42f, 1);
   ui.image(shop, "diamondIcon", {-690, 380}, {60, 60}, s.diamond);
   a.diamondsShopText = ui.text(shop, "diamondsShopText", {-590, 380}, {140, 70}, "0");
+  a.diamondsShopText->groupDigits = true;
   ui.image(rewards, "crownIcon", {200, 60}, {80, 80}, s.crown);
   a.crownsShopText = ui.figure(rewards, "crownsShopText", {340, 60}, {200, 80}, "80");
   auto shopGrid = [&](GameObject& part, const char* name, float y, int n,

@@ -37,6 +37,8 @@ const Row kRows[] = {
     {"panel.language", {"语言", "Language", "Langue", "Sprache", "言語", "언어", "Idioma", "Язык", "Idioma", "Dil"}},
     {"panel.credits", {"制作人员", "Credits", "Crédits", "Mitwirkende", "クレジット", "제작진", "Créditos", "Авторы", "Créditos", "Emeği geçenler"}},
     {"panel.rate", {"喜欢 Quayholm 吗？", "Enjoying Quayholm?", "Vous aimez Quayholm ?", "Gefällt dir Quayholm?", "Quayholm は楽しいですか？", "Quayholm이 마음에 드세요?", "Gostando de Quayholm?", "Нравится Quayholm?", "¿Te gusta Quayholm?", "Quayholm'u sevdin mi?"}},
+    // What stands between each three digits of a large figure.
+    {"number.group", {",", ",", "\u00A0", ".", ",", ",", ".", "\u00A0", ".", "."}},
     // Gold and taxes.
     {"gold.pool", {"待收税金", "Tax pool", "Impôts à récolter", "Steuerkasse", "たまった税金", "모인 세금", "Impostos a coletar", "Собранные налоги", "Impuestos por cobrar", "Toplanacak vergi"}},
     {"gold.collect", {"收取", "Collect", "Récolter", "Einsammeln", "受け取る", "받기", "Coletar", "Забрать", "Cobrar", "Topla"}},

@@ -1,5 +1,7 @@
 #include "engine/ui.hpp"
 
+#include <cctype>
+
 #include "engine/engine.hpp"
 
 #include <algorithm>
@@ -93,12 +95,40 @@ std::string wordsOf(Engine& e, const std::string& key, const std::string& text) 
   if (const size_t at = shown.find("{}"); at != std::string::npos) shown.replace(at, 2, text);
   return shown;
 }
+
+
+// `s` with a separator between each three digits, from the right, of every run of
+// more than three.
+std::string grouped(const std::string& s, const std::string& separator) {
+  std::string out;
+  for (size_t i = 0; i < s.size();) {
+    if (!std::isdigit(static_cast<unsigned char>(s[i]))) {
+      out += s[i++];
+      continue;
+    }
+    size_t end = i;
+    while (end < s.size() && std::isdigit(static_cast<unsigned char>(s[end]))) ++end;
+    for (size_t k = i; k < end; ++k) {
+      if (k > i && (end - k) % 3 == 0) out += separator;
+      out += s[k];
+    }
+    i = end;
+  }
+  return out;
+}
 }  // namespace
 
-std::string UIText::displayed() const {
+std::string UIText::plain() const {
   if (key.empty()) return text;
   std::string shown = wordsOf(engine(), key, text);
   return shown.empty() ? key : shown;
+}
+
+std::string UIText::displayed() const {
+  std::string shown = plain();
+  if (groupDigits)
+    if (std::string sep = wordsOf(engine(), "number.group", ""); !sep.empty()) shown = grouped(shown, sep);
+  return shown;
 }
 
 std::string UIText::shorter() const {

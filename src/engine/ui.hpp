@@ -94,11 +94,17 @@ class UIText : public Component {
   Color color{1, 1, 1, 1};
   TextAlign align = TextAlign::Center;
   bool raycastTarget = false;
+  // A figure: runs of more than three digits show grouped as the selected language
+  // groups them ("number.group" in the tables: 1,880,708 or 1.880.708); `text`
+  // itself keeps the plain digits the dump and the scripts read.
+  bool groupDigits = false;
   // Words too big for the rect shrink down to `smallest` (canvas units; 0 keeps
   // `fontSize`), then wrap, then give way to the shorter words of `key` + ".short".
   float smallest = 0.0f;
-  // What is displayed: the localised text for `key`, else `text`.
+  // What is displayed: the localised text for `key`, else `text`, its figures grouped.
   std::string displayed() const;
+  // The same with plain digits, as the state dump and the scripts read it.
+  std::string plain() const;
   // The shorter words for a rect too small, empty when the tables have none.
   std::string shorter() const;
 };

@@ -44,7 +44,8 @@ static void colour(Json& j, std::string_view key, const Color& c) {
   j.endArray();
 }
 
-// Every text a panel shows, by the label's name, as the player reads it.
+// Every text a panel shows, by the label's name, as the player reads it, with
+// plain digits.
 static void dumpPanelLabels(Json& j, std::initializer_list<const Handle<GameObject>*> panels) {
   std::vector<const GameObject*> todo;
   for (const auto* p : panels)
@@ -52,7 +53,7 @@ static void dumpPanelLabels(Json& j, std::initializer_list<const Handle<GameObje
   while (!todo.empty()) {
     const GameObject* o = todo.back();
     todo.pop_back();
-    if (const auto* t = o->getComponent<UIText>()) j.value(o->name(), t->displayed());
+    if (const auto* t = o->getComponent<UIText>()) j.value(o->name(), t->plain());
     const auto& ch = o->children();
     for (auto it = ch.rbegin(); it != ch.rend(); ++it) todo.push_back(*it);
   }

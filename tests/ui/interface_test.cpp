@@ -2,6 +2,7 @@
 // of a first run, hint pointers, the slide of the main interface, a scene reload.
 #include <gtest/gtest.h>
 
+#include "game/state_dump.hpp"
 #include "support/town_helpers.hpp"
 #include "ui/ambience.hpp"
 #include "ui/camera.hpp"
@@ -26,6 +27,38 @@ TEST_F(Interface, ButtonsClickAndPiecesSoundAsTheyGoUp) {
   tapSea(10, 10);
   ASSERT_EQ(audio.countClip(Kind::OneShot, admin().audioBuild->name), 1u);
   EXPECT_FLOAT_EQ(audio.last(Kind::OneShot)->volume, 0.6f);
+}
+
+// Large figures read with their digits grouped as the player's language groups
+// them, in the top bar, the gold panel and the shop; the dump keeps plain digits.
+TEST_F(Interface, FiguresGroupTheirDigitsAsThePlayersLanguageDoes) {
+  startWith({}, [] {
+    PlayerData::SetInt("goldTotal", 1880708);
+    PlayerData::SetInt("taxes", 12345);
+    PlayerData::SetInt("diamonds", 4321);
+  });
+  const std::pair<int, const char*> kLanguages[] = {
+      {0, "1,880,708"},          {1, "1,880,708"},  {2, "1\u00A0880\u00A0708"}, {3, "1.880.708"},
+      {4, "1,880,708"},          {5, "1,880,708"},  {6, "1.880.708"},           {7, "1\u00A0880\u00A0708"},
+      {8, "1.880.708"},          {9, "1.880.708"}};
+  pressButton("buttonShowGold");
+  advance(0.5);
+  for (auto [language, gold] : kLanguages) {
+    SCOPED_TRACE(language);
+    h().platform.localization.selectLocale(language);
+    EXPECT_EQ(admin().textGold->displayed(), gold);
+    const std::string sep = std::string(gold).substr(1, (std::string(gold).size() - 7) / 2);
+    EXPECT_EQ(admin().textDiamonds->displayed(), "4" + sep + "321");
+    EXPECT_EQ(admin().taxesText4->displayed(), "49" + sep + "380");
+    // Three digits or fewer stand alone; "0/80" keeps its slash.
+    EXPECT_EQ(admin().textCrowns->displayed(), "0/80");
+  }
+  // The dump and the scripts read the plain figure.
+  EXPECT_EQ(admin().textGold->text, "1880708");
+  std::string dump = game::stateJson(h().engine, admin());
+  std::erase_if(dump, [](unsigned char ch) { return ch == ' ' || ch == '\n'; });
+  for (const char* plain : {R"("textGold":"1880708")", R"("taxesText4":"49380")", R"("textDiamonds":"4321")"})
+    EXPECT_NE(dump.find(plain), std::string::npos) << plain;
 }
 
 TEST_F(Interface, FirstRunTakesTheDeviceLanguage) {
