@@ -625,8 +625,18 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   ui.image(shop, "diamondIcon", {-690, 380}, {60, 60}, s.diamond);
   a.diamondsShopText = ui.text(shop, "diamondsShopText", {-590, 380}, {140, 70}, "0");
   a.diamondsShopText->groupDigits = true;
-  ui.image(rewards, "crownIcon", {200, 60}, {80, 80}, s.crown);
-  a.crownsShopText = ui.figure(rewards, "crownsShopText", {340, 60}, {200, 80}, "80");
+  // The level side: the level the player is at, and the crowns now and after the next level.
+  a.levelShopText = ui.label(rewards, "levelShopText", {300, 190}, {500, 60}, "shop.levelNow", 36);
+  a.levelShopText->text = "1";
+  a.levelShopText->groupDigits = true;
+  ui.image(rewards, "crownIcon", {130, 60}, {80, 80}, s.crown);
+  a.crownsShopText = ui.figure(rewards, "crownsShopText", {250, 60}, {140, 80}, "80");
+  a.crownsNextText = ui.figure(rewards, "crownsNextText", {420, 60}, {200, 80}, "→ 120");
+  // Where the chest's button stood, once every item is won.
+  GameObject& allWon = ui.rect(rewards, "allCollected", {-300, -200}, {460, 120});
+  ui.label(allWon, "allCollectedText", {0, 0}, {460, 120}, "shop.allCollected", 40);
+  allWon.setActive(false);
+  a.allCollected = allWon.handle();
   auto shopGrid = [&](GameObject& part, const char* name, float y, int n,
                       std::vector<Admin::Image>& out, const std::vector<SpriteRef>& look) {
     out.clear();
@@ -751,6 +761,10 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   ui.plate(part1, "ButtonYes", {-230, -110}, {400, kFingerSize}, "buttonRateYes", s.star, "rate.yes");
   ui.plate(part1, "ButtonNo", {230, -110}, {400, kFingerSize}, "buttonRateNo", s.later, "rate.later");
   ui.label(part2, "rateStars", {0, 150}, {900, 100}, "rate.stars", 44.0f);
+  // A way out of the stars for a player who tapped "Rate" by mistake: as "Later".
+  const vec2 part2Centre(part2.localPosition());
+  ui.button(part2, "CloseStars", vec2(rateSize.x * 0.5f - 70.0f, rateSize.y * 0.5f - 70.0f) - part2Centre, {80, 80},
+            "buttonRateNo", s.close);
   for (int i = 0; i < 5; ++i) {
     const std::string op = i < 3 ? "buttonRateBad:" : "buttonRateGood:";
     const vec2 pos((static_cast<float>(i) - 2) * 170.0f, -40);
@@ -881,8 +895,11 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   reshape(rewards, "newItemShop", {0, 325});
   reshape(rewards, "buttonBuyMat", {0, 65});
   reshape(rewards, "levelUpTitle", {0, -60});
-  reshape(rewards, "crownIcon", {-100, -280});
-  reshape(rewards, "crownsShopText", {40, -280});
+  reshape(rewards, "allCollected", {0, 65});
+  reshape(rewards, "levelShopText", {0, -150});
+  reshape(rewards, "crownIcon", {-200, -280});
+  reshape(rewards, "crownsShopText", {-80, -280});
+  reshape(rewards, "crownsNextText", {90, -280});
   reshape(rewards, "buttonBuyCrowns", {0, -540});
   // The pictures of what is unlocked grow into the room the taller shape gives;
   // the twelve colours take two rows.
@@ -919,6 +936,7 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
 
   // The rating question only needs to be a little narrower.
   reshapePanel(rate, {1000, rateSize.y});
+  reshape(part2, "CloseStars", vec2(1000 * 0.5f - 70.0f, rateSize.y * 0.5f - 70.0f) - vec2(part2.localPosition()));
 
   // The tutorial's words over the sea rise clear of the wall tool's "+" upright.
   reshape(tut, "tutorialTextMap", {0, 330});

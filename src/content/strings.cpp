@@ -59,6 +59,8 @@ const Row kRows[] = {
     {"shop.randomItem", {"随机物品", "Random item", "Objet au hasard", "Zufälliges Teil", "ランダムアイテム", "무작위 아이템", "Item aleatório", "Случайный предмет", "Objeto al azar", "Rastgele eşya"}},
     {"shop.newItem", {"新物品！", "New item!", "Nouvel objet !", "Neues Teil!", "新しいアイテム！", "새 아이템!", "Novo item!", "Новый предмет!", "¡Objeto nuevo!", "Yeni eşya!"}},
     {"shop.allUnlocked", {"全部已解锁", "Everything unlocked", "Tout est débloqué", "Alles freigeschaltet", "すべて解放済み", "모두 잠금 해제됨", "Tudo desbloqueado", "Всё открыто", "Todo desbloqueado", "Her şey açıldı"}},
+    {"shop.levelNow", {"等级 {}", "Level {}", "Niveau {}", "Stufe {}", "レベル {}", "레벨 {}", "Nível {}", "Уровень {}", "Nivel {}", "Seviye {}"}},
+    {"shop.allCollected", {"全部收集完毕", "Everything collected", "Tout est collecté", "Alles gesammelt", "すべて集めました", "모두 모았어요", "Tudo coletado", "Всё собрано", "Todo reunido", "Hepsi toplandı"}},
     {"shop.level", {"等级", "Level", "Niveau", "Stufe", "レベル", "레벨", "Nível", "Уровень", "Nivel", "Seviye"}},
     // Sharing, visits and photos.
     {"share.button", {"分享城镇", "Share town", "Partager la ville", "Stadt teilen", "町をシェア", "마을 공유", "Compartilhar cidade", "Поделиться городом", "Compartir ciudad", "Kasabayı paylaş"}},

@@ -114,6 +114,14 @@ void Admin::resetLevel() {
   costLevel = sumInt(static_cast<int64_t>(level) * 40, 40);
   setText(costLevelUpText, costLevel);
   if (level >= kLastLevel) show(buttonBuyCrowns, false);
+  showLevelGain();
+}
+
+void Admin::showLevelGain() {
+  setText(levelShopText, level);
+  setText(crownsShopText, maxCrowns);
+  if (crownsNextText)
+    crownsNextText->text = level >= kLastLevel ? std::string() : "→ " + std::to_string(sumInt(maxCrowns, 40));
 }
 
 void Admin::AddDiamonds(int n) {

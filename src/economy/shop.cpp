@@ -89,8 +89,6 @@ void Admin::buttonShowShop() {
   resetNewItem();
   resetLevel();
   if (diamondsShopText) diamondsShopText->text = std::to_string(diamonds);
-  // The capacity as it is now, not as the scene was drawn for a new player.
-  if (crownsShopText) crownsShopText->text = std::to_string(maxCrowns);
   showPanel(PanelShop);
 }
 
@@ -160,7 +158,10 @@ void Admin::buttonUnlockMat() {
   show(chestShop, false);
   if (diamondsShopText) diamondsShopText->text = std::to_string(diamonds);
   if (textDiamonds) textDiamonds->text = std::to_string(diamonds);
-  if (locks.empty()) show(buttonBuyMat, false);
+  if (locks.empty()) {
+    show(buttonBuyMat, false);
+    show(allCollected, true);
+  }
   PlayerData::SaveUnlocks();
   PlayerData::SetInt("diamonds", diamonds);
   makeSoundGems();
@@ -174,7 +175,10 @@ void Admin::buttonNewItem() {
 }
 
 void Admin::resetNewItem() {
-  if (locks.empty()) show(buttonBuyMat, false);
+  if (locks.empty()) {
+    show(buttonBuyMat, false);
+    show(allCollected, true);
+  }
   if (diamondsShopText) diamondsShopText->color = Color(1, 1, 1, 1);
   show(chestShop, true);
   if (newItemShop) {

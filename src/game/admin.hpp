@@ -125,6 +125,10 @@ class Admin : public qh::Component, public qh::TownGrid, public qh::world::Piece
   GO buttonBuyMat, buttonBuyCrowns, chestShop, newItemShop;
   Image newItemShopImg;
   Text diamondsShopText, crownsShopText, costLevelUpText;
+  // What the next level gives ("→ 120"), the level the player is at, and the words
+  // that stand in place of the chest's button once every item is won.
+  Text crownsNextText, levelShopText;
+  GO allCollected;
 
   // ---- menu, language, credits, sound ----
   GO PanelMenu, PanelLanguage, PanelCredits;
@@ -198,6 +202,7 @@ class Admin : public qh::Component, public qh::TownGrid, public qh::world::Piece
   qh::Sequence end();
   void buttonUnlockCrw();
   void resetLevel();
+  void showLevelGain();  // the shop's level side: the level now and the crowns the next one brings
   void AddDiamonds(int n);
   // The town went for diamonds; the scene wires what else must follow.
   std::function<void()> townTraded;

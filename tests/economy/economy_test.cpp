@@ -391,6 +391,9 @@ TEST_P(LevelUp, DiamondsBuyFortyCrownsMore) {
   EXPECT_EQ(admin().buttonBuyCrowns->activeSelf(), c.buttonShown);
   EXPECT_EQ(label(admin().costLevelUpText), c.nextPrice);
   EXPECT_EQ(label(admin().crownsShopText), std::to_string(c.maxCrownsAfter));
+  // The level side tells the level and what the next one gives, none past the last.
+  EXPECT_EQ(admin().levelShopText->displayed(), "Level " + std::to_string(level));
+  EXPECT_EQ(label(admin().crownsNextText), c.buttonShown ? "→ " + std::to_string(c.maxCrownsAfter + 40) : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -499,6 +502,9 @@ TEST_F(Economy, TheLastItemHidesTheUnlockButtonForGood) {
   EXPECT_TRUE(admin().unlocksSpecials[23]);
   EXPECT_EQ(admin().imageSpecials2[3]->sprite, admin().spriteSpecials2[3]);
   EXPECT_FALSE(admin().buttonBuyMat->activeSelf());
+  // Words stand where the button was.
+  EXPECT_TRUE(shown("allCollected"));
+  EXPECT_EQ(find("allCollectedText")->getComponent<UIText>()->displayed(), "Everything collected");
   // A press that still arrives charges nothing.
   admin().buttonUnlockMat();
   EXPECT_EQ(admin().diamonds, 60);
@@ -506,6 +512,7 @@ TEST_F(Economy, TheLastItemHidesTheUnlockButtonForGood) {
   advance(1.1);
   open("buttonShowShop");
   EXPECT_FALSE(admin().buttonBuyMat->activeSelf());
+  EXPECT_TRUE(shown("allCollected"));
   EXPECT_EQ(h().findButton("buttonUnlockMat"), nullptr);
 }
 

@@ -45,7 +45,14 @@ TEST_F(Rating, TheQuestionComesOnceADayAfterTheTutorial) {
   }
 }
 
+// "Later", or the cross on the star page for a player who tapped "Rate" by
+// mistake: a click, and a day's grace from that answer.
 TEST_F(Rating, LaterGivesADaysGraceFromTheAnswer) {
+  for (bool fromStars : {false, true}) {
+  SCOPED_TRACE(fromStars ? "the stars' cross" : "Later");
+  std::filesystem::remove_all(saveDir());
+  std::filesystem::create_directories(saveDir());
+  boot();
   startAfter(1, 90000);
   ASSERT_TRUE(asking());
   // Quitting with the question open asks again at the next start.
@@ -53,7 +60,16 @@ TEST_F(Rating, LaterGivesADaysGraceFromTheAnswer) {
   advance(1.3);
   ASSERT_TRUE(asking());
   const double answeredAt = static_cast<double>(h().platform.clock.unixTime());
-  pressButton("buttonRateNo");
+  if (fromStars) {
+    ASSERT_TRUE(pressButton("buttonRateYes"));
+    ASSERT_TRUE(shown("CloseStars"));
+  }
+  h().platform.audio.clear();
+  if (fromStars)
+    h().tap(EngineHarness::rectCentre(*find("CloseStars")->getComponent<UIRect>()));
+  else
+    ASSERT_TRUE(pressButton("buttonRateNo"));
+  EXPECT_EQ(h().platform.audio.countClip(headless::RecordingAudio::Kind::OneShot, admin().audioClic->name), 1u);
   advance(0.25);
   EXPECT_FALSE(shown("panelRate"));
   EXPECT_TRUE(admin().immobile);
@@ -67,6 +83,7 @@ TEST_F(Rating, LaterGivesADaysGraceFromTheAnswer) {
     });
     advance(1.3);
     EXPECT_EQ(asking(), asks) << after;
+  }
   }
 }
 
