@@ -189,6 +189,22 @@ INSTANTIATE_TEST_SUITE_P(Quarters, SpecialFacing,
                                            FacingCase{3.5, 0},    // 185
                                            FacingCase{6.0, 1}));  // 85
 
+// Held, the turn button turns the town anticlockwise on screen: the far side of
+// the town goes left. The direction button turns it the other way.
+TEST_F(CameraControl, TheTurnButtonTurnsTheTownAnticlockwiseOnScreen) {
+  startWith({});
+  for (int way : {1, -1}) {
+    SCOPED_TRACE(way > 0 ? "as it starts" : "after the direction button");
+    if (way < 0) pressButton("changeDireccion");
+    vec3 beyond = camera().gameObject().forward();
+    beyond.y = 0;
+    const vec3 far = rig().position() + 5.0f * glm::normalize(beyond);
+    const float before = h().project(far).x;
+    holdRotate(0.25);
+    EXPECT_LT(way * (h().project(far).x - before), -10.0f);
+  }
+}
+
 TEST_F(CameraControl, TouchOverTheInterfaceNeitherPansNorCounts) {
   startWith({});
   drag(middle(), middle() + vec2(50, 0), 5);
