@@ -356,6 +356,8 @@ class Admin : public qh::Component, public qh::TownGrid, public qh::world::Piece
   void enterVisit();
   void takeVisitTown();
   void showVisitInterface();
+  // The rig over the middle of the shared town, zoomed out to show all of it.
+  void frameVisitTown();
   unsigned toastCount_ = 0;
   uint64_t photoPressFrame_ = ~uint64_t{0};
   // Bumped by showMainGui so a slide-out still under way does not hide it again.

@@ -47,8 +47,8 @@ void moveCamera::update() {
     const float cur = glm::length(t0.position - t1.position) * toPoints;
     if (Camera* cam = engine().mainCamera()) {
       float size = cam->orthographicSize + (prev - cur) * orthoZoomSpeed;
-      size = std::max(size, 2.0f);
-      size = std::min(size, 6.0f);
+      size = std::max(size, minOrthoSize);
+      size = std::min(size, maxOrthoSize);
       cam->orthographicSize = size;
     }
   } else if (count == 0) {
@@ -60,6 +60,16 @@ void moveCamera::resetPoition() {
   if (Admin::admin) Admin::admin->makeSoundClic();
   gameObject().setPosition(vec3(19.5f, 1.0f, 19.5f));
   gameObject().setRotation(yawRotation(325.0f));
+}
+
+float orthoSizeToShow(const GameObject& camera, vec3 centre, vec3 lo, vec3 hi, float aspect) {
+  const vec3 right = camera.right(), up = camera.up();
+  float size = 0.0f;
+  for (int c = 0; c < 8; ++c) {
+    const vec3 d = vec3(c & 1 ? hi.x : lo.x, c & 2 ? hi.y : lo.y, c & 4 ? hi.z : lo.z) - centre;
+    size = std::max({size, std::abs(glm::dot(d, up)), std::abs(glm::dot(d, right)) / std::max(aspect, 1e-3f)});
+  }
+  return size;
 }
 
 void ButtonRotate::start() {

@@ -13,6 +13,9 @@ class moveCamera : public qh::Component {
   float xMin = 0, xMax = 40, zMin = 0, zMax = 40;
   float moveSpeed = 0.03f;  // per point
   float orthoZoomSpeed = 0.006f;
+  // The pinch keeps the orthographic size between these; a visit lets it out
+  // further, to see a whole shared town.
+  float minOrthoSize = 2.0f, maxOrthoSize = 6.0f;
   qh::vec2 touchDeltaPosition{0.0f};  // this frame's movement, in points
   qh::vec3 positionInt{0.0f};
   bool touched = false;
@@ -21,6 +24,10 @@ class moveCamera : public qh::Component {
   // Back to the rest pose over the middle of the town.
   void resetPoition();
 };
+
+// The orthographic size at which `camera`, looking at `centre`, shows every
+// corner of the box `lo`..`hi` on a screen `aspect` times as wide as it is high.
+float orthoSizeToShow(const qh::GameObject& camera, qh::vec3 centre, qh::vec3 lo, qh::vec3 hi, float aspect);
 
 // On the hold-to-turn button: while held the rig turns; on release the camera's
 // facing quarter becomes the controller's `rotation`.

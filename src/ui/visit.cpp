@@ -3,12 +3,14 @@
 // A visit plays the shared town with no save folder at all, so nothing the game
 // does while visiting can reach the player's own files; "Back to my town" starts
 // the scene again, which takes the player's folder back.
+#include <algorithm>
 #include <optional>
 
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
 #include "save/player_data.hpp"
 #include "save/town_code.hpp"
+#include "ui/camera.hpp"
 
 using namespace qh;
 
@@ -71,7 +73,9 @@ void Admin::takeVisitTown() {
 void Admin::enterVisit() {
   const PendingVisit& v = *pendingVisit();
   visiting = true;
+  // A newcomer's first visit speaks the device's language, as a first start does.
   if (v.language >= 0) language = v.language;
+  else getLanguage();
   sound = v.sound;
   engine().setListenerVolume(sound ? 1.0f : 0.0f);
 }
@@ -81,6 +85,40 @@ void Admin::showVisitInterface() {
   showMainPanels(false);
   show(tutorial, false);
   show(PanelVisit, true);
+  frameVisitTown();
+}
+
+void Admin::frameVisitTown() {
+  Camera* cam = engine().mainCamera();
+  if (!mvCamera || !cam) return;
+  vec3 lo(GX, GY, GZ), hi(-1.0f);
+  for (int x = 0; x < GX; ++x)
+    for (int y = 0; y < GY; ++y)
+      for (int z = 0; z < GZ; ++z)
+        if (cubesByt(x, y, z) != 0) {
+          lo = glm::min(lo, vec3(x, y, z));
+          hi = glm::max(hi, vec3(x, y, z));
+        }
+  if (lo.x > hi.x) return;  // nothing to frame
+  // Each cell reaches half a unit round its middle.
+  lo -= vec3(0.5f);
+  hi += vec3(0.5f);
+  moveCamera& mover = *mvCamera;
+  GameObject& rig = mover.gameObject();
+  const vec3 middle(std::clamp(0.5f * (lo.x + hi.x), mover.xMin, mover.xMax), 1.0f,
+                    std::clamp(0.5f * (lo.z + hi.z), mover.zMin, mover.zMax));
+  rig.setPosition(middle);
+  const auto& screen = engine().screen();
+  const float aspect = static_cast<float>(std::max(1, screen.width)) / static_cast<float>(std::max(1, screen.height));
+  const GameObject& eye = cam->gameObject();
+  // A little room round the town, for the screen's edges and the way home.
+  constexpr float kRoom = 1.15f;
+  const float town = kRoom * orthoSizeToShow(eye, middle, lo, hi, aspect);
+  const float grid = orthoSizeToShow(eye, vec3(0.5f * (GX - 1), 1.0f, 0.5f * (GZ - 1)), vec3(-0.5f, 0.0f, -0.5f),
+                                     vec3(GX - 0.5f, 0.0f, GZ - 0.5f), aspect);
+  // Out as far as the whole town needs, never past the whole grid.
+  mover.maxOrthoSize = std::max(mover.maxOrthoSize, std::min(town, grid));
+  cam->orthographicSize = std::clamp(town, mover.minOrthoSize, mover.maxOrthoSize);
 }
 
 void Admin::buttonBackHome() {

@@ -1,15 +1,16 @@
 // What a phone player sees of their town in the browser: the special of a block
-// built at the start's view faces them, and a drag carries the town with the
-// finger, at pixel ratios 1 and 3.
+// built at the start's view faces them, a drag carries the town with the
+// finger at pixel ratios 1 and 3, and a friend's town opens in the player's
+// own language.
 import { describe, before, after, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  serveAndLaunch, newContext, openGame, state, waitForState, frames, worldToPage,
+  serveAndLaunch, newContext, openGame, state, waitForGame, waitForState, frames, worldToPage,
   buttonCentre, Fingers, pixels, colourDistance,
 } from './harness.mjs';
 
-const phone = (ratio) => ({
-  viewport: { width: 960, height: 540 }, deviceScaleFactor: ratio, hasTouch: true, isMobile: true, locale: 'en-GB',
+const phone = (ratio, locale = 'en-GB') => ({
+  viewport: { width: 960, height: 540 }, deviceScaleFactor: ratio, hasTouch: true, isMobile: true, locale,
 });
 
 const live = serveAndLaunch();
@@ -108,4 +109,66 @@ describe('a drag', () => {
       }
     });
   }
+});
+
+describe('a visit', () => {
+  let home;  // a player's own game, whose town they share
+  let link;
+  before(async () => {
+    home = await freshGame(1);
+    await home.page.evaluate(() => Module.ccall('qh_press', 'number', ['string'], ['buttonShareTown']));
+    const code = (await dump(home.page)).sharing.lastCode;
+    assert.ok(code, 'a town code to share');
+    link = `${live.server.url}index.html#visit=${code}`;
+  });
+  after(async () => { await home?.context.close(); });
+
+  async function openLink(context) {
+    const page = await context.newPage();
+    page.errors = [];
+    page.on('pageerror', (e) => page.errors.push(String(e)));
+    await page.goto(link);
+    await waitForGame(page);
+    return page;
+  }
+
+  for (const [locale, language, code] of [['en-GB', 1, 'en'], ['fr-FR', 2, 'fr']]) {
+    test(`on a fresh ${locale} browser speaks its language`, async () => {
+      const context = await newContext(live.browser, phone(1, locale));
+      try {
+        const page = await openLink(context);
+        const d = await dump(page);
+        assert.equal(d.sharing.visiting, true);
+        assert.deepEqual([d.settings.language, d.settings.sound], [language, true]);
+        const s = await waitForState(page, (t) => t.locale !== '', 'a locale chosen');
+        assert.equal(s.locale, code);
+        assert.deepEqual(page.errors, []);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
+  test('keeps the player\'s own language and sound', async () => {
+    const { page, fingers } = home;
+    const press = async (binding) => {
+      await fingers.tap(await buttonCentre(page, binding));
+      await page.waitForTimeout(500);  // a panel's slide
+    };
+    await press('buttonShowMenu');
+    await press('buttonSound');
+    await press('buttonShowLanguages');
+    await press('saveLanguage:3');
+    let d = await dump(page);
+    assert.deepEqual([d.settings.language, d.settings.sound], [3, false], 'German and no sound at home');
+    await page.waitForFunction(() => !Module.qhFlushPending(), null, { timeout: 10000 });
+    // One tab at a time has the town open: the link opens once this one closes.
+    await page.close();
+    const visit = await openLink(home.context);
+    d = await dump(visit);
+    assert.equal(d.sharing.visiting, true);
+    assert.deepEqual([d.settings.language, d.settings.sound], [3, false]);
+    assert.equal((await waitForState(visit, (t) => t.locale !== '', 'a locale chosen')).locale, 'de');
+    assert.deepEqual(visit.errors, []);
+  });
 });
