@@ -16,17 +16,20 @@ fi
 build=out/web/build
 dist=out/web/dist
 cmake --preset web >/dev/null
-cmake --build "$build" --target quayholm -j "$(nproc)"
+cmake --build "$build" --target quayholm -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
-rm -rf "$dist"
-mkdir -p "$dist"
-cp "$build"/src/app/quayholm.js "$build"/src/app/quayholm.wasm "$build"/src/app/quayholm.data "$dist"/
+stage=out/web/stage
+rm -rf "$stage"
+mkdir -p "$stage"/fonts
+cp "$build"/src/app/quayholm.js "$build"/src/app/quayholm.wasm "$build"/src/app/quayholm.data "$stage"/
 # The CJK font, fetched by the page only for the languages written in it.
-mkdir -p "$dist"/fonts
-cp "$build"/src/platform/web/fonts/wqy-microhei.ttf "$dist"/fonts/
-cp web/shell.html "$dist"/index.html
-cp web/manifest.webmanifest web/icon.svg web/sw.js "$dist"/
-python3 web/make_icon.py "$dist"
+cp "$build"/src/platform/web/fonts/wqy-microhei.ttf "$stage"/fonts/
+cp web/shell.html "$stage"/index.html
+cp web/manifest.webmanifest web/icon.svg web/sw.js web/screenshot-*.jpg "$stage"/
+python3 web/make_icon.py "$stage"
+# The big files named by their content, the page and the service worker told
+# their names and the build's version.
+python3 web/stamp_build.py "$stage" "$dist" >/dev/null
 # What the page downloads, also precompressed: scripts/serve-web.py sends these
 # to browsers that accept them.
 for f in "$dist"/*.js "$dist"/*.wasm "$dist"/*.data "$dist"/*.html "$dist"/*.svg "$dist"/*.webmanifest "$dist"/fonts/*.ttf; do

@@ -4,15 +4,21 @@
 For a request of NAME the server sends NAME.br (Brotli) or NAME.gz (gzip)
 when the browser accepts that encoding and the file is there, with the type
 of NAME; otherwise NAME itself. Only files inside the folder are served.
+Files named by their content (quayholm.3f9a2c1b.wasm) may be kept for good;
+everything else (index.html, sw.js, the manifest) is asked for again each time.
 
     scripts/serve-web.py [--port 8000] [--bind 127.0.0.1] [FOLDER]
 """
 import argparse
 import http.server
 import os
+import re
 import sys
 
 ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
+# A build names its big files by their content (web/stamp_build.py).
+HASHED = re.compile(r"\.[0-9a-f]{8}\.[a-z]+$")
+KEEP = "public, max-age=31536000, immutable"
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -55,9 +61,17 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.end_headers()
         return f
 
+    def send_response(self, code, message=None):
+        self.status = code
+        super().send_response(code, message)
+
     def end_headers(self):
-        # Pages of a new build must not mix with cached parts of an old one.
-        self.send_header("Cache-Control", "no-cache")
+        # A hashed name never changes its content; the page and the service
+        # worker name the build's files, so they are checked every time. A
+        # missing file is never kept.
+        path = self.path.split("?", 1)[0].split("#", 1)[0]
+        found = getattr(self, "status", 200) in (200, 304)
+        self.send_header("Cache-Control", KEEP if found and HASHED.search(path) else "no-cache")
         super().end_headers()
 
 

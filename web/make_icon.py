@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the home-screen icons (a house on a sea platform) as PNG files.
 
-Usage: make_icon.py OUT_DIR  -> OUT_DIR/icon-192.png, OUT_DIR/icon-512.png
+Usage: make_icon.py OUT_DIR  -> OUT_DIR/icon-192.png, OUT_DIR/icon-512.png,
+                                OUT_DIR/icon-maskable-512.png
 Plain Python, so the build needs no image tools.
 """
 import struct
@@ -39,12 +40,24 @@ def colour_at(u, v):
     return tuple(int(SKY_TOP[i] * (1 - t) + SEA[i] * t * 0.35 + SKY_TOP[i] * t * 0.65) for i in range(3))
 
 
-def png(size):
+# A maskable icon is cut to any shape the phone likes, down to the circle of 40%
+# of its size around the middle: the house shrinks into that circle and the sky
+# and the sea fill the rest.
+MASKABLE_SHRINK = 0.85
+
+
+def maskable_colour_at(u, v):
+    def inside(t):
+        return min(max(0.5 + (t - 0.5) / MASKABLE_SHRINK, 0.0), 1.0)
+    return colour_at(inside(u), inside(v))
+
+
+def png(size, colour=colour_at):
     rows = bytearray()
     for y in range(size):
         rows.append(0)  # no filter
         for x in range(size):
-            rows.extend(colour_at((x + 0.5) / size, (y + 0.5) / size))
+            rows.extend(colour((x + 0.5) / size, (y + 0.5) / size))
 
     def chunk(kind, data):
         body = kind + data
@@ -62,6 +75,7 @@ def main():
     out.mkdir(parents=True, exist_ok=True)
     for size in (192, 512):
         (out / f"icon-{size}.png").write_bytes(png(size))
+    (out / "icon-maskable-512.png").write_bytes(png(512, maskable_colour_at))
 
 
 if __name__ == "__main__":

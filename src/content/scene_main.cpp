@@ -675,9 +675,17 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   // Under them, a row of the four sky presets: day, sunset, night, rain.
   const float menuWidth = 900.0f, rowStep = 170.0f, menuTop = 150.0f;
   const float menuRowsHeight = rowStep * static_cast<float>(menuRows.size() + 1);
-  const vec2 menuSize(menuWidth, menuTop + menuRowsHeight + 50.0f);
+  // At the bottom, a line for a newer build that waits for the next start.
+  const float updateLine = 60.0f;
+  const vec2 menuSize(menuWidth, menuTop + menuRowsHeight + 50.0f + updateLine);
   GameObject& menu = ui.panel(canvasObj, "PanelMenu", menuSize, "panel.menu");
   a.PanelMenu = menu.handle();
+  {
+    UIText& line = ui.label(menu, "textUpdateReady", {0, -menuSize.y * 0.5f + 30.0f + updateLine * 0.5f},
+                            {menuWidth - 60.0f, updateLine}, "menu.updateReady", 30.0f);
+    line.gameObject().setActive(false);
+    menu.addComponent<UpdateNotice>().label = line;
+  }
   for (size_t r = 0; r < menuRows.size(); ++r) {
     const auto& row = menuRows[r];
     const float slot = (menuWidth - 60.0f) / static_cast<float>(row.size());

@@ -77,6 +77,7 @@ const Row kRows[] = {
     {"model.failed", {"无法保存3D模型", "The 3D model could not be saved", "Le modèle 3D n'a pas pu être enregistré", "Das 3D-Modell konnte nicht gespeichert werden", "3Dモデルを保存できませんでした", "3D 모델을 저장하지 못했어요", "Não foi possível salvar o modelo 3D", "Не удалось сохранить 3D-модель", "No se pudo guardar el modelo 3D", "3B model kaydedilemedi"}},
     {"menu.sound", {"声音", "Sound", "Son", "Ton", "サウンド", "소리", "Som", "Звук", "Sonido", "Ses"}},
     {"menu.moreGames", {"更多游戏", "More games", "Plus de jeux", "Weitere Spiele", "ほかのゲーム", "다른 게임", "Mais jogos", "Другие игры", "Más juegos", "Diğer oyunlar"}},
+    {"menu.updateReady", {"更新已就绪：下次启动时生效", "An update is ready: it starts next time", "Une mise à jour est prête : elle démarre la prochaine fois", "Ein Update ist bereit: Es startet beim nächsten Mal", "アップデートの準備ができました：次回の起動から始まります", "업데이트가 준비되었습니다: 다음 실행부터 시작됩니다", "Uma atualização está pronta: ela começa na próxima vez", "Обновление готово: оно запустится в следующий раз", "Hay una actualización lista: empieza la próxima vez", "Bir güncelleme hazır: bir dahaki sefere başlar"}},
     {"menu.close", {"关闭", "Close", "Fermer", "Schließen", "閉じる", "닫기", "Fechar", "Закрыть", "Cerrar", "Kapat"}},
     // Rating prompt.
     {"rate.question", {"愿意给游戏评分吗？", "Would you rate the game?", "Voulez-vous noter le jeu ?", "Möchtest du das Spiel bewerten?", "ゲームを評価してくれますか？", "게임을 평가해 주시겠어요?", "Quer avaliar o jogo?", "Оцените игру?", "¿Quieres valorar el juego?", "Oyunu değerlendirir misin?"}},

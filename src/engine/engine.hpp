@@ -149,7 +149,7 @@ class Engine {
   Services& services() { return services_; }
   const Services& services() const { return services_; }
   Clock& clock() { return *services_.clock; }
-  Device& device() { return *services_.device; }
+  Device& device() const { return *services_.device; }
   Random& random() { return *services_.random; }
   Storage& storage() { return *services_.storage; }
   Localization& localization() { return *services_.localization; }

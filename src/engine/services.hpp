@@ -23,6 +23,9 @@ class Device {
   virtual std::string systemLanguage() = 0;  // e.g. "English", "Spanish", "ChineseSimplified"
   virtual int memoryMB() = 0;
   virtual void openURL(const std::string& url) = 0;
+  // A newer build of the game is downloaded and starts the next time the game
+  // opens (the browser's home-screen app); this one plays on until then.
+  virtual bool updateReady() { return false; }
 };
 
 class Random {

@@ -135,6 +135,7 @@ void writeSettings(Json& j, const Engine& engine, const Admin& a) {
   j.beginObject("settings");
   j.value("language", a.language);
   j.value("sound", a.sound);
+  j.value("updateReady", engine.device().updateReady());
   j.endObject();
 }
 

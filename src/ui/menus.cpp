@@ -97,3 +97,7 @@ void Admin::buttonTollmar() {
 void Admin::openPage(const std::string& address) {
   if (!address.empty()) engine().device().openURL(address);
 }
+
+void UpdateNotice::update() {
+  if (label) label->gameObject().setActive(engine().device().updateReady());
+}

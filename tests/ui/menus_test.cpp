@@ -160,6 +160,30 @@ TEST_F(Menus, TheOtherGameButtonOpensItsPage) {
   EXPECT_EQ(h().platform.device.openedURLs.size(), 1u);
 }
 
+// A newer build downloaded while the game plays (the browser's home-screen app)
+// is announced in the menu until the game starts again.
+TEST_F(Menus, TheMenuSaysWhenANewerBuildWaitsForTheNextStart) {
+  startWith({});
+  openMenu();
+  EXPECT_FALSE(shown("textUpdateReady"));
+  h().platform.device.update = true;
+  advance(0.1);
+  ASSERT_TRUE(shown("textUpdateReady"));
+  EXPECT_EQ(label("Canvas/PanelMenu/textUpdateReady"), "An update is ready: it starts next time");
+  // Inside the panel, clear of the sky buttons above it.
+  const vec4 line = h().findPath("Canvas/PanelMenu/textUpdateReady")->getComponent<UIRect>()->screenRect();
+  const vec4 panel = h().findPath("Canvas/PanelMenu")->getComponent<UIRect>()->screenRect();
+  const vec4 sky = h().findPath("Canvas/PanelMenu/ButtonSky1")->getComponent<UIRect>()->screenRect();
+  EXPECT_GE(line.x, panel.x);
+  EXPECT_LE(line.z, panel.z);
+  EXPECT_GE(line.y, panel.y);
+  EXPECT_LE(line.w, sky.y);
+  restart([](HeadlessPlatform& p) { p.device.update = false; });
+  advance(1.1);
+  openMenu();
+  EXPECT_FALSE(shown("textUpdateReady"));
+}
+
 // Every label with a key reads a text of its own in every language: none shows a
 // raw key, none is empty.
 TEST_F(Menus, EveryLabelHasItsTextInEveryLanguage) {

@@ -5,32 +5,12 @@
 // machine's speed is not the test's to judge).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { fileURLToPath } from 'node:url';
-import path from 'node:path';
-import { distDir, launchBrowser, newContext, waitForGame, pixels } from './harness.mjs';
+import { launchBrowser, newContext, waitForGame, pixels, serveWeb, plainName } from './harness.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const serveScript = path.resolve(here, '..', '..', 'scripts', 'serve-web.py');
 const LIMIT_BYTES = 1.5e6;
 
-async function serveCompressed() {
-  const child = spawn('python3', ['-u', serveScript, '--port', '0', distDir], { stdio: ['ignore', 'pipe', 'pipe'] });
-  const url = await new Promise((resolve, reject) => {
-    let out = '';
-    const timer = setTimeout(() => reject(new Error('serve-web.py did not start')), 10000);
-    child.stdout.on('data', (d) => {
-      out += d;
-      const m = /on (http:\S+)/.exec(out);
-      if (m) { clearTimeout(timer); resolve(m[1]); }
-    });
-    child.on('exit', (code) => { clearTimeout(timer); reject(new Error(`serve-web.py exited ${code}`)); });
-  });
-  return { url, stop: () => child.kill('SIGTERM') };
-}
-
 test('a first visit on mobile data downloads little and draws soon', async (t) => {
-  const server = await serveCompressed();
+  const server = await serveWeb();
   const browser = await launchBrowser();
   try {
     const context = await newContext(browser, {
@@ -53,7 +33,7 @@ test('a first visit on mobile data downloads little and draws soon', async (t) =
     let bytes = 0;
     const encodings = {};
     cdp.on('Network.responseReceived', (e) => {
-      const name = new URL(e.response.url).pathname.split('/').pop() || 'index.html';
+      const name = plainName(new URL(e.response.url).pathname.split('/').pop() || 'index.html');
       const h = Object.fromEntries(Object.entries(e.response.headers).map(([k, v]) => [k.toLowerCase(), v]));
       encodings[name] = h['content-encoding'] || 'identity';
     });
@@ -76,6 +56,6 @@ test('a first visit on mobile data downloads little and draws soon', async (t) =
     await context.close();
   } finally {
     await browser.close();
-    server.stop();
+    await server.stop();
   }
 });

@@ -5,7 +5,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  serveAndLaunch, newContext, openGame, state, waitForGame, waitForState, frames, buttonCentre, Fingers,
+  serveAndLaunch, newContext, openGame, state, waitForGame, waitForState, frames, buttonCentre, Fingers, plainName,
 } from './harness.mjs';
 
 const PHONE = { viewport: { width: 960, height: 540 }, deviceScaleFactor: 1, hasTouch: true, isMobile: true };
@@ -16,7 +16,7 @@ const live = serveAndLaunch();
 // Every request of the page, in order, by file name.
 function watchRequests(context) {
   const seen = [];
-  context.on('request', (r) => seen.push(new URL(r.url()).pathname.replace(/^\//, '') || 'index.html'));
+  context.on('request', (r) => seen.push(plainName(new URL(r.url()).pathname.replace(/^\//, '')) || 'index.html'));
   return seen;
 }
 
@@ -63,8 +63,9 @@ test('an English player never fetches the CJK font; choosing Japanese fetches it
     assert.equal(s.language, 4);
     assert.equal(s.fonts, 3);
     assert.equal(s.glyphsMissing, 0);
-    const times = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType('resource')
-      .map((e) => [new URL(e.name).pathname.slice(1), { start: e.startTime, end: e.responseEnd }])));
+    const times = Object.fromEntries((await page.evaluate(() => performance.getEntriesByType('resource')
+      .map((e) => [new URL(e.name).pathname.slice(1), { start: e.startTime, end: e.responseEnd }])))
+      .map(([name, t]) => [plainName(name), t]));
     assert.ok(times[FONT] && times[FONT].start < times['quayholm.wasm'].end,
       `the font is asked for while the game downloads: ${JSON.stringify(times)}`);
     assert.equal(requests.filter((r) => r === FONT).length, 1);
@@ -79,7 +80,7 @@ test('a Japanese browser gets the CJK font with the game, and again after a fail
   try {
     // The first fetch of the font fails, as on a phone losing its signal.
     let refused = 0;
-    await context.route(`**/${FONT}`, (route) => (refused++ === 0 ? route.abort() : route.continue()));
+    await context.route((url) => plainName(url.pathname.slice(1)) === FONT, (route) => (refused++ === 0 ? route.abort() : route.continue()));
     const page = await openGame(context, live.server.url);
     const s = await waitForState(page, (x) => x.fonts === 3, 'the CJK font fetched again', 20000);
     assert.equal(s.language, 4);

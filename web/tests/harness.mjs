@@ -40,6 +40,37 @@ export async function startServer() {
   };
 }
 
+// scripts/serve-web.py on `folder`: the build's own headers and precompressed files.
+export const serveScript = path.resolve(here, '..', '..', 'scripts', 'serve-web.py');
+export async function serveWeb(folder = distDir) {
+  const child = spawn('python3', ['-u', serveScript, '--port', '0', folder], { stdio: ['ignore', 'pipe', 'pipe'] });
+  const url = await new Promise((resolve, reject) => {
+    let out = '';
+    const timer = setTimeout(() => reject(new Error('serve-web.py did not start')), 10000);
+    child.stdout.on('data', (d) => {
+      out += d;
+      const m = /on (http:\S+)/.exec(out);
+      if (m) { clearTimeout(timer); resolve(m[1]); }
+    });
+    child.on('exit', (code) => { clearTimeout(timer); reject(new Error(`serve-web.py exited ${code}`)); });
+  });
+  return {
+    url,
+    stop: async () => {
+      if (child.exitCode !== null) return;
+      const gone = new Promise((r) => child.once('exit', r));
+      child.kill('SIGTERM');
+      await gone;
+    },
+  };
+}
+
+// A built file's name without the hash of its content: quayholm.3f9a2c1b.wasm
+// -> quayholm.wasm.
+export function plainName(name) {
+  return name.replace(/\.[0-9a-f]{8}(\.[a-z]+)$/, '$1');
+}
+
 function findChromium() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
   for (const dir of (process.env.PATH || '').split(path.delimiter)) {
@@ -81,9 +112,11 @@ export function serveAndLaunch() {
 }
 
 // A browser context that reaches only the local server: anything else the
-// page asks for (a store page, say) is refused, and recorded.
+// page asks for (a store page, say) is refused, and recorded. The service
+// worker (offline play) is kept out unless asked for (`serviceWorkers:
+// 'allow'`), so the other tests see the page's own requests.
 export async function newContext(browser, options) {
-  const context = await browser.newContext(options);
+  const context = await browser.newContext({ serviceWorkers: 'block', ...options });
   context.outside = [];
   await context.route((url) => url.hostname !== '127.0.0.1', (route) => {
     context.outside.push(route.request().url());

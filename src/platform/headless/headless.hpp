@@ -46,9 +46,11 @@ class HeadlessDevice : public Device {
   std::string language = "English";
   int memory = 4096;
   std::vector<std::string> openedURLs;  // every openURL, in order
+  bool update = false;                  // a newer build waits for the next start
   std::string systemLanguage() override { return language; }
   int memoryMB() override { return memory; }
   void openURL(const std::string& url) override { openedURLs.push_back(url); }
+  bool updateReady() override { return update; }
 };
 
 // Seeded uniform integers; forced results queued by a test come first (returned as

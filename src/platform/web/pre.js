@@ -99,9 +99,11 @@ Module.preRun.push(function () {
     if (f && f.done) return 1;
     if (f && (f.busy || Date.now() - f.failedAt < 3000)) return 0;
     f = files[url] = { busy: true, done: false, failedAt: 0 };
-    var early = Module.qhEarlyFetches && Module.qhEarlyFetches[url];
-    if (early) delete Module.qhEarlyFetches[url];
-    (early || fetch(url)).then(function (r) {
+    // Built files are named by their content; the page knows the names.
+    var name = Module.locateFile ? Module.locateFile(url, '') : url;
+    var early = Module.qhEarlyFetches && Module.qhEarlyFetches[name];
+    if (early) delete Module.qhEarlyFetches[name];
+    (early || fetch(name)).then(function (r) {
       if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
       return r.arrayBuffer();
     }).then(function (bytes) {
@@ -110,6 +112,7 @@ Module.preRun.push(function () {
       FS.writeFile(path, new Uint8Array(bytes));
       f.busy = false;
       f.done = true;
+      if (Module.qhKeepLateFile) Module.qhKeepLateFile(name);
     }).catch(function (e) {
       console.warn('Quayholm: ' + url + ' could not be fetched; trying again soon', e);
       f.busy = false;
@@ -172,15 +175,63 @@ Module.preRun.push(function () {
     },
     count: function () { return timers.length; }
   };
-  if (navigator.serviceWorker && window.isSecureContext) {
-    var register = function () {
-      navigator.serviceWorker.register('sw.js').catch(function (e) {
-        console.warn('Quayholm: no service worker, so no reminders', e);
-      });
-    };
-    if (document.readyState === 'complete') register();
-    else window.addEventListener('load', register);
+})();
+
+// The service worker keeps the game for playing offline, fetches a new build in
+// the background and shows reminders. A new build waits while this one plays
+// (the menu says so); the next start is the new build's from its first file
+// (the worker answers it from the new build's cache), and that start lets the
+// new worker take over. One start never mixes two builds' files.
+(function () {
+  var sw = navigator.serviceWorker;
+  Module.qhUpdateWaiting = false;
+  if (!sw || !window.isSecureContext) return;
+  var meta = document.querySelector('meta[name="quayholm-build"]');
+  var build = meta ? meta.content : '';
+  function versionOf(worker) {
+    return new Promise(function (resolve) {
+      var channel = new MessageChannel();
+      channel.port1.onmessage = function (e) { resolve(e.data); };
+      worker.postMessage({ type: 'version' }, [channel.port2]);
+      setTimeout(function () { resolve(''); }, 5000);
+    });
   }
+  function watch(reg) {
+    function check() {
+      var next = reg.waiting;
+      if (!next || !reg.active) return;
+      versionOf(next).then(function (v) {
+        if (!v) return;
+        if (v === build) next.postMessage({ type: 'start-next' });  // this start is its build's
+        else Module.qhUpdateWaiting = true;  // a newer build for the next start
+      });
+    }
+    check();
+    reg.addEventListener('updatefound', function () {
+      var next = reg.installing;
+      if (next) next.addEventListener('statechange', check);
+    });
+  }
+  function register() {
+    sw.register('sw.js').then(function (reg) {
+      watch(reg);
+      // A phone keeps the game in memory for days: look for a new build when it
+      // comes back to the front.
+      document.addEventListener('visibilitychange', function () {
+        if (document.visibilityState === 'visible') reg.update().catch(function () { /* offline */ });
+      });
+    }).catch(function (e) {
+      console.warn('Quayholm: no service worker, so no offline play and no reminders', e);
+    });
+  }
+  if (document.readyState === 'complete') register();
+  else window.addEventListener('load', register);
+  // A late file fetched before the worker ran this page: it keeps one too.
+  Module.qhKeepLateFile = function (name) {
+    sw.ready.then(function (reg) {
+      if (reg.active) reg.active.postMessage({ type: 'keep', name: name });
+    }).catch(function () { /* kept at its next fetch */ });
+  };
 })();
 
 // Sharing a town as a link to this page, and photos as PNG files. Both are

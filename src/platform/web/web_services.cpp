@@ -29,6 +29,10 @@ EM_JS(double, qh_js_device_memory_gb, (), {
   return (typeof gb === 'number' && gb > 0) ? gb : 0;
 });
 
+EM_JS(int, qh_js_update_ready, (), {
+  return Module.qhUpdateWaiting ? 1 : 0;
+});
+
 EM_JS(void, qh_js_open_tab, (const char* url), {
   var w = window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
   if (w) w.opener = null;
@@ -138,6 +142,8 @@ void WebDevice::openURL(const std::string& url) {
   if (l.rfind("https://", 0) != 0 && l.rfind("http://", 0) != 0) return;
   qh_js_open_tab(url.c_str());
 }
+
+bool WebDevice::updateReady() { return qh_js_update_ready() != 0; }
 
 bool WebSharing::shareTown(const std::string& code) { return qh_js_share_town(code.c_str()) != 0; }
 

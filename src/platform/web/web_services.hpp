@@ -26,6 +26,8 @@ class WebDevice : public Device {
   int memoryMB() override;
   // Opens http(s) addresses in a new tab; anything else is refused.
   void openURL(const std::string& url) override;
+  // The page's service worker holds a newer build, waiting for the next start.
+  bool updateReady() override;
 };
 
 class WebStorage : public Storage {
