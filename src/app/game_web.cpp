@@ -26,6 +26,7 @@
 #include "platform/web/web_services.hpp"
 #include "render/gl.hpp"
 #include "render/renderer.hpp"
+#include "render/scene_scale.hpp"
 #include "render/text.hpp"
 #include "save/player_data.hpp"
 #include "save/town_code.hpp"
@@ -39,6 +40,13 @@ EM_JS(void, qh_js_status, (const char* text), {
 
 EM_JS(void, qh_js_first_frame, (), {
   if (Module.qhOnFirstFrame) Module.qhOnFirstFrame();
+});
+
+// Frame statistics the page can read without asking the game: game frames run
+// and the scene's pixels per point.
+EM_JS(void, qh_js_frame_stats, (double frames, double sceneRatio), {
+  Module.qhFrames = frames;
+  Module.qhSceneRatio = sceneRatio;
 });
 
 struct WebGame {
@@ -56,6 +64,12 @@ struct WebGame {
   std::unique_ptr<qh::render::Renderer> renderer;
   double lastFrame = -1;
   double nextFrame = 0;
+  double lastCallback = -1;
+  double settledAt = -1;  // the loading cover gone: frame times count from a second later
+  int64_t frames = 0;  // game frames run
+  // The scene's pixels per point, from the frame times: a slow phone draws
+  // the town at fewer pixels and the interface still sharp.
+  qh::render::SceneScale sceneScale{30};
   bool drawn = false;
   int locale = -1;  // the selected one, as the page last heard of it
 };
@@ -158,13 +172,19 @@ void startVisitFromLink() {
 void frame() {
   WebGame& g = *game;
   const double now = emscripten_get_now() / 1000.0;
+  const double sinceCallback = g.lastCallback < 0 ? 0.0 : now - g.lastCallback;
+  g.lastCallback = now;
   const int fps = g.engine->targetFrameRate();
   if (fps > 0) {
     // Hold the game's own frame rate on faster displays. Frames are due on a
     // fixed beat, so a display that is no multiple of it still averages it;
     // the slack keeps a frame that comes a hair early.
     const double period = 1.0 / fps;
-    if (g.nextFrame > 0 && now + 0.004 < g.nextFrame) return;
+    if (g.nextFrame > 0 && now + 0.004 < g.nextFrame) {
+      if (g.settledAt >= 0 && now - g.settledAt > 1.0)
+        g.sceneScale.callback(sinceCallback, false, g.canvas->pixelRatio());
+      return;
+    }
     g.nextFrame = (g.nextFrame > 0 && now - g.nextFrame < period) ? g.nextFrame + period
                                                                   : now + period;
   }
@@ -179,9 +199,21 @@ void frame() {
     g.locale = l;
     qh::web::keepCjkHint(qh::render::localeNeedsCjk(g.localization.locales()[static_cast<size_t>(l)].code));
   }
+  ++g.frames;
+  // A start's own slow frames (the loading cover, the songs made after it)
+  // say nothing of the town's.
+  if (g.settledAt < 0 && Admin::admin && !(Admin::admin->PanelLoad && Admin::admin->PanelLoad->activeInHierarchy()))
+    g.settledAt = now;
+  float sceneRatio = g.settledAt >= 0 && now - g.settledAt > 1.0
+                         ? g.sceneScale.callback(sinceCallback, true, g.canvas->pixelRatio())
+                         : g.sceneScale.ratio(g.canvas->pixelRatio());
+  if (g.canvas->multisampled()) sceneRatio = g.canvas->pixelRatio();
+  g.engine->sceneRatio = std::min(sceneRatio, g.canvas->pixelRatio());
+  qh_js_frame_stats(static_cast<double>(g.frames), g.engine->sceneRatio);
   if (g.canvas->takeRestored() && !startRenderer(g)) return;
   if (!g.canvas->contextLost() && g.renderer) {
     g.renderer->setPixelRatio(g.canvas->pixelRatio());
+    g.renderer->setScenePixelRatio(sceneRatio);
     g.renderer->render(*g.engine, 0, g.canvas->width(), g.canvas->height());
     if (auto done = g.sharing.takeRequest()) done(takePhoto(g, g.canvas->width() * 2, g.canvas->height() * 2));
     if (!g.drawn) {
@@ -216,7 +248,8 @@ EMSCRIPTEN_KEEPALIVE const char* qh_state_json() {
     << ",\"level\":" << a->level << ",\"language\":" << a->language
     << ",\"type\":" << int(a->type) << ",\"select\":" << (a->select ? "true" : "false");
   o << ",\"screen\":[" << e.screen().width << "," << e.screen().height << "]";
-  o << ",\"renderScale\":" << e.renderScale;
+  o << ",\"renderScale\":" << e.renderScale << ",\"sceneRatio\":" << e.sceneRatio
+    << ",\"frames\":" << game->frames;
   {
     const int l = game->localization.selectedLocale();
     const auto& locales = game->localization.locales();

@@ -114,6 +114,10 @@ class Engine {
   const Screen& screen() const { return screen_; }
   // Render scale: fraction of the window the 3D scene renders at (1 = full).
   float renderScale = 1.0f;
+  // Pixels per point of the screen the 3D scene draws at before the render
+  // scale: the browser's frame loop sets it, and lowers it on a slow phone (1
+  // where pixels are points).
+  float sceneRatio = 1.0f;
 
   // Picking.
   Camera* mainCamera() const;

@@ -329,6 +329,10 @@ struct Renderer::Impl : RenderListener {
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
   int sceneW = 0, sceneH = 0;
   GLuint spriteFbo = 0, spriteColor = 0, spriteDepth = 0;
+  // Palette images drawn from models: each stays the texture it was drawn
+  // into, shown as it is (no read back: that stalls a phone's GPU). By the
+  // id of the sprite's texture; a renderer made anew draws them again.
+  std::unordered_map<uint64_t, GLuint> drawnIcons;
 
   // The resting town's picture: the clear, the sky and every opaque piece but
   // the sea, colour and depth, as the last frame at rest drew them. A frame
@@ -374,6 +378,7 @@ struct Renderer::Impl : RenderListener {
     if (attached) attached->setRenderListener(nullptr);
     for (auto& [id, m] : meshes) release(m);
     for (auto& [id, t] : textures) glDeleteTextures(1, &t.id);
+    for (auto& [id, t] : drawnIcons) glDeleteTextures(1, &t);
     for (auto& set : mesh)
       for (auto& p : set)
         if (p.id) glDeleteProgram(p.id);
@@ -545,6 +550,7 @@ struct Renderer::Impl : RenderListener {
   }
 
   GLuint gpuTexture(const Texture& t) {
+    if (auto icon = drawnIcons.find(t.id); icon != drawnIcons.end()) return icon->second;
     auto [it, fresh] = textures.try_emplace(t.id);
     GpuTexture& g = it->second;
     g.lastUsed = frame;
@@ -1365,7 +1371,11 @@ struct Renderer::Impl : RenderListener {
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
   }
 
-  // Palette images of models: rendered once, offscreen, into the sprite's texture.
+  // A palette image of a model this renderer has drawn (a renderer made after
+  // the display came back draws its own).
+  bool drawn(const Sprite& s) const { return s.texture && drawnIcons.contains(s.texture->id); }
+
+  // Palette images of models: rendered once, offscreen, into a texture of their own.
   void bakeSprite(Engine& e, Sprite& s) {
     if (!spriteFbo && !makeTarget(kSpriteSize, kSpriteSize, spriteFbo, spriteColor, spriteDepth)) return;
     GameObject& root = e.instantiate(*s.model, vec3(0.0f), quat(1, 0, 0, 0));
@@ -1409,19 +1419,30 @@ struct Renderer::Impl : RenderListener {
     float half = 0.55f * std::max({hi.x - lo.x, hi.y - lo.y, 1e-3f});
     v.proj = glm::ortho(c.x - half, c.x + half, c.y - half, c.y + half, -hi.z - 1.0f, -lo.z + 1.0f);
 
+    GLuint icon = 0;
+    glGenTextures(1, &icon);
+    glBindTexture(GL_TEXTURE_2D, icon);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSpriteSize, kSpriteSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindFramebuffer(GL_FRAMEBUFFER, spriteFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, icon, 0);
     glViewport(0, 0, kSpriteSize, kSpriteSize);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     FrameStats ignored;
     submit(v, ignored, false);
     bakeBatches.clear();
+    ++epoch;
+    // The sprite's texture holds no pixels of its own: the interface draws the
+    // GL texture above in its place.
     auto tex = std::make_shared<Texture>();
     tex->name = s.name;
     tex->width = tex->height = kSpriteSize;
-    tex->rgba.resize(static_cast<size_t>(kSpriteSize) * kSpriteSize * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kSpriteSize, kSpriteSize, GL_RGBA, GL_UNSIGNED_BYTE, tex->rgba.data());
+    tex->rgba.clear();
+    drawnIcons[tex->id] = icon;
     s.texture = tex;
     root.destroy();
   }
@@ -1533,14 +1554,14 @@ struct Renderer::Impl : RenderListener {
       if (img && img->enabled && visible && img->color.a > 0.0f) {
         size_t firstVertex = uiVerts.size() / 8;
         Sprite* s = img->sprite.get();
-        if (s && s->texture && s->texture->width > 0) {
+        if (s && s->model && !drawn(*s)) {
+          pendingBakes.push_back(s);
+        } else if (s && s->texture && s->texture->width > 0) {
           if (s->border != vec4(0.0f))
             slicedQuads(r, *s, canvasScale * s->borderUnits * vec2(sx, sy), img->color);
           else
             quad(r, s->uv, img->color);
           command(gpuTexture(*s->texture), 1, firstVertex);
-        } else if (s && s->model && !s->texture) {
-          pendingBakes.push_back(s);
         } else {
           quad(r, vec4(0, 0, 1, 1), img->color);
           command(0, 0, firstVertex);
@@ -1596,7 +1617,7 @@ struct Renderer::Impl : RenderListener {
       // Palette images seen for the first time: drawn now, so even a single
       // picture shows them.
       for (Sprite* s : pendingBakes)
-        if (!s->texture) bakeSprite(e, *s);
+        if (!drawn(*s)) bakeSprite(e, *s);
       glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
       collectUi(e, w, h, stats);
     }
@@ -1705,7 +1726,7 @@ void Renderer::render(Engine& engine, unsigned framebuffer, int width, int heigh
   ++d.frame;
 
   float scale = std::clamp(engine.renderScale, 0.1f, 1.0f);
-  if (pixelRatio_ > kMaxScenePixelRatio) scale *= kMaxScenePixelRatio / pixelRatio_;
+  if (pixelRatio_ > scenePixelRatio_) scale *= scenePixelRatio_ / pixelRatio_;
   int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
   int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
   bool scaled = sw != width || sh != height;

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -72,6 +73,9 @@ class Renderer {
   // on a phone's 3x screen the town shades fewer than half the pixels.
   void setPixelRatio(float ratio) { pixelRatio_ = ratio; }
   static constexpr float kMaxScenePixelRatio = 2.0f;
+  // The most pixels per point the 3D scene draws at (up to kMaxScenePixelRatio):
+  // a slow phone lowers it while its frames run over their time.
+  void setScenePixelRatio(float most) { scenePixelRatio_ = std::clamp(most, 1.0f, kMaxScenePixelRatio); }
 
   // Whether a town at rest is drawn from a picture of its opaque pieces, kept
   // while nothing that shows in it changes (on unless turned off). The
@@ -103,6 +107,7 @@ class Renderer {
   FrameStats stats_;
   float pixelRatio_ = 1.0f;
   void* shownFence_ = nullptr;  // the GL sync of the last frame shown, until waited for
+  float scenePixelRatio_ = kMaxScenePixelRatio;
 };
 
 // An offscreen target the size of a screenshot.

@@ -294,7 +294,7 @@ TEST(TextLayout, NoFontsIsAClearError) {
   EXPECT_TRUE(fonts.layout("x", 20, {0, 0, 10, 10}, TextAlign::Center).quads.empty());
 }
 
-TEST(ModelSprite, IsRenderedOnceIntoItsTexture) {
+TEST(ModelSprite, IsDrawnOnceIntoATextureTheInterfaceShows) {
   QH_REQUIRE_GL();
   EngineHarness h(320, 180);
   auto red = std::make_shared<Material>();
@@ -312,22 +312,45 @@ TEST(ModelSprite, IsRenderedOnceIntoItsTexture) {
   size_t before = h.engine.objectCount();
   Picture pic = renderPicture(h.engine);
   ASSERT_TRUE(sprite->texture);
-  const Texture& t = *sprite->texture;
-  ASSERT_EQ(t.width * t.height * 4, static_cast<int>(t.rgba.size()));
-  auto px = [&](int x, int y) { return &t.rgba[(static_cast<size_t>(y) * t.width + x) * 4]; };
-  EXPECT_GT(px(t.width / 2, t.height / 2)[3], 200);
-  EXPECT_GT(px(t.width / 2, t.height / 2)[0], 200);
-  EXPECT_EQ(px(0, 0)[3], 0);
-  EXPECT_EQ(px(t.width - 1, t.height - 1)[3], 0);
+  // Drawn on the GPU and shown from there: nothing read back.
+  EXPECT_GT(sprite->texture->width, 0);
+  EXPECT_TRUE(sprite->texture->rgba.empty());
+  // The model in the middle, the image's corners clear: what is under it shows.
   Rgb seen = pic.at(160, 90);
   EXPECT_GT(seen.r, 200);
   EXPECT_LT(seen.g, 60);
+  const Rgb under = pic.at(5, 5);
+  const int half = static_cast<int>(300.0f * static_cast<float>(pic.height) / 1080.0f / 2.0f) - 2;
+  for (auto [x, y] : {std::pair{160 - half, 90 - half}, {160 + half, 90 + half}}) {
+    const Rgb corner = pic.at(x, y);
+    EXPECT_EQ(corner.r, under.r) << x << "," << y;
+    EXPECT_EQ(corner.g, under.g) << x << "," << y;
+    EXPECT_EQ(corner.b, under.b) << x << "," << y;
+  }
   // Once only: the same texture next frame, and the model copy is gone.
   const Texture* first = sprite->texture.get();
   h.runFrames(1);
   renderPicture(h.engine);
   EXPECT_EQ(sprite->texture.get(), first);
   EXPECT_EQ(h.engine.objectCount(), before);
+  // A renderer made anew (the display given back) draws it again.
+  {
+    render::Renderer fresh;
+    std::string err;
+    ASSERT_TRUE(fresh.init(&err)) << err;
+    render::RenderTarget target;
+    ASSERT_TRUE(target.create(pic.width, pic.height, &err)) << err;
+    fresh.render(h.engine, target.framebuffer(), pic.width, pic.height);
+    const std::vector<uint8_t> again = fresh.readPixels(target.framebuffer(), pic.width, pic.height);
+    const uint8_t* mid = &again[(static_cast<size_t>(90) * pic.width + 160) * 4];
+    EXPECT_GT(mid[0], 200);
+    EXPECT_LT(mid[1], 60);
+    EXPECT_NE(sprite->texture.get(), first);
+  }
+  // and the first one still shows its own.
+  seen = renderPicture(h.engine).at(160, 90);
+  EXPECT_GT(seen.r, 200);
+  EXPECT_LT(seen.g, 60);
 }
 
 TEST(Png, IsWrittenTopRowFirst) {

@@ -90,6 +90,7 @@ bool WebCanvas::createContext() {
   a.premultipliedAlpha = EM_FALSE;
   a.preserveDrawingBuffer = EM_FALSE;
   a.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
+  multisampled_ = a.antialias == EM_TRUE;
   context_ = emscripten_webgl_create_context(selector_.c_str(), &a);
   if (context_ <= 0) {
     context_ = 0;

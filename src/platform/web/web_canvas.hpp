@@ -33,6 +33,9 @@ class WebCanvas {
   int width() const { return width_; }
   int height() const { return height_; }
   float pixelRatio() const { return ratio_; }
+  // Made with smooth edges (a screen of 2 pixels per point or fewer at its
+  // start): the scene cannot be drawn smaller and scaled up on it.
+  bool multisampled() const { return multisampled_; }
 
   // Browser events, public for the C callbacks.
   bool onTouch(int type, const EmscriptenTouchEvent& e);
@@ -54,6 +57,7 @@ class WebCanvas {
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
   bool contextLost_ = false;
   bool restored_ = false;
+  bool multisampled_ = false;
   int width_ = 0, height_ = 0;  // device pixels
   double cssWidth_ = 0, cssHeight_ = 0;
   float ratio_ = 1.0f;
