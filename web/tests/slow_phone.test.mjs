@@ -29,10 +29,11 @@ function panAndRecord() {
   requestAnimationFrame(step);
 }
 
-// Game frames a second over the samples at scene ratio `r`.
+// Game frames a second over the samples at scene ratio `r` (NaN over less
+// than half a second).
 function rate(samples, r) {
   const at = samples.filter((s) => s[2] === r);
-  if (at.length < 2) return 0;
+  if (at.length < 2 || at[at.length - 1][0] - at[0][0] < 500) return NaN;
   const [t0, f0] = at[0];
   const [t1, f1] = at[at.length - 1];
   return (f1 - f0) / ((t1 - t0) / 1000);
@@ -67,6 +68,7 @@ test('under 4x CPU throttling the town draws at fewer pixels and the game frames
     assert.deepEqual(order.slice(0, 3), steps.slice(steps.indexOf(order[0]), steps.indexOf(order[0]) + 3), `the steps: ${order}`);
     assert.ok(samples.every((s) => s[2] >= 1));
     const before = rate(samples, order[0]);
+    assert.ok(Number.isFinite(before) && Number.isFinite(low), `half a second at least at ${order[0]} and at 1`);
     assert.ok(low > before, `faster at 1 pixel per point (${low.toFixed(1)}) than at ${order[0]} (${before.toFixed(1)})`);
     const dump = JSON.parse(await page.evaluate(() => Module.ccall('qh_game_json', 'string', [], [])));
     assert.equal(dump.settings.renderScale, await page.evaluate(() => Module.qhSceneRatio), 'the dump reports the scale');
