@@ -136,7 +136,7 @@ void writeSettings(Json& j, const Engine& engine, const Admin& a) {
   j.value("language", a.language);
   j.value("sound", a.sound);
   j.value("updateReady", engine.device().updateReady());
-  j.value("renderScale", engine.renderScale * engine.sceneRatio);
+  j.value("renderScale", engine.sceneRatio);
   j.endObject();
 }
 
