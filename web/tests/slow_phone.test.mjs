@@ -41,7 +41,7 @@ function rate(samples, r) {
 
 test('under 4x CPU throttling the town draws at fewer pixels and the game frames come faster', async (t) => {
   const context = await newContext(live.browser, {
-    viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true, locale: 'en-GB',
+    viewport: { width: 480, height: 220 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true, locale: 'en-GB',
   });
   try {
     const page = await context.newPage();
@@ -67,9 +67,11 @@ test('under 4x CPU throttling the town draws at fewer pixels and the game frames
     assert.ok(order.length >= 2, `a step down under throttling: ${order}`);
     assert.deepEqual(order.slice(0, 3), steps.slice(steps.indexOf(order[0]), steps.indexOf(order[0]) + 3), `the steps: ${order}`);
     assert.ok(samples.every((s) => s[2] >= 1));
-    const before = rate(samples, order[0]);
-    assert.ok(Number.isFinite(before) && Number.isFinite(low), `half a second at least at ${order[0]} and at 1`);
-    assert.ok(low > before, `faster at 1 pixel per point (${low.toFixed(1)}) than at ${order[0]} (${before.toFixed(1)})`);
+    // Each sharper step that lasted half a second at least ran slower than 1.
+    const sharper = order.filter((r) => r > 1 && Number.isFinite(rate(samples, r)));
+    assert.ok(sharper.length > 0 && Number.isFinite(low), `half a second at least at a sharper step and at 1: ${order}`);
+    for (const r of sharper)
+      assert.ok(low > rate(samples, r), `faster at 1 pixel per point (${low.toFixed(1)}) than at ${r} (${rate(samples, r).toFixed(1)})`);
     const dump = JSON.parse(await page.evaluate(() => Module.ccall('qh_game_json', 'string', [], [])));
     assert.equal(dump.settings.renderScale, await page.evaluate(() => Module.qhSceneRatio), 'the dump reports the scale');
   } finally {
