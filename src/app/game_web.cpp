@@ -216,6 +216,9 @@ void frame() {
     g.renderer->setScenePixelRatio(sceneRatio);
     g.renderer->render(*g.engine, 0, g.canvas->width(), g.canvas->height());
     if (auto done = g.sharing.takeRequest()) done(takePhoto(g, g.canvas->width() * 2, g.canvas->height() * 2));
+    int longSide = 0;
+    if (auto done = g.sharing.takePictureRequest(&longSide))
+      done(qh::render::townPicture(*g.renderer, *g.engine, g.canvas->width(), g.canvas->height(), longSide));
     if (!g.drawn) {
       g.drawn = true;
       qh_js_first_frame();

@@ -245,6 +245,11 @@ class WindowGame : public game::ScriptHost {
     auto* d = dynamic_cast<desktop::DesktopSharing*>(sharing_.get());
     return d ? d->takeRequest() : nullptr;
   }
+  // The album's picture of the town asked for since the last frame.
+  std::function<void(std::vector<uint8_t>)> pictureRequest(int* longSide) {
+    auto* d = dynamic_cast<desktop::DesktopSharing*>(sharing_.get());
+    return d ? d->takePictureRequest(longSide) : nullptr;
+  }
   void setClock(int64_t unixSeconds) override { clock_.set(unixSeconds); }
   void advanceClock(double seconds) override { clock_.advance(seconds); }
   void playFrame(double seconds) override {
@@ -448,6 +453,8 @@ int runWindow(const Options& options) {
     const bool shown = !renderer.stats().held;
     if (shown) window.swap();
     if (auto done = session.photoRequest()) done(takePhoto(renderer, engine, w * 2, h * 2));
+    int longSide = 0;
+    if (auto done = session.pictureRequest(&longSide)) done(render::townPicture(renderer, engine, w, h, longSide));
     if (shown) renderer.frameShown();
     stats.frame.add(msSince(t0));
     if (options.after && msSince(start) >= *options.after * 1000.0) running = false;

@@ -671,9 +671,11 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
        {"ButtonTollmar", "buttonTollmar", "menu.moreGames", s.otherGame}},
       {{"ButtonShare", "buttonShareTown", "share.button", s.share},
        {"ButtonExportModel", "buttonExportModel", "model.button", s.model}},
+      {{"ButtonAlbum", "buttonShowAlbum", "album.button", s.album}},
   };
   // Under them, a row of the four sky presets: day, sunset, night, rain.
-  const float menuWidth = 900.0f, rowStep = 170.0f, menuTop = 150.0f;
+  // Rows a finger apart with a little air, so five fit a phone held either way.
+  const float menuWidth = 900.0f, rowStep = 150.0f, menuTop = 150.0f;
   const float menuRowsHeight = rowStep * static_cast<float>(menuRows.size() + 1);
   // At the bottom, a line for a newer build that waits for the next start.
   const float updateLine = 60.0f;
@@ -754,6 +756,41 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   auto rateButton = ui.plate(credits, "ButtonRate", {0, -300}, {400, kFingerSize}, "buttonRate", s.star, "rate.yes");
   if (a.gamePage.empty()) rateButton.button.setActive(false);
   ui.closeButton(credits, creditsSize, "buttonHideCredits");
+
+  // The album of traded towns: a page of eight pictures, newest first, each
+  // with its crowns and date, a share and a delete button; a delete asks first.
+  const vec2 albumSize(1700, 1040);
+  GameObject& albumPanel = ui.panel(canvasObj, "PanelAlbum", albumSize, "panel.album");
+  a.PanelAlbum = albumPanel.handle();
+  a.albumSlots.clear();
+  for (int i = 0; i < 8; ++i) {
+    const vec2 at((static_cast<float>(i % 4) - 1.5f) * 400.0f, i < 4 ? 230.0f : -150.0f);
+    GameObject& slot = ui.rect(albumPanel, "albumSlot" + std::to_string(i), at, {380, 360});
+    GameObject& pic = ui.button(slot, "albumPicture" + std::to_string(i), {0, 40}, {360, 200},
+                                "albumOpen:" + std::to_string(i), nullptr);
+    Admin::AlbumSlot entry;
+    entry.root = slot.handle();
+    entry.picture = Admin::Image(pic.getComponent<UIImage>());
+    entry.caption = ui.figure(slot, "albumCaption" + std::to_string(i), {0, -90}, {360, 50}, "", 32.0f);
+    ui.button(slot, "albumShare" + std::to_string(i), {-70, -175}, {110, 110}, "albumShare:" + std::to_string(i),
+              s.share);
+    ui.button(slot, "albumDelete" + std::to_string(i), {70, -175}, {110, 110}, "albumDelete:" + std::to_string(i),
+              s.close);
+    a.albumSlots.push_back(entry);
+  }
+  a.textAlbumEmpty = ui.label(albumPanel, "albumEmpty", {0, 40}, {1300, 200}, "album.empty", 44.0f);
+  ui.figure(ui.button(albumPanel, "albumPrevious", {-220, -450}, {134, 110}, "albumTurn:-1", s.plate),
+            "albumPreviousText", {0, 0}, {100, 90}, "<", 60.0f).color = Color(1, 1, 1, 1);
+  ui.figure(ui.button(albumPanel, "albumNext", {220, -450}, {134, 110}, "albumTurn:1", s.plate),
+            "albumNextText", {0, 0}, {100, 90}, ">", 60.0f).color = Color(1, 1, 1, 1);
+  a.textAlbumPage = ui.figure(albumPanel, "albumPage", {0, -450}, {240, 70}, "1 / 1", 40.0f);
+  ui.closeButton(albumPanel, albumSize, "buttonHideAlbum");
+  const vec2 askSize(1000, 520);
+  GameObject& ask = ui.panel(canvasObj, "PanelAlbumDelete", askSize);
+  a.PanelAlbumDelete = ask.handle();
+  ui.label(ask, "albumDeleteText", {0, 110}, {900, 160}, "album.deleteAsk", 50.0f);
+  ui.plate(ask, "albumDeleteYes", {-230, -80}, {400, kFingerSize}, "albumDeleteYes", s.close, "album.yes");
+  ui.plate(ask, "albumDeleteNo", {230, -80}, {400, kFingerSize}, "albumDeleteNo", s.home, "album.no");
 
   // Rating prompt: the question, then the stars.
   const vec2 rateSize(1100, 700);
@@ -965,7 +1002,7 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   reshape(toast, "textToastDetail", {0, -32}, {1000, 50});
 
   upright.panels = {a.PanelGold,     a.PanelDiamonds, a.PanelShop, a.PanelMenu,
-                    a.PanelLanguage, a.PanelCredits,  a.panelRate};
+                    a.PanelLanguage, a.PanelCredits,  a.panelRate, a.PanelAlbum, a.PanelAlbumDelete};
   for (const Admin::GO& palette : a.materials) upright.panels.push_back(palette);
 
   // The loading cover, over everything until the town is ready, either way up.

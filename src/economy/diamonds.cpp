@@ -1,7 +1,10 @@
 // Crowns, levels and the diamond trade: a town of more than 40 crowns is traded
 // away for diamonds, and diamonds buy room for 40 more crowns a level.
+#include <algorithm>
+#include <climits>
 #include <string>
 
+#include "album/album.hpp"
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
 #include "world/figures.hpp"
@@ -46,12 +49,27 @@ void Admin::buttonHideDiamonds() { hidePanel(PanelDiamonds); }
 // The town goes for diamonds. Everything the next start needs is saved now; the
 // old town stays on screen under the fireworks until the scene starts again.
 void Admin::buttonColectDiamonds(int n) {
+  if (colecting || tradePictureAsked_) return;
+  // The album keeps a picture of the town as it stands, before the fireworks.
+  tradePictureAsked_ = true;
+  Sharing* s = engine().services().sharing;
+  if (!s || visiting) return tradeTown(n, {});
+  Handle<Admin> self(*this);
+  s->takeTownPicture(qh::album::kPictureSize, [self, n](std::vector<uint8_t> png) {
+    if (self) self->tradeTown(n, std::move(png));
+  });
+}
+
+void Admin::tradeTown(int n, std::vector<uint8_t> picture) {
   if (colecting) return;
   makeSoundClic();
   colecting = true;
   show(Fireworks, true);
   if (townTraded) townTraded();
+  const int brought = static_cast<int>(
+      std::clamp<int64_t>(static_cast<int64_t>(n) * (static_cast<int64_t>(crowns) - 40), 0, INT32_MAX));
   diamonds = sumInt(diamonds, static_cast<int64_t>(n) * (static_cast<int64_t>(crowns) - 40));
+  keepInAlbum(brought, picture);
   // The diamonds are saved before the town is cleared: a game killed in between
   // keeps both rather than losing both.
   PlayerData::SetInt("diamonds", diamonds);

@@ -115,6 +115,10 @@ class Sharing {
   // Offers a 3D model of the town (a .glb file's bytes) to the player: the
   // name to show them, or an empty one when it could not be handed on.
   virtual std::string offerModel(const std::vector<unsigned char>& glb) { return {}; }
+  // A picture of the town in view for the album: the next frame drawn without
+  // the interface, `longSide` pixels on its long side, as a PNG. `done` runs
+  // once, with no bytes where nothing is drawn.
+  virtual void takeTownPicture(int longSide, std::function<void(std::vector<uint8_t>)> done) { done({}); }
 };
 
 // Sharing whose photo is drawn by a frame loop: the request waits here until the
@@ -124,9 +128,20 @@ class FramePhotoSharing : public Sharing {
   void takePhoto(std::function<void(std::string)> done) final { pending_ = std::move(done); }
   // The photo asked for since the last frame, if any.
   std::function<void(std::string)> takeRequest() { return std::exchange(pending_, {}); }
+  void takeTownPicture(int longSide, std::function<void(std::vector<uint8_t>)> done) final {
+    pictureSize_ = longSide;
+    picture_ = std::move(done);
+  }
+  // The town picture asked for since the last frame, if any, and its long side.
+  std::function<void(std::vector<uint8_t>)> takePictureRequest(int* longSide) {
+    *longSide = pictureSize_;
+    return std::exchange(picture_, {});
+  }
 
  private:
   std::function<void(std::string)> pending_;
+  std::function<void(std::vector<uint8_t>)> picture_;
+  int pictureSize_ = 0;
 };
 
 // The set of device services a backend provides. All pointers are set by the

@@ -199,6 +199,8 @@ class Admin : public qh::Component, public qh::TownGrid, public qh::world::Piece
   void buttonShowDiamonds();
   void buttonHideDiamonds();
   void buttonColectDiamonds(int n);
+  // The trade itself, once the album's picture of the town is taken.
+  void tradeTown(int n, std::vector<uint8_t> picture);
   qh::Sequence end();
   void buttonUnlockCrw();
   void resetLevel();
@@ -319,6 +321,31 @@ class Admin : public qh::Component, public qh::TownGrid, public qh::world::Piece
   void buttonShutter();
   // The town as a 3D model file: to the pictures folder, or the browser's share sheet.
   void buttonExportModel();
+
+  // ---- the album of traded towns ----
+  // A trade keeps the town (before its grids are cleared) with its picture.
+  void keepInAlbum(int diamondsBrought, const std::vector<uint8_t>& picture);
+  // Opens album entry `n` (oldest first, from 0) as a visit; false when there is none.
+  bool openAlbumEntry(int n);
+  GO PanelAlbum, PanelAlbumDelete;
+  Text textAlbumEmpty, textAlbumPage;
+  struct AlbumSlot {
+    GO root;
+    Image picture;
+    Text caption;
+  };
+  std::vector<AlbumSlot> albumSlots;
+  int albumPage = 0;       // shown page, newest first
+  int albumDeleting = -1;  // the entry a delete asks about
+  void buttonShowAlbum();
+  void buttonHideAlbum();
+  void albumOpen(int slot);
+  void albumShare(int slot);
+  void albumDelete(int slot);
+  void albumDeleteYes();
+  void albumDeleteNo();
+  void albumTurn(int step);
+  void refreshAlbum();
   // Any tap on the town outside the photo buttons.
   void leavePhoto();
   // A short notice at the top for a few seconds: a text key, and a literal under it.
@@ -353,6 +380,7 @@ class Admin : public qh::Component, public qh::TownGrid, public qh::world::Piece
   void stepHistory(bool back);
   void refreshHistoryButtons();
   bool settlingChange_ = false;
+  bool tradePictureAsked_ = false;
   void enterVisit();
   void takeVisitTown();
   void showVisitInterface();

@@ -52,6 +52,10 @@ const std::map<std::string, Plain>& plainOps() {
       {"buttonRedo", &Admin::buttonRedo},
       {"buttonShareTown", &Admin::buttonShareTown},
       {"buttonExportModel", &Admin::buttonExportModel},
+      {"buttonShowAlbum", &Admin::buttonShowAlbum},
+      {"buttonHideAlbum", &Admin::buttonHideAlbum},
+      {"albumDeleteYes", &Admin::albumDeleteYes},
+      {"albumDeleteNo", &Admin::albumDeleteNo},
       {"buttonBackHome", &Admin::buttonBackHome},
       {"buttonPhoto", &Admin::buttonPhoto},
       {"buttonShutter", &Admin::buttonShutter},
@@ -63,6 +67,10 @@ const std::map<std::string, Plain>& plainOps() {
 const std::map<std::string, WithArg>& argOps() {
   static const std::map<std::string, WithArg> m = {
       {"chooseMat", &Admin::chooseMat},
+      {"albumOpen", &Admin::albumOpen},
+      {"albumShare", &Admin::albumShare},
+      {"albumDelete", &Admin::albumDelete},
+      {"albumTurn", &Admin::albumTurn},
       {"buttonsWalls", &Admin::buttonsWalls},
       {"buttonsWindows", &Admin::buttonsWindows},
       {"buttonsRoofs", &Admin::buttonsRoofs},

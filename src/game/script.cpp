@@ -82,6 +82,12 @@ class Runner {
         throw Failure{towncode::message(e)};
       host_.restart();
       play(1);
+    } else if (command == "album") {
+      // The traded town N of the album (from 0, oldest first), as a visit.
+      const int n = integer(args, "entry");
+      if (!admin().openAlbumEntry(n)) throw Failure{"no town " + std::to_string(n) + " in the album"};
+      host_.restart();
+      play(1);
     } else if (command == "memory") {
       host_.setMemoryMB(integer(args, "megabytes"));
     } else if (command == "language") {

@@ -1,5 +1,6 @@
 #include "game/state_dump.hpp"
 
+#include "album/album.hpp"
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
 #include "world/piece_kinds.hpp"
@@ -267,7 +268,8 @@ void writePanels(Json& j, const Engine& engine, const Admin& a) {
       {"Fireworks", &a.Fireworks},       {"PartShopRewards", &a.PartShopRewards},
       {"PartShopBuildings", &a.PartShopBuildings}, {"PartShopColors", &a.PartShopColors},
       {"buttonBuyMat", &a.buttonBuyMat}, {"buttonBuyCrowns", &a.buttonBuyCrowns},
-      {"chestShop", &a.chestShop},       {"newItemShop", &a.newItemShop}};
+      {"chestShop", &a.chestShop},       {"newItemShop", &a.newItemShop},
+      {"PanelAlbum", &a.PanelAlbum},     {"PanelAlbumDelete", &a.PanelAlbumDelete}};
   for (auto [name, obj] : panels) j.value(name, isShown(*obj));
   j.beginArray("materials");
   for (const auto& m : a.materials) j.item(isShown(m));
@@ -281,6 +283,23 @@ void writePointers(Json& j, const Engine& engine, const Admin& a) {
   j.value("pointerSelect", isShown(a.pointerSelect));
   j.value("pointerDiamonds", isShown(a.pointerDiamonds));
   j.endObject();
+}
+
+// The album of traded towns, oldest first, and what of it could not be read.
+void writeAlbum(Json& j, const Engine& engine, const Admin& a) {
+  album::Album al = album::load();
+  j.beginArray("album");
+  for (const album::Entry& e : al.entries) {
+    j.beginObject();
+    j.value("code", e.code).value("crowns", e.crowns).value("diamonds", e.diamonds);
+    j.value("time", static_cast<double>(e.time));
+    j.value("picture", !album::picture(al, e).empty());
+    j.endObject();
+  }
+  j.endArray();
+  j.beginArray("albumDamaged");
+  for (const std::string& d : al.damaged) j.item(d);
+  j.endArray();
 }
 
 void writeLocks(Json& j, const Engine& engine, const Admin& a) {
@@ -371,6 +390,7 @@ constexpr Writer kWriters[] = {
     writeTops,
     writePanels,
     writePointers,
+    writeAlbum,
     writeLocks,
     writeUnlocks,
     writeCamera,

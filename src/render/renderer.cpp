@@ -1766,7 +1766,7 @@ void Renderer::render(Engine& engine, unsigned framebuffer, int width, int heigh
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  d.drawUi(engine, framebuffer, width, height, stats_);
+  if (drawInterface) d.drawUi(engine, framebuffer, width, height, stats_);
   d.evict();
   stats_.submitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
@@ -1815,6 +1815,42 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
     return false;
   }
   return true;
+}
+
+std::vector<uint8_t> encodePng(int width, int height, const std::vector<uint8_t>& rgba) {
+  if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+    return {};
+  const size_t stride = static_cast<size_t>(width) * 4;
+  std::vector<uint8_t> flipped(stride * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y)
+    std::memcpy(&flipped[stride * static_cast<size_t>(height - 1 - y)], &rgba[stride * static_cast<size_t>(y)], stride);
+  // An album picture is opaque whatever the drawing left in alpha.
+  for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+  std::vector<uint8_t> out;
+  auto append = [](void* context, void* data, int size) {
+    auto* o = static_cast<std::vector<uint8_t>*>(context);
+    const auto* p = static_cast<const uint8_t*>(data);
+    o->insert(o->end(), p, p + size);
+  };
+  if (!stbi_write_png_to_func(append, &out, width, height, 4, flipped.data(), static_cast<int>(stride))) return {};
+  return out;
+}
+
+std::vector<uint8_t> townPicture(Renderer& renderer, Engine& engine, int screenW, int screenH, int longSide) {
+  if (screenW <= 0 || screenH <= 0 || longSide <= 0) return {};
+  const double scale = static_cast<double>(longSide) / std::max(screenW, screenH);
+  const int w = std::max(1, static_cast<int>(std::lround(screenW * scale)));
+  const int h = std::max(1, static_cast<int>(std::lround(screenH * scale)));
+  RenderTarget shot;
+  std::string error;
+  if (!shot.create(w, h, &error)) return {};
+  const float ratio = renderer.pixelRatio();
+  renderer.setPixelRatio(1.0f);
+  renderer.drawInterface = false;
+  renderer.render(engine, shot.framebuffer(), w, h);
+  renderer.drawInterface = true;
+  renderer.setPixelRatio(ratio);
+  return encodePng(w, h, renderer.readPixels(shot.framebuffer(), w, h));
 }
 
 }  // namespace qh::render

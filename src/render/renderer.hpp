@@ -72,6 +72,9 @@ class Renderer {
   // at two per point and is scaled up (the interface keeps full resolution):
   // on a phone's 3x screen the town shades fewer than half the pixels.
   void setPixelRatio(float ratio) { pixelRatio_ = ratio; }
+  float pixelRatio() const { return pixelRatio_; }
+  // Off for a picture of the town alone: the frame is drawn without the interface.
+  bool drawInterface = true;
   static constexpr float kMaxScenePixelRatio = 2.0f;
   // The most pixels per point the 3D scene draws at (up to kMaxScenePixelRatio):
   // a slow phone lowers it while its frames run over their time.
@@ -127,6 +130,14 @@ class RenderTarget {
   unsigned fbo_ = 0, color_ = 0, depth_ = 0;
   int width_ = 0, height_ = 0;
 };
+
+// The town in view as the album keeps it: a frame without the interface, at
+// `longSide` pixels on the long side of a screen of `screenW` x `screenH`, as a
+// PNG; empty when it could not be drawn.
+std::vector<uint8_t> townPicture(Renderer& renderer, Engine& engine, int screenW, int screenH, int longSide);
+
+// RGBA rows (bottom to top) as the bytes of a PNG; empty on failure.
+std::vector<uint8_t> encodePng(int width, int height, const std::vector<uint8_t>& rgba);
 
 // Writes RGBA rows (bottom to top) as a PNG; false with a message on failure.
 bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,

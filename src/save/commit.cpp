@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -157,7 +158,7 @@ bool readJournal(const fs::path& p, std::vector<Entry>* out) {
     Entry e;
     std::string crc;
     if (!(l >> e.name >> e.size >> crc) || crc.size() != 8) return false;
-    bool ours = false;
+    bool ours = isAlbumFileName(e.name);
     for (const auto& k : known) ours = ours || k == e.name;
     if (!ours) return false;
     e.crc = static_cast<uint32_t>(std::stoul(crc, nullptr, 16));
@@ -282,7 +283,7 @@ bool decodeRecord(const std::vector<uint8_t>& b, std::vector<Staged>* out) {
   if (get32(b.data() + 4) != kLogVersion) return false;
   const size_t count = get32(b.data() + 12), end = b.size() - 4;
   const auto& known = saveFileNames();
-  if (count > known.size()) return false;
+  if (count > known.size() + kAlbumFilesPerSave) return false;
   struct Entry {
     std::string name;
     size_t size;
@@ -299,7 +300,7 @@ bool decodeRecord(const std::vector<uint8_t>& b, std::vector<Staged>* out) {
             get32(b.data() + at + n), get32(b.data() + at + n + 4)};
     at += n + 8;
     // Only the save's own names: a record never reaches outside the folder.
-    if (std::find(known.begin(), known.end(), e.name) == known.end()) return false;
+    if (std::find(known.begin(), known.end(), e.name) == known.end() && !isAlbumFileName(e.name)) return false;
     for (const Entry& seen : entries)
       if (seen.name == e.name) return false;
     entries.push_back(std::move(e));
@@ -509,6 +510,31 @@ const std::vector<std::string>& saveFileNames() {
   return *names;
 }
 
+bool isAlbumFileName(const std::string& n) {
+  if (n == "album.txt") return true;
+  return n.size() == 13 && n.compare(0, 6, "album-") == 0 && n.compare(9, 4, ".png") == 0 &&
+         std::isdigit(static_cast<unsigned char>(n[6])) && std::isdigit(static_cast<unsigned char>(n[7])) &&
+         std::isdigit(static_cast<unsigned char>(n[8])) && std::stoi(n.substr(6, 3)) < 200;
+}
+
+namespace {
+
+// The save files and the album files that stand in the folder in any form
+// (in place, staged, backed up): what a start recovers.
+std::vector<std::string> recoveredNames(const fs::path& folder) {
+  std::vector<std::string> names = saveFileNames();
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string n = it->path().filename().string();
+    for (const char* suffix : {".new", ".bak", ".tmp"})
+      if (n.size() > 4 && n.compare(n.size() - 4, 4, suffix) == 0) n.resize(n.size() - 4);
+    if (isAlbumFileName(n) && std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
+  }
+  return names;
+}
+
+}  // namespace
+
 uint32_t crc32(const uint8_t* data, size_t size) {
   static const std::array<uint32_t, 256> table = [] {
     std::array<uint32_t, 256> t{};
@@ -702,6 +728,7 @@ bool commitFiles(const fs::path& folder, const std::vector<Staged>& files, Commi
 
 Recovery recoverFolder(const fs::path& folder) {
   Recovery r;
+  const std::vector<std::string> names = recoveredNames(folder);
   auto failedAt = [&](const fs::path& file, int code) {
     if (!r.failure.code) r.failure = {file, code, std::strerror(code)};
   };
@@ -715,7 +742,7 @@ Recovery recoverFolder(const fs::path& folder) {
     if (keptAs.empty()) return failedAt(folder / name, errno);
     r.setAside.push_back({name, keptAs, true, what});
   };
-  for (const auto& n : saveFileNames()) {
+  for (const auto& n : names) {
     const std::string staged = n + ".new";
     const char* what = whatStands(folder / staged);
     if (!what) continue;
@@ -737,19 +764,19 @@ Recovery recoverFolder(const fs::path& folder) {
   // What could not be finished keeps everything it may still need, for the
   // next start or save to finish.
   if (r.failure.code) {
-    for (const auto& n : saveFileNames()) restoreBackup(folder, n);
+    for (const auto& n : names) restoreBackup(folder, n);
     return r;
   }
   auto drop = [&](const std::string& name) {
     if (::unlink((folder / name).c_str()) == 0) r.discarded.push_back(name);
   };
-  for (const auto& n : saveFileNames()) {
+  for (const auto& n : names) {
     drop(n + ".new");  // staged by a save that never reached its commit point
     drop(n + ".tmp");  // left by older versions of the game
   }
   drop(std::string(kJournal) + ".tmp");
   drop(std::string(kLog) + ".tmp");
-  for (const auto& n : saveFileNames()) restoreBackup(folder, n);
+  for (const auto& n : names) restoreBackup(folder, n);
   if (!r.discarded.empty()) syncFolder(folder);
   return r;
 }

@@ -108,6 +108,11 @@ Recovery recoverFolder(const std::filesystem::path& folder);
 
 // The names of the eleven save files, in the order the reset writes them.
 const std::vector<std::string>& saveFileNames();
+// The album's files beside them ("album.txt", "album-000.png" to
+// "album-199.png"): committed and recovered as the save files are.
+bool isAlbumFileName(const std::string& name);
+// How many album files one save may hold: the index and one picture.
+inline constexpr size_t kAlbumFilesPerSave = 2;
 
 // CRC-32 (the zlib polynomial), shared by the journal and the town codes.
 uint32_t crc32(const uint8_t* data, size_t size);

@@ -456,6 +456,16 @@ void PlayerData::DeleteAll() {
   saveNow("all", [](save::Store& s) { s.deleteAll(); });
 }
 
+void PlayerData::SaveFiles(const std::string& what,
+                           std::vector<std::pair<std::string, std::vector<uint8_t>>> files) {
+  std::vector<save::Staged> staged;
+  for (auto& [name, bytes] : files) staged.push_back({name, save::share(std::move(bytes))});
+  saveNow("files:" + what, [staged](save::Store& s) { s.commit(staged); });
+}
+std::optional<std::vector<uint8_t>> PlayerData::ReadFile(const std::string& name) {
+  return withStore([&](save::Store& s) { return s.readBytes(name.c_str()); });
+}
+
 void PlayerData::SaveCubes() {
   if (!config().arrays) return;
   saveNow("grids", [](save::Store& s) {

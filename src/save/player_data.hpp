@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "save/arrays.hpp"
@@ -101,6 +102,13 @@ class PlayerData {
   static std::optional<std::string> buscarString(const std::string& key, const StringMap& datos);
 
   static void DeleteAll();
+
+  // Files of the game's own beside the eleven (the album's): saved together,
+  // all or none, in the same commit as the frame's other saves. `what` names
+  // the save, so that a newer one of the same files replaces it.
+  static void SaveFiles(const std::string& what, std::vector<std::pair<std::string, std::vector<uint8_t>>> files);
+  // Such a file as last saved; nothing when missing or unreadable.
+  static std::optional<std::vector<uint8_t>> ReadFile(const std::string& name);
 
   static void SaveCubes();
   static void GetCubes();

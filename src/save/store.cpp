@@ -172,6 +172,19 @@ bool Store::commit(const std::vector<Staged>& files) {
   return true;
 }
 
+std::optional<std::vector<uint8_t>> Store::readBytes(const char* name) {
+  if (staging_)
+    if (const Bytes* b = staging_->staged(name)) return **b;
+  std::vector<uint8_t> bytes;
+  const Opened o = readWhole(path(name), &bytes);
+  if (o.code == ENOENT) return std::nullopt;
+  if (o.what || o.code) {
+    error(path(name), o.what ? std::string("is ") + o.what : std::string(std::strerror(o.code)));
+    return std::nullopt;
+  }
+  return bytes;
+}
+
 bool Store::write(const char* name, std::vector<uint8_t> bytes) {
   return commit({Staged{name, share(std::move(bytes))}});
 }

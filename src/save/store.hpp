@@ -94,6 +94,10 @@ class Store {
   // when that one reads well.
   template <class T>
   Loaded<T> read(const char* name);
+  // A file of the game's own beside the save files, as it was last saved:
+  // the staged bytes while they are on their way, else the folder's plain
+  // file. Null when there is none or it cannot be read (told in errors()).
+  std::optional<std::vector<uint8_t>> readBytes(const char* name);
   // One save of one file; see commit() for several.
   bool write(const char* name, std::vector<uint8_t> bytes);
   // All of the files or none of them. Failures are in errors() with save set.

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "save/game_runs.hpp"
+#include "save/player_data.hpp"
 
 namespace {
 
@@ -228,5 +229,78 @@ TEST_P(KilledWritingBehind, RestartsFromACompletedSave) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chunks, KilledWritingBehind, ::testing::Range(0, 2));
+
+// A returning player's town of 45 decks, ready to trade.
+void saveTradeTown(const fs::path& folder) {
+  qh::ByteGrid3 cubesByt{40, 10, 40}, colors{40, 10, 40}, specials{40, 10, 40}, rotations{40, 10, 40};
+  for (int i = 0; i < 45; ++i) cubesByt(1 + i % 38, 0, 38 - i / 38) = 50;
+  qh::PlayerData::setSaveFolder(folder);
+  qh::PlayerData::attach(qh::SaveArrays{&cubesByt, &colors, &specials, &rotations});
+  qh::PlayerData::SaveCubes();
+  qh::PlayerData::SetInt("game", 2);
+  qh::PlayerData::SetInt("goldTotal", 100000);
+  // Rated a moment ago: no prompt in the way.
+  qh::PlayerData::SetDouble("timeRate", 1767225600.0);
+  qh::PlayerData::detach();
+  qh::PlayerData::setSaveFolder({});
+}
+
+// The album entries of a state dump, and whether the rebuilt town is empty.
+size_t albumEntries(const std::string& state) {
+  const auto from = state.find("\"album\":["), to = state.find("]", from);
+  size_t n = 0;
+  for (size_t p = state.find("\"code\":", from); p < to; p = state.find("\"code\":", p + 1)) ++n;
+  return n;
+}
+
+// The game killed at every call of a trade: after the restart the album holds
+// the traded town whole, picture and all, exactly when the town was cleared
+// by the same save, and nothing of it otherwise.
+TEST(KilledTrade, TheAlbumEntryComesWholeWithItsTradeOrNotAtAll) {
+  const fs::path root = tempRoot("trade");
+  { std::ofstream(root / "check.txt") << "dump state.json\n"; }
+  const fs::path refSave = root / "reference" / "save";
+  saveTradeTown(refSave);
+  auto env = preload(refSave);
+  env.push_back("QH_KILL_TALLY=" + (root / "tally").string());
+  const Ran g = run({QH_GAME, "--headless", "--save-dir", refSave.string(), "--script", QH_TRADE_SESSION}, env,
+                    refSave.parent_path());
+  ASSERT_EQ(g.status, 0) << g.out;
+  const std::string told = stateText(refSave.parent_path() / "told.json");
+  ASSERT_EQ(albumEntries(told), 1u) << "the trade keeps its town";
+  int calls = 0;
+  {
+    std::istringstream tally(fileText(root / "tally"));
+    for (std::string line; std::getline(tally, line);) ++calls;
+  }
+  ASSERT_GE(calls, 20);
+  int traded = 0;
+  for (int at = 1; at <= calls; ++at) {
+    SCOPED_TRACE("killed at call " + std::to_string(at));
+    const fs::path point = root / std::to_string(at), save = point / "save";
+    saveTradeTown(save);
+    auto killEnv = preload(save);
+    killEnv.push_back("QH_KILL_AT=" + std::to_string(at));
+    const Ran killed =
+        run({QH_GAME, "--headless", "--save-dir", save.string(), "--script", QH_TRADE_SESSION}, killEnv, point);
+    ASSERT_TRUE(WIFSIGNALED(killed.status) && WTERMSIG(killed.status) == SIGKILL) << killed.out;
+    const Ran again = run({QH_GAME, "--headless", "--save-dir", save.string(), "--script",
+                           (root / "check.txt").string()}, {}, point);
+    ASSERT_EQ(again.status, 0) << again.out;
+    const std::string state = stateText(point / "state.json");
+    const size_t entries = albumEntries(state);
+    const bool cleared = rebuiltTown(state).empty();
+    EXPECT_EQ(entries, cleared ? 1u : 0u) << "the album and the trade are one save";
+    EXPECT_NE(state.find("\"albumDamaged\":[]"), std::string::npos) << "no half-written entry";
+    if (entries) {
+      EXPECT_NE(state.find("\"picture\":true"), std::string::npos) << "its picture with it";
+    }
+    traded += cleared;
+    if (::testing::Test::HasFatalFailure()) break;
+  }
+  EXPECT_GT(traded, 0);
+  EXPECT_LT(traded, calls);
+  if (!::testing::Test::HasFailure()) fs::remove_all(root);
+}
 
 }  // namespace

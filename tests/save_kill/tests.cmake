@@ -14,7 +14,8 @@ if(TARGET quayholm AND TARGET quayholm-save AND NOT EMSCRIPTEN)
     QH_GAME="$<TARGET_FILE:quayholm>"
     QH_SAVE_TOOL="$<TARGET_FILE:quayholm-save>"
     QH_KILL_SHIM="$<TARGET_FILE:qh_kill_shim>"
-    QH_SESSION="${CMAKE_CURRENT_LIST_DIR}/building_session.txt")
+    QH_SESSION="${CMAKE_CURRENT_LIST_DIR}/building_session.txt"
+    QH_TRADE_SESSION="${CMAKE_CURRENT_LIST_DIR}/trade_session.txt")
   if(QH_MONO AND QH_INTEROP_EXE)
     add_dependencies(kill_tests save_interop_exe)
     target_compile_definitions(kill_tests PRIVATE QH_MONO="${QH_MONO}" QH_INTEROP_EXE="${QH_INTEROP_EXE}")
