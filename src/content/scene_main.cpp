@@ -757,14 +757,15 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   if (a.gamePage.empty()) rateButton.button.setActive(false);
   ui.closeButton(credits, creditsSize, "buttonHideCredits");
 
-  // The album of traded towns: a page of eight pictures, newest first, each
+  // The album of traded towns: a page of six pictures, newest first, each
   // with its crowns and date, a share and a delete button; a delete asks first.
-  const vec2 albumSize(1700, 1040);
+  // As narrow as the credits, so its words keep their size on an upright phone.
+  const vec2 albumSize(1200, 1040);
   GameObject& albumPanel = ui.panel(canvasObj, "PanelAlbum", albumSize, "panel.album");
   a.PanelAlbum = albumPanel.handle();
   a.albumSlots.clear();
-  for (int i = 0; i < 8; ++i) {
-    const vec2 at((static_cast<float>(i % 4) - 1.5f) * 400.0f, i < 4 ? 230.0f : -150.0f);
+  for (int i = 0; i < 6; ++i) {
+    const vec2 at((static_cast<float>(i % 3) - 1.0f) * 380.0f, i < 3 ? 230.0f : -150.0f);
     GameObject& slot = ui.rect(albumPanel, "albumSlot" + std::to_string(i), at, {380, 360});
     GameObject& pic = ui.button(slot, "albumPicture" + std::to_string(i), {0, 40}, {360, 200},
                                 "albumOpen:" + std::to_string(i), nullptr);
@@ -778,7 +779,7 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
               s.close);
     a.albumSlots.push_back(entry);
   }
-  a.textAlbumEmpty = ui.label(albumPanel, "albumEmpty", {0, 40}, {1300, 200}, "album.empty", 44.0f);
+  a.textAlbumEmpty = ui.label(albumPanel, "albumEmpty", {0, 40}, {1000, 240}, "album.empty", 44.0f);
   ui.figure(ui.button(albumPanel, "albumPrevious", {-220, -450}, {134, 110}, "albumTurn:-1", s.plate),
             "albumPreviousText", {0, 0}, {100, 90}, "<", 60.0f).color = Color(1, 1, 1, 1);
   ui.figure(ui.button(albumPanel, "albumNext", {220, -450}, {134, 110}, "albumTurn:1", s.plate),
@@ -978,6 +979,16 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   reshape(credits, "creditsLibraries", {0, 110}, {900, 90});
   reshape(credits, "creditsList", {0, -60}, {900, 260});
   reshape(credits, "ButtonRate", {0, -370});
+
+  // The album in two columns of three.
+  reshapePanel(albumPanel, {1000, 1640});
+  for (int i = 0; i < 6; ++i)
+    reshape(albumPanel, "albumSlot" + std::to_string(i),
+            {i % 2 ? 240.0f : -240.0f, 480.0f - static_cast<float>(i / 2) * 390.0f});
+  reshape(albumPanel, "albumPrevious", {-220, -720});
+  reshape(albumPanel, "albumNext", {220, -720});
+  reshape(albumPanel, "albumPage", {0, -720});
+  reshape(albumPanel, "albumEmpty", {0, 200}, {900, 300});
 
   // The rating question only needs to be a little narrower.
   reshapePanel(rate, {1000, rateSize.y});

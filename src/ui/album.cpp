@@ -13,7 +13,7 @@ using namespace qh;
 
 namespace {
 
-constexpr int kPerPage = 8;
+constexpr int kPerPage = 6;
 
 void show(const Admin::GO& o, bool s) {
   if (o) o->setActive(s);
