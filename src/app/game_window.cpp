@@ -204,6 +204,17 @@ struct FrameStatistics {
   }
 };
 
+// What a scripted window shares stays in it, as headless; but the window can
+// draw, so the album gets real pictures of the town.
+class ScriptedSharing : public headless::HeadlessSharing {
+ public:
+  std::function<std::vector<uint8_t>(int longSide)> draw;
+  void takeTownPicture(int longSide, std::function<void(std::vector<uint8_t>)> done) override {
+    if (!draw) return HeadlessSharing::takeTownPicture(longSide, std::move(done));
+    done(draw(longSide));
+  }
+};
+
 // The running game in the window; a script's restart quits it and starts again
 // from the same save folder.
 class WindowGame : public game::ScriptHost {
@@ -231,7 +242,7 @@ class WindowGame : public game::ScriptHost {
       notifications_ = std::make_unique<desktop::SystemdNotifications>();
     // Scripted sessions share and take photos as headless does: nothing leaves them.
     if (steppedFrom)
-      sharing_ = std::make_unique<headless::HeadlessSharing>();
+      sharing_ = std::make_unique<ScriptedSharing>();
     else
       sharing_ = std::make_unique<desktop::DesktopSharing>();
     content::addStringTables(localization_);
@@ -244,6 +255,10 @@ class WindowGame : public game::ScriptHost {
   std::function<void(std::string)> photoRequest() {
     auto* d = dynamic_cast<desktop::DesktopSharing*>(sharing_.get());
     return d ? d->takeRequest() : nullptr;
+  }
+  // How a scripted session draws the album's pictures.
+  void drawPicturesWith(std::function<std::vector<uint8_t>(int)> draw) {
+    if (auto* s = dynamic_cast<ScriptedSharing*>(sharing_.get())) s->draw = std::move(draw);
   }
   // The album's picture of the town asked for since the last frame.
   std::function<void(std::vector<uint8_t>)> pictureRequest(int* longSide) {
@@ -360,6 +375,11 @@ int runWindow(const Options& options) {
 #endif
   WindowGame session(folder, options.renderScale, stepped, audio.get(), setScreen);
   session.logic.keep = options.stats;
+  session.drawPicturesWith([&](int longSide) {
+    int w = options.windowWidth, h = options.windowHeight;
+    if (!picture) window.drawableSize(&w, &h);
+    return render::townPicture(renderer, session.engine(), w, h, longSide);
+  });
   if (options.script) {
     game::playFrames(session, 1);
     if (!runScriptFile(script, *options.script, session)) return 1;

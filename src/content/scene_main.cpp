@@ -772,7 +772,9 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
     Admin::AlbumSlot entry;
     entry.root = slot.handle();
     entry.picture = Admin::Image(pic.getComponent<UIImage>());
+    // Crowns and a date: the year is no figure to group.
     entry.caption = ui.figure(slot, "albumCaption" + std::to_string(i), {0, -90}, {360, 50}, "", 32.0f);
+    entry.caption->groupDigits = false;
     ui.button(slot, "albumShare" + std::to_string(i), {-70, -175}, {110, 110}, "albumShare:" + std::to_string(i),
               s.share);
     ui.button(slot, "albumDelete" + std::to_string(i), {70, -175}, {110, 110}, "albumDelete:" + std::to_string(i),

@@ -2,6 +2,7 @@
 // roof tile, ornament and colour: as a town code (`code`) or as the town saved
 // in a folder (`save DIR`), for the model checks.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -20,12 +21,13 @@ struct Town {
   }
 };
 
-Town everyPiece() {
+// `part` 0 is the whole town; 1 the houses alone, 2 the quay and the row.
+Town everyPiece(int part = 0) {
   Town t;
   // Every wall and window style in every colour, each house on its own deck,
   // with every special wall; on top by turns the three roofs with every tile,
   // a railing, or a second storey.
-  for (int style = 0; style < 12; ++style)
+  for (int style = 0; style < 12 && part != 2; ++style)
     for (int color = 0; color < 12; ++color) {
       const int X = 2 + 2 * color, Z = 2 + 2 * style, k = style * 12 + color;
       t.put(X, 0, Z, 50, color);
@@ -39,6 +41,7 @@ Town everyPiece() {
         default: t.put(X, 2, Z, 50 + (11 - style), roofColor, 0, 0); break;
       }
     }
+  if (part == 1) return t;
   // Every ornament in every colour on a long quay.
   for (int i = 0; i < 48; ++i) {
     const int X = 27 + i % 12, Z = 27 + i / 12;
@@ -67,15 +70,18 @@ int main(int argc, char** argv) {
     std::puts(qh::towncode::encode(t.cubesByt, t.colors, t.specials, t.rotations).c_str());
     return 0;
   }
-  if (what == "save" && argc == 3) {
+  if (what == "save" && (argc == 3 || argc == 4)) {
+    if (argc == 4) t = everyPiece(std::atoi(argv[3]));
     std::filesystem::create_directories(argv[2]);
     qh::PlayerData::setSaveFolder(argv[2]);
     qh::PlayerData::attach(qh::SaveArrays{&t.cubesByt, &t.colors, &t.specials, &t.rotations});
-    qh::PlayerData::SetInt("game", 1);
+    // A returning player, rated a moment ago: nothing in the way of a trade.
+    qh::PlayerData::SetInt("game", 2);
+    qh::PlayerData::SetDouble("timeRate", 1767225600.0);
     qh::PlayerData::SaveCubes();
     qh::PlayerData::detach();
     return qh::PlayerData::status().failing ? 1 : 0;
   }
-  std::fprintf(stderr, "usage: every_piece_town code | save DIR\n");
+  std::fprintf(stderr, "usage: every_piece_town code | save DIR [PART]\n");
   return 2;
 }

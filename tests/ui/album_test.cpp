@@ -95,6 +95,7 @@ TEST_F(Album, ThePanelShowsNewestFirstSharesAndDeletesOnlyOnceAsked) {
   EXPECT_TRUE(shown("albumSlot0") && shown("albumSlot1") && !shown("albumSlot2"));
   EXPECT_EQ(admin().albumSlots[0].caption->text.substr(0, 2), "51");  // the newest first
   EXPECT_EQ(admin().albumSlots[1].caption->text.substr(0, 2), "46");
+  EXPECT_EQ(admin().albumSlots[0].caption->displayed(), "51   2026-01-01") << "the crowns and the day";
   EXPECT_TRUE(admin().albumSlots[0].picture->sprite) << "its picture shows";
 
   ASSERT_TRUE(pressButton("albumShare:1"));
