@@ -6,11 +6,12 @@ set(QH_ARROWS
   "engine:"
   "save:"
   "model:engine"
+  "album:engine,save"
   "world:engine,save"
-  "game:world,model,engine,save"
+  "game:world,model,album,engine,save"
   "town:game,world,engine,save"
-  "economy:game,world,engine,save"
-  "ui:game,world,engine,save"
+  "economy:game,world,album,engine,save"
+  "ui:game,world,album,engine,save"
   "render:engine")
 
 set(wrong 0)
