@@ -25,7 +25,7 @@ cp "$build"/src/app/quayholm.js "$build"/src/app/quayholm.wasm "$build"/src/app/
 # The CJK font, fetched by the page only for the languages written in it.
 cp "$build"/src/platform/web/fonts/wqy-microhei.ttf "$stage"/fonts/
 cp web/shell.html "$stage"/index.html
-cp web/manifest.webmanifest web/icon.svg web/sw.js web/screenshot-*.jpg "$stage"/
+cp web/manifest.webmanifest web/icon.svg web/sw.js web/cover.png web/screenshot-*.jpg "$stage"/
 python3 web/make_icon.py "$stage"
 # The big files named by their content, the page and the service worker told
 # their names and the build's version.

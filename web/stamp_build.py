@@ -22,7 +22,7 @@ HASHED = ["quayholm.js", "quayholm.wasm", "quayholm.data", "fonts/wqy-microhei.t
 LATER = ["fonts/wqy-microhei.ttf"]
 # Kept with the page under their own names; asked for again at each start.
 PLAIN = ["index.html", "manifest.webmanifest", "icon.svg", "icon-192.png", "icon-512.png",
-         "icon-maskable-512.png"]
+         "icon-maskable-512.png", "cover.png"]
 SW_MARK = "var BUILD = "
 
 

@@ -838,11 +838,21 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   auto& tutorial = tut.addComponent<Tutorial>();
   a.tutorial = tut.handle();
   tutorial.panelGame = a.PanelMat;
+  // The palettes' "+" buttons go too, so the pointer at the wall tool covers nothing.
   tutorial.buttons = {childNamed(top, "ButtonGold"), childNamed(top, "ButtonDiamonds"),
                       childNamed(top, "ButtonShop"),    childNamed(top, "ButtonMenu"),
                       turn.handle(),                    dir.handle()};
-  // At the building tools: beside the wall button, with the words to its left.
-  hintPointer(ui, right, "Gui", {-160, 150}, {-200, 150}, tutorial.pointerGui, tutorial.point0Gui,
+  for (const char* more : {"MoreWall", "MoreWindow", "MoreRoof", "MoreOrnament"})
+    tutorial.buttons.push_back(childNamed(right, more));
+  // The figures keep their icons beside them, as plain pictures.
+  for (auto [name, look] : {std::pair{"Gold", s.gold}, {"Diamonds", s.diamond}}) {
+    GameObject& button = *top.find(std::string("Button") + name);
+    UIImage& icon = ui.image(top, std::string("icon") + name, vec2(button.localPosition()), vec2(kFingerSize), look);
+    icon.gameObject().setActive(false);
+    tutorial.standIns.push_back(icon.gameObject().handle());
+  }
+  // At the wall tool, from the left where its "+" was, with the words further left.
+  hintPointer(ui, right, "Gui", {-125, 150}, {-165, 150}, tutorial.pointerGui, tutorial.point0Gui,
               tutorial.pointFGui, s.pointerSide);
   tutorial.textGui = bubble(ui, right, "tutorialTextGui", {-560, 150}, "tutorial.pick");
   // At the open sea in the middle of the screen.
@@ -898,6 +908,8 @@ void buildInterface(Engine& e, Admin& a, GameObject& rig, PromotionManager& sky)
   place("ButtonPhoto", {140, -150});
   place("ButtonDiamonds", {300, -150});
   place("textDiamonds", {440, -150});
+  place("iconGold", {-440, 0});
+  place("iconDiamonds", {300, -150});
   place("point1Colect", {-270, -100});
   place("point2Colect", {-270, -190});
   // The hints follow their buttons.

@@ -39,6 +39,7 @@ void Tutorial::shown() {
     a->immobile = true;
   }
   for (const GO& b : buttons) show(b, false);
+  for (const GO& o : standIns) show(o, true);
   done = 0;
   show(pointerMap, false);
   show(textMap, false);
@@ -73,6 +74,7 @@ Sequence Tutorial::ending() {
   co_await wait(0.2);
   show(panelGame, true);
   for (const GO& b : buttons) show(b, true);
+  for (const GO& o : standIns) show(o, false);
   if (Admin::admin) Admin::admin->showMainGui();
   gameObject().setActive(false);
 }

@@ -27,6 +27,9 @@ class Tutorial : public qh::Component {
   GO pointerMap, point0Map, pointFMap;
   // The words beside each pointer, shown and hidden with it.
   GO textGui, textMap;
+  // Plain pictures that stand in for hidden buttons while the tutorial runs (the
+  // figures' icons), hidden again with its ending.
+  std::vector<GO> standIns;
   int done = 0;  // 0 choose a tool, 1 place a piece, 2 finishing
 
   Tutorial() : buttons(6) {}

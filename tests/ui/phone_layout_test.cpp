@@ -391,11 +391,24 @@ TEST_F(PhonePanels, TheTutorialsBubblesStayClearOfTheButtonsHeldUpright) {
       for (const GameObject* o : {find(bubble), find(bubble)->find("text"), find(pointer)}) {
         const vec4 r = o->getComponent<UIRect>()->screenRect();
         expectInside(s, r, o->name());
-        // The words cover no button; the pointer sits beside the one it points at.
-        const bool words = o->name() != pointer;
-        EXPECT_GT(expectOverNoButton(r, o->name(),
-                                     [&](const GameObject& b) { return words || !at || b.name() == at; }),
-                  0);
+        // Neither the words nor the pointer cover any button.
+        EXPECT_GT(expectOverNoButton(r, o->name(), [](const GameObject&) { return true; }), 0);
+      }
+      // The pointer sits beside the button it points at, level with its middle,
+      // nearer to it than to any other button.
+      if (at) {
+        const vec4 p = find(pointer)->getComponent<UIRect>()->screenRect();
+        const vec4 b = find(at)->getComponent<UIRect>()->screenRect();
+        const vec2 pc((p.x + p.z) / 2, (p.y + p.w) / 2), bc((b.x + b.z) / 2, (b.y + b.w) / 2);
+        EXPECT_NEAR(pc.y, bc.y, (b.w - b.y) * 0.25f);
+        const float gap = std::max(b.x - p.z, p.x - b.z);
+        EXPECT_LT(gap, 20 * phone.ratio) << "CSS px " << gap / phone.ratio;
+        for (GameObject* other : h().engine.allObjects())
+          if (other->activeInHierarchy() && other->getComponent<UIButton>() && other->name() != at) {
+            const vec4 q = other->getComponent<UIRect>()->screenRect();
+            const vec2 qc((q.x + q.z) / 2, (q.y + q.w) / 2);
+            EXPECT_GT(glm::distance(pc, qc), glm::distance(pc, bc)) << other->name();
+          }
       }
       // The wall tool moves the tutorial on to the sea.
       if (std::string(bubble) == "tutorialTextGui") {
@@ -456,11 +469,20 @@ TEST_F(PhoneLayout, TheLoadingCoverShowsTheNameAndFillsItsBar) {
   EXPECT_EQ(find("loadTitle")->getComponent<UIText>()->displayed(), "Quayholm");
   UIRect& fill = *find("loadFill")->getComponent<UIRect>();
   const float early = fill.size.x;
-  advance(0.5);
-  const float half = fill.size.x;
-  EXPECT_GT(half, early);
-  EXPECT_LT(half, find("loadBar")->getComponent<UIRect>()->size.x);
-  advance(0.6);
+  // The fill grows inside its track from the track's left end, and fills it at the end.
+  const vec4 track = find("loadBar")->getComponent<UIRect>()->screenRect();
+  for (double step : {0.0, 0.5, 0.45}) {
+    advance(step);
+    const vec4 r = fill.screenRect();
+    EXPECT_GT(r.y, track.y);
+    EXPECT_LT(r.w, track.w);
+    EXPECT_GT(r.x, track.x);
+    EXPECT_LT(r.x - track.x, (track.w - track.y));
+    EXPECT_LT(r.z, track.z);
+  }
+  EXPECT_GT(fill.size.x, early);
+  EXPECT_GT(fill.screenRect().z, track.z - (track.w - track.y));  // full, short of the track's rim
+  advance(0.2);
   EXPECT_FALSE(shown("PanelLoad"));
 }
 

@@ -159,6 +159,12 @@ TEST_F(TutorialSteps, OnlyABuildingToolMovesItOn) {
     EXPECT_FALSE(shown("pointerMap"));
     EXPECT_FALSE(shown("PanelMat"));
     for (const auto& b : tutorial().buttons) EXPECT_FALSE(b->activeSelf()) << b->name();
+    // The figures keep their icons, as pictures that take no tap.
+    for (const char* icon : {"iconGold", "iconDiamonds"}) {
+      EXPECT_TRUE(shown(icon)) << icon;
+      EXPECT_FALSE(find(icon)->getComponent<UIImage>()->raycastTarget) << icon;
+      EXPECT_EQ(find(icon)->getComponent<UIButton>(), nullptr) << icon;
+    }
     EXPECT_FALSE(admin().mvCamera->enabled);
     if (std::string(tool) == "buttonSelect") pressButton("buttonDelete");
     ASSERT_TRUE(pressButton(tool)) << tool;
@@ -191,6 +197,8 @@ TEST_F(TutorialSteps, AFirstPieceEndsItAndGivesTheInterfaceBack) {
   EXPECT_TRUE(shown("PanelMat"));
   EXPECT_TRUE(shown("PanelGame"));
   for (const auto& b : tutorial().buttons) EXPECT_TRUE(b->activeSelf()) << b->name();
+  EXPECT_FALSE(shown("iconGold"));
+  EXPECT_FALSE(shown("iconDiamonds"));
   EXPECT_TRUE(admin().immobile);
   EXPECT_TRUE(admin().mvCamera->enabled);
   restart();

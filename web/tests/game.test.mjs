@@ -364,3 +364,43 @@ describe('the browser around the game', () => {
     }
   });
 });
+
+describe('the loading cover', () => {
+  test('shows the name over the game\'s own harbour town, fills its bar and says only its own words', async () => {
+    const context = await newContext(live.browser, PHONE);
+    try {
+      // Every word the cover's status shows while the game loads.
+      await context.addInitScript(() => {
+        window.qhStatusSeen = [];
+        document.addEventListener('DOMContentLoaded', () => {
+          const status = document.getElementById('status');
+          new MutationObserver(() => window.qhStatusSeen.push(status.textContent))
+            .observe(status, { childList: true, characterData: true, subtree: true });
+        });
+      });
+      const page = await openGame(context, live.server.url);
+      const seen = await page.evaluate(() => window.qhStatusSeen);
+      assert.ok(!seen.some((t) => /Running/.test(t)), `the cover said: ${JSON.stringify(seen)}`);
+      const bar = await page.evaluate(() => {
+        const track = document.getElementById('bar').getBoundingClientRect();
+        const fill = document.querySelector('#bar div').getBoundingClientRect();
+        return { track: [track.left, track.top, track.right, track.bottom], fill: [fill.left, fill.top, fill.right, fill.bottom] };
+      });
+      assert.deepEqual(bar.fill.map(Math.round), bar.track.map(Math.round), 'the bar fills its track');
+      const picture = await page.evaluate(async () => {
+        const r = await fetch('cover.png');
+        const bytes = (await r.arrayBuffer()).byteLength;
+        const img = new Image();
+        img.src = 'cover.png';
+        await img.decode();
+        return { ok: r.ok, bytes, w: img.naturalWidth, h: img.naturalHeight };
+      });
+      assert.ok(picture.ok, 'the cover has its picture');
+      assert.ok(picture.bytes < 96 * 1024, `the picture stays small: ${picture.bytes} bytes`);
+      assert.deepEqual([picture.w, picture.h], [480, 270]);
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
