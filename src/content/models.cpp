@@ -331,7 +331,7 @@ FaceMeshes buildFace(int k) {
       Hole h{-0.11f, 0.11f, cy - 0.11f, cy + 0.11f};
       panel(p, {h});
       const int seg = 20;
-      const float zf = kWallFront - 0.025f, zb = kWallFront + 0.01f;
+      const float zf = kWallFront - 0.025f, zb = kWallFront + 0.01f, zGlass = kWallFront + 0.012f;
       for (int i = 0; i < seg; ++i) {
         float a0 = 2.0f * kPi * static_cast<float>(i) / seg, a1 = 2.0f * kPi * static_cast<float>(i + 1) / seg;
         vec3 d0{std::cos(a0), std::sin(a0), 0}, d1{std::cos(a1), std::sin(a1), 0};
@@ -340,8 +340,10 @@ FaceMeshes buildFace(int k) {
         auto at = [](vec3 v, float z) { return vec3(v.x, v.y, z); };
         o.polygonFacing(std::vector<vec3>{at(i0, zf), at(i1, zf), at(o1, zf), at(o0, zf)}.data(), 4, {0, 0, -1});
         o.polygonFacing(std::vector<vec3>{at(o0, zf), at(o1, zf), at(o1, zb), at(o0, zb)}.data(), 4, d0 + d1);
-        o.polygonFacing(std::vector<vec3>{at(i0, zf), at(i1, zf), at(i1, -0.45f), at(i0, -0.45f)}.data(), 4, -(d0 + d1));
-        g.polygonFacing(std::vector<vec3>{at(c, -0.45f), at(i0, -0.45f), at(i1, -0.45f)}.data(), 3, {0, 0, -1});
+        // The glass just inside the ring, so that the whole pane shows from the
+        // camera's height and lights up whole at night, not as a crescent.
+        o.polygonFacing(std::vector<vec3>{at(i0, zf), at(i1, zf), at(i1, zGlass), at(i0, zGlass)}.data(), 4, -(d0 + d1));
+        g.polygonFacing(std::vector<vec3>{at(c, zGlass), at(i0, zGlass), at(i1, zGlass)}.data(), 3, {0, 0, -1});
       }
       otherMat = m.metal;
       t.box({-0.03f, cy - r1 - 0.06f, kWallFront - 0.02f}, {0.03f, cy - r1 + 0.005f, kWallFront + 0.005f});

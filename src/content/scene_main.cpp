@@ -1083,6 +1083,12 @@ void buildMain(Engine& e) {
   promotion.sunsetFog = skies[1].fog;
   promotion.nightFog = skies[2].fog;
   promotion.cloudyFog = skies[3].fog;
+  // The rain preset's loop, played only while rain falls.
+  auto& rainSound = e.createObject("Rain").addComponent<AudioSource>();
+  rainSound.clip = content::soundRain();
+  rainSound.loop = true;
+  rainSound.volume = 0.0f;
+  promotion.rainSound = rainSound;
   for (size_t i = 0; i < 4; ++i) {
     promotion.lightColors[i] = skies[i].lightColor;
     promotion.ambients[i] = skies[i].ambient;

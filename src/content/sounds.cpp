@@ -354,6 +354,40 @@ void makeNature(std::vector<float>& s) {
   synth::normalize(s, 0.6f);
 }
 
+constexpr float kRainLoop = 6.0f;  // seconds
+
+// Rain: a soft hiss of many small drops, and now and then a nearer one ringing on
+// the water. The tail is crossfaded into the head so it repeats seamlessly.
+void makeRain(std::vector<float>& s) {
+  const float fade = 0.5f;
+  std::vector<float> x(samplesFor(kRainLoop + fade), 0.0f);
+  Noise n(4321);
+  LowPass hiss, body;
+  hiss.set(3200.0f);
+  body.set(700.0f);
+  for (size_t i = 0; i < x.size(); ++i) {
+    const float v = n.next();
+    x[i] = hiss(v) * 0.5f + body(v) * 0.35f;
+  }
+  // Drops: short decaying plinks, pitched like water, at fixed places in the loop.
+  for (int k = 0; k < 48; ++k) {
+    const float t = std::fmod(static_cast<float>(k) * 0.6180339f * kRainLoop, kRainLoop);
+    const float f = 900.0f + static_cast<float>((k * 337) % 900);
+    const size_t at = samplesFor(t), len = samplesFor(0.05f);
+    for (size_t j = 0; j < len && at + j < x.size(); ++j) {
+      const float u = static_cast<float>(j) / kRate;
+      x[at + j] += 0.25f * std::sin(kTwoPi * f * u) * std::exp(-u * 90.0f);
+    }
+  }
+  const size_t L = s.size(), F = samplesFor(fade);
+  for (size_t i = 0; i < L; ++i) s[i] = x[i];
+  for (size_t i = 0; i < F; ++i) {
+    const float u = static_cast<float>(i) / static_cast<float>(F);
+    s[i] = x[i] * std::sqrt(u) + x[L + i] * std::sqrt(1.0f - u);
+  }
+  synth::normalize(s, 0.5f);
+}
+
 }  // namespace
 
 // Storage at namespace scope: it outlives the threads that may be making clips.
@@ -377,6 +411,7 @@ QH_CLIP(soundCrowns, "crowns", 1.5f, makeCrowns)
 QH_CLIP(soundChest, "chest", 1.8f, makeChest)
 QH_CLIP(soundFirework, "firework", 2.4f, makeFirework)
 QH_CLIP(soundNature, "nature", kNatureLoop, makeNature)
+QH_CLIP(soundRain, "rain", kRainLoop, makeRain)
 #undef QH_CLIP
 
 }  // namespace qh::content

@@ -21,6 +21,7 @@ AudioClipRef soundCrowns();    // level-up and purchases
 AudioClipRef soundChest();     // a random unlock
 AudioClipRef soundFirework();  // the closing of a diamond trade
 // Sea and gulls; its last sample runs on into its first, so it can repeat back to back.
+AudioClipRef soundRain();  // the rain preset's loop
 AudioClipRef soundNature();
 
 // Small building blocks shared with the music.

@@ -171,6 +171,9 @@ struct RenderSettings {
   // How far the windows are lit, 0 by day to 1 at night: scales every
   // material's emission.
   float windowGlow = 0.0f;
+  // How hard it rains, 0 dry to 1: streaks fall over the picture and drops ring
+  // on the sea.
+  float rain = 0.0f;
   // Shadows from the key light. They are drawn only at full render scale: the
   // low-memory path, which lowers the scale, has no memory for the shadow map.
   bool shadows = true;

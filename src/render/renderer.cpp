@@ -17,6 +17,7 @@
 #include "render/gl.hpp"
 #include "render/shaders.hpp"
 #include "render/shadows.hpp"
+#include "render/rain.hpp"
 #include "render/text.hpp"
 
 namespace qh::render {
@@ -1589,6 +1590,7 @@ struct Renderer::Impl : RenderListener {
       if (ch->activeSelf()) uiElement(*ch, sx, sy, canvasScale, canvasLossyY, stats);
   }
 
+  std::vector<RainStreak> rain;
   void collectUi(Engine& e, int w, int h, FrameStats& stats) {
     uiVerts.clear();
     uiCommands.clear();
@@ -1598,6 +1600,17 @@ struct Renderer::Impl : RenderListener {
     const Screen& scr = e.screen();
     float sx = scr.width > 0 ? static_cast<float>(w) / static_cast<float>(scr.width) : 1.0f;
     float sy = scr.height > 0 ? static_cast<float>(h) / static_cast<float>(scr.height) : 1.0f;
+    // Rain over the town and under the interface.
+    rainStreaks(e.renderSettings.rain, e.time(), w, h, rain);
+    if (!rain.empty()) {
+      const size_t firstVertex = uiVerts.size() / 8;
+      for (const RainStreak& r : rain) {
+        const Color c(0.86f, 0.9f, 0.97f, r.alpha);
+        for (int k : {0, 1, 2, 0, 2, 3})
+          uiVerts.insert(uiVerts.end(), {r.corner[k].x, r.corner[k].y, 0.0f, 0.0f, c.r, c.g, c.b, c.a});
+      }
+      command(0, 0, firstVertex);
+    }
     for (auto& [order, o] : canvasRoots)
       uiElement(*o, sx, sy, first<Canvas>(*o, kCanvas)->scaleFactor(), o->lossyScale().y, stats);
   }

@@ -1,5 +1,7 @@
 #include "ui/sky.hpp"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 
@@ -61,6 +63,7 @@ int PromotionManager::easingToward() const {
 void PromotionManager::update() {
   static constexpr const char* kMissing[] = {"sunnyMat missing", "sunsetMat missing",
                                              "nightMat missing", "cloudyMat missing"};
+  easeRain();
   if (dayState == 0) return;
   if (dayState < 1 || dayState > 4) {
     std::fprintf(stderr, "unknown state\n");
@@ -117,6 +120,19 @@ void PromotionManager::gotoPreset(int n) {
   currentfogColor = p.fog;
 }
 
+void PromotionManager::easeRain() {
+  constexpr float kFadePerSecond = 0.5f, kVolume = 0.45f;
+  const int toward = dayState >= 1 && dayState <= 4 ? dayState : shownPreset();
+  const float target = toward >= 1 ? rains[static_cast<size_t>(toward - 1)] : 0.0f;
+  const float step = static_cast<float>(engine().deltaTime()) * kFadePerSecond;
+  rain += std::clamp(target - rain, -step, step);
+  engine().renderSettings.rain = rain;
+  if (!rainSound) return;
+  rainSound->setVolume(rain * kVolume);
+  if (rain > 0.0f && !rainSound->isPlaying()) rainSound->play();
+  if (rain <= 0.0f && rainSound->isPlaying()) rainSound->stop();
+}
+
 void PromotionManager::DayButton(int buttonState) {
   dayState = buttonState;
   if (buttonState >= 1 && buttonState <= 4) PlayerData::SetInt(kSaveKey, buttonState);
@@ -137,6 +153,8 @@ void PromotionManager::showNow(int n) {
   rs.fogDensity = fogDensities[i];
   windowGlow = windowGlows[i];
   rs.windowGlow = windowGlow;
+  rain = rains[i];
+  rs.rain = rain;
   currentfogColor = p.fog;
   dayState = 0;
 }

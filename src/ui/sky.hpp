@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 
+#include "engine/audio.hpp"
 #include "engine/handle.hpp"
 #include "engine/object.hpp"
 #include "engine/render_data.hpp"
@@ -28,6 +29,12 @@ class PromotionManager : public qh::Component, public qh::game::SkyReport {
   // The glow lit windows show now: 0 by day, 1 at full night; handed on to the
   // renderer as `RenderSettings::windowGlow`.
   float windowGlow = 0;
+  // How hard it rains by preset 1..4 (0 dry, 1 the rain preset), and now: the rain
+  // fades in and out over a couple of seconds whatever the light does, handed on
+  // to the renderer as `RenderSettings::rain` and to `rainSound`'s volume.
+  std::array<float, 4> rains{0, 0, 0, 1};
+  float rain = 0;
+  qh::Handle<qh::AudioSource> rainSound;  // looping while any rain falls
 
   void created() override;
   void start() override;
@@ -39,6 +46,8 @@ class PromotionManager : public qh::Component, public qh::game::SkyReport {
   void GotoSunset();
   void GotoNight();
   void GotoRain();
+
+  void easeRain();
 
   // The preset the sky shows: 1..4, or 0 when it is none of them.
   int shownPreset() const override;

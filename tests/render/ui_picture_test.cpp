@@ -7,6 +7,7 @@
 
 #include "content/models.hpp"
 #include "render/gl_fixture.hpp"
+#include "render/rain.hpp"
 #include "render/text.hpp"
 #include "support/engine_harness.hpp"
 
@@ -277,6 +278,33 @@ TEST(TextLayout, FitShrinksThenWrapsThenShortens) {
       EXPECT_TRUE(ink.x >= c.box.x - 1 && ink.z <= c.box.z + 1 && ink.y >= c.box.y - 1 && ink.w <= c.box.w + 1);
     }
   }
+}
+
+// Rain: none when dry, more streaks the harder it rains, each the same at the same
+// moment and lower down a moment later, all slanting the same way.
+TEST(RainStreaks, FallAsHardAsItRains) {
+  std::vector<render::RainStreak> dry, light, hard, hardAgain, later;
+  render::rainStreaks(0.0f, 3.0, 1280, 720, dry);
+  render::rainStreaks(0.3f, 3.0, 1280, 720, light);
+  render::rainStreaks(1.0f, 3.0, 1280, 720, hard);
+  render::rainStreaks(1.0f, 3.0, 1280, 720, hardAgain);
+  render::rainStreaks(1.0f, 3.05, 1280, 720, later);
+  EXPECT_TRUE(dry.empty());
+  EXPECT_GT(light.size(), 10u);
+  EXPECT_GT(hard.size(), light.size() * 2);
+  ASSERT_EQ(hard.size(), later.size());
+  int fell = 0, onScreen = 0;
+  for (size_t i = 0; i < hard.size(); ++i) {
+    EXPECT_EQ(hard[i].corner[0], hardAgain[i].corner[0]);
+    EXPECT_GT(hard[i].alpha, 0.0f);
+    EXPECT_LT(hard[i].alpha, 0.5f) << "the town shows through";
+    const vec2 head = hard[i].corner[0], tail = hard[i].corner[3];
+    EXPECT_GT(tail.y, head.y) << "the tail trails above the head";
+    fell += later[i].corner[0].y < head.y;
+    onScreen += head.x >= 0 && head.x <= 1280 && head.y >= 0 && head.y <= 720;
+  }
+  EXPECT_GT(fell, static_cast<int>(hard.size()) * 9 / 10);
+  EXPECT_GT(onScreen, static_cast<int>(hard.size()) / 2);
 }
 
 TEST(TextLayout, BadUtf8ShowsAReplacementNotACrash) {

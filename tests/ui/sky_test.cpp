@@ -70,6 +70,38 @@ TEST_F(Sky, NightEasesTheLightWithItsFogThenSwitchesTheSkyAndComesBackAtTheNextS
   EXPECT_EQ(settings().fogColor, night.fog);
 }
 
+// Rain falls with the rain preset, to the sound of its loop, and both fade out
+// over a couple of seconds once another preset is chosen; a start on the rain
+// preset rains at once.
+TEST_F(Sky, RainFallsAndSoundsWithTheRainPresetAndFadesWithAnother) {
+  bootReady();
+  AudioSource& rain = *sky().rainSound;
+  EXPECT_EQ(settings().rain, 0.0f);
+  EXPECT_FALSE(rain.isPlaying());
+  openMenu();
+  ASSERT_TRUE(pressButton("DayButton:4"));
+  advance(0.5);
+  EXPECT_GT(settings().rain, 0.0f);
+  EXPECT_LT(settings().rain, 1.0f) << "it comes in gently";
+  EXPECT_TRUE(rain.isPlaying());
+  advance(2.0);
+  EXPECT_EQ(settings().rain, 1.0f);
+  EXPECT_GT(rain.volume, 0.0f);
+  ASSERT_TRUE(pressButton("DayButton:1"));
+  advance(0.5);
+  EXPECT_GT(settings().rain, 0.0f) << "it fades rather than stops";
+  EXPECT_LT(settings().rain, 1.0f);
+  EXPECT_LT(rain.volume, sky().rain * 0.5f + 0.01f);
+  advance(2.0);
+  EXPECT_EQ(settings().rain, 0.0f);
+  EXPECT_FALSE(rain.isPlaying());
+  ASSERT_TRUE(pressButton("DayButton:4"));
+  advance(3.0);
+  restart();
+  h().runFrames(1);
+  EXPECT_EQ(settings().rain, 1.0f);
+}
+
 TEST_F(Sky, WithTheLightAlreadyAtThePresetTheSkySwitchesInTheFirstFrame) {
   bootReady();
   sky().sunsetIntensity = light().intensity;
