@@ -93,8 +93,13 @@ TEST_F(StartUp, ANewGameHasTheStarterItemsAndKeepsWhatSurvived) {
   EXPECT_EQ(PlayerData::GetInt("game"), 0);  // a new game
   EXPECT_EQ(on(admin().unlocks), (Ints{1, 50, 53, 56, 100, 101, 102}));
   EXPECT_EQ(on(admin().unlocksColors), (Ints{0, 4}));
-  // The bought wall is the player's to pick: chosen, not offered in the shop.
+  // The bought wall is the player's to pick: chosen, not offered in the shop, once
+  // the tutorial's first piece stands and the palettes' "+" come back.
   advance(1.1);
+  ASSERT_TRUE(pressButton("buttonWall"));
+  tapSea(12, 12);
+  waitBuild();
+  advance(0.5);
   ASSERT_TRUE(pressButton("chooseMat:0"));
   advance(0.5);
   ASSERT_TRUE(pressButton("buttonsWalls:3"));
