@@ -557,126 +557,141 @@ void Afterwards::release() {
 
 namespace {
 
+// What a failed step does with the staged files: a save that never reached
+// its commit point takes them back; they stay where they may still be needed,
+// by an earlier save not yet finished or by one past its commit point.
+enum class Staging { Undo, Keep };
+
+// One save on its way into the folder, and where its failure is told.
+struct Attempt {
+  const fs::path& folder;
+  const std::vector<Staged>& files;
+  CommitFailure* failure;
+
+  Commit fail(const fs::path& file, int code, Staging staging = Staging::Undo) const {
+    if (failure) *failure = {file, code, std::strerror(code)};
+    if (staging == Staging::Undo) unstage(folder, files);
+    return Commit::Failed;
+  }
+};
+
+// Each file written beside the old one as NAME.new, its writeback started;
+// the errno of the first that could not be, with its name in `failed`.
+int writeStaged(const Attempt& a, Flushes& flushes, fs::path* failed) {
+  for (const Staged& f : a.files) {
+    *failed = with(a.folder, f.name, ".new");
+    int code = flushes.write(*failed, *f.bytes);
+    if (code == ENOENT) {
+      // Only a first save into a new folder has to make it.
+      std::error_code ec;
+      fs::create_directories(a.folder, ec);
+      code = flushes.write(*failed, *f.bytes);
+    }
+    if (code) return code;
+  }
+  return 0;
+}
+
+// The commit point of a save that fits the log: its record written over the
+// last one (whose files are in place by now) and flushed. Its files are
+// staged first, unflushed: what could refuse them (a full disk, something in
+// the way) refuses the save before it is told. The rest of step 1 and step 3
+// follow in finishCommit. `log` is open for writing, and closed here.
+Commit commitLogged(const Attempt& a, int log) {
+  for (const Staged& f : a.files) {
+    const fs::path staged = with(a.folder, f.name, ".new");
+    const int fd = createFresh(staged);
+    int code = fd < 0 ? errno : writeAll(fd, *f.bytes) ? 0 : errno;
+    if (fd >= 0 && ::close(fd) != 0 && !code) code = errno;
+    if (code) {
+      ::close(log);
+      return a.fail(staged, code);
+    }
+  }
+  const std::vector<uint8_t> record = encodeRecord(a.files);
+  int code = writeAt(log, record.data(), record.size(), 0);
+  if (!code && ::fdatasync(log) != 0) code = errno;
+  if (::close(log) != 0 && !code) code = errno;
+  if (!code) return Commit::Durable;
+  // Not told, so it must not come back at a later start either.
+  clearLog(a.folder, true);
+  return a.fail(a.folder / kLog, code);
+}
+
+// 1. Every new file beside the old one, and the journal beside them (not yet
+// in place, so it commits nothing), all written before any is flushed: their
+// writeback starts together and the flushes after it share the disk's work.
+Commit commitJournaled(const Attempt& a) {
+  const fs::path journalTmp = with(a.folder, kJournal, ".tmp"), journal = a.folder / kJournal;
+  Flushes flushes(true);
+  fs::path failed;
+  if (int code = writeStaged(a, flushes, &failed)) return a.fail(failed, code);
+  const std::string text = journalText(a.files);
+  if (int code = flushes.write(journalTmp, std::vector<uint8_t>(text.begin(), text.end())))
+    return a.fail(journalTmp, code);
+  if (int code = flushes.finish(&failed)) return a.fail(failed, code);
+  // 2. The commit point: the journal, renamed into place whole. The staged
+  // files' names are made durable first, since the journal vouches for them.
+  if (int code = syncFolder(a.folder)) return a.fail(a.folder, code);
+  if (::rename(journalTmp.c_str(), journal.c_str()) != 0) return a.fail(journal, errno);
+  if (int code = syncFolder(a.folder)) {
+    // The journal goes before the files it vouches for.
+    ::unlink(journal.c_str());
+    return a.fail(a.folder, code);
+  }
+  return Commit::Durable;
+}
+
+// One file needs no journal: renaming NAME.new into place is its commit point,
+// and a crash between the two renames of install() leaves NAME.bak alone,
+// which the next start puts back.
+Commit commitSingle(const Attempt& a, Afterwards* afterwards) {
+  const std::string& name = a.files[0].name;
+  Flushes flushes(false);
+  fs::path failed;
+  if (int code = writeStaged(a, flushes, &failed)) return a.fail(failed, code);
+  if (int code = flushes.finish(&failed)) return a.fail(failed, code);
+  // The backup this replaces stays open until the save is told, so the
+  // rename only unlinks it.
+  if (afterwards) {
+    const fs::path backup = with(a.folder, name, ".bak");
+    const int oldBackup = ::open(backup.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (oldBackup >= 0) afterwards->hold(oldBackup);
+  }
+  if (int code = install(a.folder, name)) {
+    a.fail(a.folder / name, code);
+    restoreBackup(a.folder, name);
+    return Commit::Failed;
+  }
+  // In place but perhaps not durable: told failed, so it is made again.
+  if (int code = syncFolder(a.folder)) return a.fail(a.folder, code, Staging::Keep);
+  return Commit::InPlace;
+}
+
 Commit commit(const fs::path& folder, const std::vector<Staged>& files, CommitFailure* failure,
               Afterwards* afterwards, bool useLog) {
-  auto fail = [&](const fs::path& file, int code) {
-    if (failure) *failure = {file, code, std::strerror(code)};
-    unstage(folder, files);
-    return Commit::Failed;
-  };
+  const Attempt a{folder, files, failure};
   if (files.empty()) return Commit::InPlace;
   // An earlier save that stopped after its commit point is finished first, so
   // this one cannot replace its journal or record before its files are in
   // place. A record is retired before a save that is not logged: otherwise a
-  // start could roll it forward over that newer save's files.
+  // start could roll it forward over that newer save's files. Either way its
+  // staged files are still needed: nothing is removed.
   if (present(folder / kJournal))
-    if (int c = rollForward(folder, nullptr)) {
-      // Its staged files are still needed: nothing is removed.
-      if (failure) *failure = {folder / kJournal, c, std::strerror(c)};
-      return Commit::Failed;
-    }
+    if (int c = rollForward(folder, nullptr)) return a.fail(folder / kJournal, c, Staging::Keep);
   {
     fs::path failed;
-    if (int c = settleLog(folder, nullptr, &failed)) {
-      if (failure) *failure = {failed, c, std::strerror(c)};
-      return Commit::Failed;
-    }
+    if (int c = settleLog(folder, nullptr, &failed)) return a.fail(failed, c, Staging::Keep);
   }
-
-  // The commit point of a save that fits the log: its record written over the
-  // last one (whose files are in place by now) and flushed. Its files are
-  // staged first, unflushed: what could refuse them (a full disk, something in
-  // the way) refuses the save before it is told. The rest of step 1 and step 3
-  // follow in finishCommit.
   if (useLog && kLogUsed && recordSize(files) <= kLogSize) {
     int code = 0;
     const int log = openLog(folder, &code);
-    if (code) return fail(folder / kLog, code);
-    if (log >= 0) {
-      for (const Staged& f : files) {
-        const fs::path staged = with(folder, f.name, ".new");
-        const int fd = createFresh(staged);
-        int code = fd < 0 ? errno : writeAll(fd, *f.bytes) ? 0 : errno;
-        if (fd >= 0 && ::close(fd) != 0 && !code) code = errno;
-        if (code) {
-          ::close(log);
-          return fail(staged, code);
-        }
-      }
-      const std::vector<uint8_t> record = encodeRecord(files);
-      code = writeAt(log, record.data(), record.size(), 0);
-      if (!code && ::fdatasync(log) != 0) code = errno;
-      if (::close(log) != 0 && !code) code = errno;
-      if (!code) return Commit::Durable;
-      // Not told, so it must not come back at a later start either.
-      clearLog(folder, true);
-      return fail(folder / kLog, code);
-    }
+    if (code) return a.fail(folder / kLog, code);
+    if (log >= 0) return commitLogged(a, log);
     // A log that cannot be made (a full disk) leaves the journal's way.
   }
-  if (int c = flushLog(folder)) {
-    if (failure) *failure = {folder / kLog, c, std::strerror(c)};
-    return Commit::Failed;
-  }
-
-  // 1. Every new file beside the old one, and the journal beside them (not yet
-  // in place, so it commits nothing), all written before any is flushed: their
-  // writeback starts together and the flushes after it share the disk's work.
-  const bool journaled = files.size() > 1;
-  const fs::path journalTmp = with(folder, kJournal, ".tmp"), journal = folder / kJournal;
-  Flushes flushes(journaled);
-  for (const Staged& f : files) {
-    const fs::path staged = with(folder, f.name, ".new");
-    int code = flushes.write(staged, *f.bytes);
-    if (code == ENOENT) {
-      // Only a first save into a new folder has to make it.
-      std::error_code ec;
-      fs::create_directories(folder, ec);
-      code = flushes.write(staged, *f.bytes);
-    }
-    if (code) return fail(staged, code);
-  }
-  if (journaled) {
-    const std::string text = journalText(files);
-    if (int code = flushes.write(journalTmp, std::vector<uint8_t>(text.begin(), text.end())))
-      return fail(journalTmp, code);
-  }
-  fs::path flushFailed;
-  if (int code = flushes.finish(&flushFailed)) return fail(flushFailed, code);
-  // One file needs no journal: renaming NAME.new into place is its commit point,
-  // and a crash between the two renames of install() leaves NAME.bak alone,
-  // which the next start puts back.
-  if (!journaled) {
-    // The backup this replaces stays open until the save is told, so the
-    // rename only unlinks it.
-    if (afterwards) {
-      const fs::path backup = with(folder, files[0].name, ".bak");
-      const int oldBackup = ::open(backup.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-      if (oldBackup >= 0) afterwards->hold(oldBackup);
-    }
-    if (int code = install(folder, files[0].name)) {
-      if (failure) *failure = {folder / files[0].name, code, std::strerror(code)};
-      unstage(folder, files);
-      restoreBackup(folder, files[0].name);
-      return Commit::Failed;
-    }
-    // In place but perhaps not durable: told failed, so it is made again.
-    if (int code = syncFolder(folder)) {
-      if (failure) *failure = {folder, code, std::strerror(code)};
-      return Commit::Failed;
-    }
-    return Commit::InPlace;
-  }
-  // 2. The commit point: the journal, renamed into place whole. The staged
-  // files' names are made durable first, since the journal vouches for them.
-  if (int code = syncFolder(folder)) return fail(folder, code);
-  if (::rename(journalTmp.c_str(), journal.c_str()) != 0) return fail(journal, errno);
-  if (int code = syncFolder(folder)) {
-    // The journal goes before the files it vouches for.
-    ::unlink(journal.c_str());
-    return fail(folder, code);
-  }
-  return Commit::Durable;
+  if (int c = flushLog(folder)) return a.fail(folder / kLog, c, Staging::Keep);
+  return files.size() > 1 ? commitJournaled(a) : commitSingle(a, afterwards);
 }
 
 }  // namespace
@@ -687,27 +702,28 @@ Commit commitDurably(const fs::path& folder, const std::vector<Staged>& files, C
 }
 
 bool finishCommit(const fs::path& folder, const std::vector<Staged>& files, CommitFailure* failure) {
+  const Attempt a{folder, files, failure};
   if (!present(folder / kJournal)) {
     // A logged save: its files put in place, then its record retired. On a
     // failure the record stays, for the next commit or start to finish.
     fs::path failed;
     int code = putInPlace(folder, files, true, false, nullptr, &failed);
     if (!code) failed = folder / kLog, code = clearLog(folder, false);
-    if (code && failure) *failure = {failed, code, std::strerror(code)};
+    if (code) a.fail(failed, code, Staging::Keep);
     return code == 0;
   }
   // 3. From here the save is made: a crash is finished by the next start.
   for (const Staged& f : files) {
     if (int code = install(folder, f.name)) {
       // The journal stays, so the next save or start finishes this one.
-      if (failure) *failure = {folder / f.name, code, std::strerror(code)};
+      a.fail(folder / f.name, code, Staging::Keep);
       return false;
     }
   }
   // 4. The renames made durable before the journal goes: the other way round, a
   // crash could leave staged files without the journal that vouches for them.
   if (int code = syncFolder(folder)) {
-    if (failure) *failure = {folder, code, std::strerror(code)};
+    a.fail(folder, code, Staging::Keep);
     return false;
   }
   // A journal that outlives a crash here is harmless: no staged file matches it.
