@@ -23,8 +23,9 @@ if(TARGET quayholm)
 
   # A folder given as the script runs nothing, so it must not pass for a session.
   add_test(NAME game_headless_script_is_a_folder
-    COMMAND $<TARGET_FILE:quayholm> --headless --save-dir ${QH_SESSION_DIR}/script_folder
+    COMMAND ${CMAKE_COMMAND} -P ${CMAKE_CURRENT_LIST_DIR}/exits_with.cmake --
+      $<TARGET_FILE:quayholm> --headless --save-dir ${QH_SESSION_DIR}/script_folder
       --script ${CMAKE_CURRENT_SOURCE_DIR}/game/sessions)
   set_tests_properties(game_headless_script_is_a_folder PROPERTIES LABELS game
-    PASS_REGULAR_EXPRESSION "is a folder")
+    PASS_REGULAR_EXPRESSION "^exit 1: quayholm: the script .*/game/sessions is a folder, not a file")
 endif()
