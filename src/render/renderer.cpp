@@ -137,7 +137,7 @@ bool copyableFormats(unsigned framebuffer, GLenum& colorFormat, GLenum& depthFor
 struct MeshProgram {
   GLuint id = 0;
   GLint viewProj, view, time, color, secondary, lightDir, lightColor, ambient, fogColor, fogDensity,
-      fogStart, hasTex, tex, shadowMatrix, shadowOffset, shadowTexel, shadowMap, emission, top;
+      fogStart, hasTex, tex, shadowMatrix, shadowOffset, shadowTexel, shadowMap, emission, top, rain;
 };
 
 struct GpuMesh {
@@ -205,6 +205,7 @@ struct View {
   float fogDensity = 0, fogStart = 0;
   float time = 0;
   float glow = 0;  // the scene's window glow
+  float rain = 0;  // how hard it rains: drops ring on the sea
   bool shadows = false;
   mat4 shadowMatrix{1.0f};
   float shadowOffset = 0, shadowTexel = 0;  // world units; map units
@@ -415,6 +416,7 @@ struct Renderer::Impl : RenderListener {
     p.viewProj = glGetUniformLocation(p.id, "uViewProj");
     p.view = glGetUniformLocation(p.id, "uView");
     p.time = glGetUniformLocation(p.id, "uTime");
+    p.rain = glGetUniformLocation(p.id, "uRain");
     p.color = glGetUniformLocation(p.id, "uColor");
     p.secondary = glGetUniformLocation(p.id, "uSecondary");
     p.lightDir = glGetUniformLocation(p.id, "uLightDir");
@@ -830,6 +832,7 @@ struct Renderer::Impl : RenderListener {
         glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(vp));
         glUniformMatrix4fv(p.view, 1, GL_FALSE, glm::value_ptr(v.view));
         glUniform1f(p.time, v.time);
+        glUniform1f(p.rain, v.rain);
         glUniform3fv(p.lightDir, 1, glm::value_ptr(v.lightDir));
         glUniform3fv(p.lightColor, 1, glm::value_ptr(v.lightColor));
         glUniform3fv(p.ambient, 1, glm::value_ptr(v.ambient));
@@ -1027,6 +1030,7 @@ struct Renderer::Impl : RenderListener {
     v.fogStart = rs.fogStart;
     v.time = static_cast<float>(e.time());
     v.glow = std::clamp(rs.windowGlow, 0.0f, 1.0f);
+    v.rain = std::clamp(rs.rain, 0.0f, 1.0f);
     if (light) {
       v.lightDir = -glm::normalize(lightObject->forward());
       v.lightColor = vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
@@ -1096,6 +1100,7 @@ struct Renderer::Impl : RenderListener {
     put(v.fogDensity);
     put(v.fogStart);
     put(v.glow);
+    put(v.rain);
     put(v.shadows);
     put(v.shadowMatrix);
     put(v.shadowOffset);

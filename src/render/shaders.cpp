@@ -166,6 +166,7 @@ uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform float uFogStart;
 uniform float uTime;
+uniform float uRain;
 uniform vec3 uEmission;
 out vec4 fragColor;
 // sin(x) to within a thousandth from a parabola and one correction: a pixel of
@@ -205,6 +206,20 @@ void main() {
   g *= g;
   g *= g;
   c += uLightColor * (g * g * 0.1);
+  if (uRain > 0.0) {
+    // Drops ringing: each cell of the sea takes one drop a round, at its own
+    // place and moment, and its ring spreads and fades before the next.
+    vec2 cell = floor(p * 0.8);
+    vec3 h3 = fract(vec3(cell.xyx) * vec3(0.1031, 0.1030, 0.0973));
+    h3 += dot(h3, h3.yzx + 33.33);
+    h3 = fract((h3.xxy + h3.yzz) * h3.zyx);
+    float age = fract(uTime * 0.9 + h3.z);
+    float r = length(p - (cell + 0.3 + 0.4 * h3.xy) * 1.25);
+    float radius = 0.06 + age * 0.32;
+    float ring = max(1.0 - abs(r - radius) * 22.0, 0.0) + 0.6 * max(1.0 - abs(r - radius * 0.55) * 26.0, 0.0);
+    float fade = 1.0 - age;
+    c = mix(c, uSecondary.rgb * light, min(ring * fade * fade * 0.8, 0.8) * uRain);
+  }
 #endif
   float f = uFogDensity * max(vDepth - uFogStart, 0.0);
   c = mix(uFogColor, c, exp(-f * f));
