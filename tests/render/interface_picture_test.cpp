@@ -1,8 +1,9 @@
 // Pictures of the menu, the language panel, the credits, the rating question, the
-// tutorial, a palette and a held tool's name in four languages: every label's words
+// tutorial, a palette and a held tool's name in every language: every label's words
 // are drawn inside its panel, and the pictures change with the language. QH_PICTURES=dir keeps them as PNGs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -23,7 +24,9 @@ struct Language {
   const char* device;
   const char* code;
 };
-const Language kLanguages[] = {{"English", "en"}, {"Russian", "ru"}, {"Japanese", "ja"}, {"Chinese", "zh"}};
+const Language kLanguages[] = {{"English", "en"}, {"Russian", "ru"},     {"Japanese", "ja"}, {"Chinese", "zh"},
+                               {"German", "de"},  {"French", "fr"},      {"Korean", "ko"},   {"Portuguese", "pt"},
+                               {"Spanish", "es"}, {"Turkish", "tr"}};
 
 struct Scene {
   const char* name;
@@ -140,8 +143,37 @@ class InterfacePicture : public GameFixture {
       EXPECT_TRUE(render::writePng(file, with.width / 2, with.height / 2, halve(with), &err))
           << err;
     }
+    panels_[s.name] = p;
     return with;
   }
+  // The scene's panel in every language side by side, at half size, five a row:
+  // one small picture for docs/ of what the ten pictures show.
+  void keepSheet(const Scene& s, const std::map<std::string, Picture>& seen) {
+    const char* keep = std::getenv("QH_PICTURES");
+    if (!keep) return;
+    const vec4 r = panels_[s.name] + vec4(-8, -8, 8, 8);
+    const Picture& any = seen.at(std::string(s.name) + "/en");
+    const int x0 = std::max(0, static_cast<int>(r.x) / 2), y0 = std::max(0, static_cast<int>(r.y) / 2);
+    const int cw = std::min(any.width / 2, static_cast<int>(r.z) / 2) - x0;
+    const int ch = std::min(any.height / 2, static_cast<int>(r.w) / 2) - y0;
+    constexpr int kColumns = 5, kGap = 4;
+    const int rows = (static_cast<int>(std::size(kLanguages)) + kColumns - 1) / kColumns;
+    const int w = kColumns * cw + (kColumns - 1) * kGap, h = rows * ch + (rows - 1) * kGap;
+    std::vector<uint8_t> sheet(static_cast<size_t>(w * h * 4), 255);
+    for (size_t i = 0; i < std::size(kLanguages); ++i) {
+      const Picture& p = seen.at(std::string(s.name) + "/" + kLanguages[i].code);
+      const std::vector<uint8_t> half = halve(p);
+      const int col = static_cast<int>(i) % kColumns, row = static_cast<int>(i) / kColumns;
+      // Rows run bottom to top: the first row of languages is the top one.
+      const int ox = col * (cw + kGap), oy = (rows - 1 - row) * (ch + kGap);
+      for (int y = 0; y < ch; ++y)
+        std::copy_n(&half[static_cast<size_t>(((y0 + y) * (p.width / 2) + x0) * 4)], cw * 4,
+                    &sheet[static_cast<size_t>(((oy + y) * w + ox) * 4)]);
+    }
+    std::string err;
+    EXPECT_TRUE(render::writePng(std::string(keep) + "/" + s.name + "-all.png", w, h, sheet, &err)) << err;
+  }
+  std::map<std::string, vec4> panels_;  // each scene's panel on screen, as last drawn
   std::optional<Screen> screen_;  // the screen to hold the game on; none: the harness's own
 };
 
@@ -150,10 +182,16 @@ TEST_F(InterfacePicture, TheWordsAreDrawnInsideTheirPanelsInEveryLanguage) {
   std::map<std::string, Picture> seen;  // scene/language
   for (const Scene& s : kScenes)
     for (const Language& l : kLanguages) seen[std::string(s.name) + "/" + l.code] = drawn(s, l);
-  // The same panel in two languages is two pictures.
+  for (const Scene& s : kScenes) keepSheet(s, seen);
+  // The same panel in two languages is two pictures, but where Portuguese and
+  // Spanish share their words ("Idioma", "Paredes").
+  const std::string kShared[] = {"languages", "palette", "tooltip"};
   for (const Scene& s : kScenes)
     for (size_t i = 0; i < std::size(kLanguages); ++i)
       for (size_t j = i + 1; j < std::size(kLanguages); ++j) {
+        if (std::string(kLanguages[i].code) == "pt" && std::string(kLanguages[j].code) == "es" &&
+            std::find(std::begin(kShared), std::end(kShared), s.name) != std::end(kShared))
+          continue;
         const Picture& a = seen[std::string(s.name) + "/" + kLanguages[i].code];
         const Picture& b = seen[std::string(s.name) + "/" + kLanguages[j].code];
         EXPECT_NE(a.rgba, b.rgba) << s.name << " " << kLanguages[i].code << " "
