@@ -14,8 +14,8 @@ pkgs=(build-essential cmake ninja-build pkg-config
       xdg-utils xdg-user-dirs)  # xdg-open for store pages, the pictures folder for photos
 if (( want_test )); then
   pkgs+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang
-         mono-devel emscripten python3
-         nlohmann-json3-dev   # the JSON tinygltf is built with for the browser fonttools brotli chromium xvfb xauth
+         mono-devel emscripten python3 fonttools brotli chromium xvfb xauth
+         nlohmann-json3-dev   # the JSON tinygltf is built with for the browser
          util-linux mount   # unshare and mount: the reminder test's own user service manager
          python3-gi    # the reminder test's stand-in notification service
          dbus-daemon)  # and its desktop bus started as dbus-launch does
