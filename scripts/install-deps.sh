@@ -7,7 +7,7 @@ want_test=0
 
 pkgs=(build-essential cmake ninja-build pkg-config
       libsdl2-dev libgles-dev libegl-dev libglm-dev libstb-dev libopenal-dev
-      libtinygltf-dev   # the town as a 3D model (.glb)
+      libtinygltf-dev nlohmann-json3-dev   # the town as a 3D model (.glb); tinygltf's header reads its JSON with nlohmann
       fonts-dejavu-core fonts-wqy-microhei
       systemd dbus-user-session   # systemd-run --user: the reminders' timers
       libnotify-bin   # notify-send: reminders shown by the user's service manager
@@ -15,7 +15,6 @@ pkgs=(build-essential cmake ninja-build pkg-config
 if (( want_test )); then
   pkgs+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang
          mono-devel emscripten python3 fonttools brotli chromium xvfb xauth
-         nlohmann-json3-dev   # the JSON tinygltf is built with for the browser
          util-linux mount   # unshare and mount: the reminder test's own user service manager
          python3-gi    # the reminder test's stand-in notification service
          dbus-daemon)  # and its desktop bus started as dbus-launch does
