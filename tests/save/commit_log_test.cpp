@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "save/commit.hpp"
+#include "log_record.hpp"
 #include "save_test_util.hpp"
 
 namespace qh::savetest {
@@ -165,20 +166,7 @@ TEST_F(CommitLog, ASaveNotYetInPlaceIsFinishedBeforeTheNext) {
 // is never followed outside the folder.
 TEST_F(CommitLog, ARecordNamingAnotherFileIsIgnored) {
   const std::string name = "../escaped.ply";
-  std::vector<uint8_t> rec = {'Q', 'H', 'S', 'L'};
-  auto put32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) rec.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  const std::vector<uint8_t> bytes(64, 9);
-  put32(1);
-  put32(static_cast<uint32_t>(16 + 12 + name.size() + bytes.size() + 4));
-  put32(1);
-  put32(static_cast<uint32_t>(name.size()));
-  rec.insert(rec.end(), name.begin(), name.end());
-  put32(static_cast<uint32_t>(bytes.size()));
-  put32(save::crc32(bytes));
-  rec.insert(rec.end(), bytes.begin(), bytes.end());
-  put32(save::crc32(rec));
+  const std::vector<uint8_t> rec = forgedLogRecord(name, std::vector<uint8_t>(64, 9));
   std::vector<uint8_t> log = logBefore;
   std::copy(rec.begin(), rec.end(), log.begin());
   writeBytes(dir / "save.log", log);

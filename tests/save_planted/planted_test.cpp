@@ -14,6 +14,7 @@
 #include "save/codec.hpp"
 #include "save/commit.hpp"
 #include "save/game_runs.hpp"
+#include "save/log_record.hpp"
 #include "save/store.hpp"
 
 namespace {
@@ -75,24 +76,6 @@ struct Sweep {
   }
 };
 
-// A whole commit-log record, its check right, carrying one file.
-std::vector<uint8_t> record(const std::string& name, const std::vector<uint8_t>& bytes) {
-  std::vector<uint8_t> rec = {'Q', 'H', 'S', 'L'};
-  auto put32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) rec.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  put32(1);
-  put32(static_cast<uint32_t>(16 + 12 + name.size() + bytes.size() + 4));
-  put32(1);
-  put32(static_cast<uint32_t>(name.size()));
-  rec.insert(rec.end(), name.begin(), name.end());
-  put32(static_cast<uint32_t>(bytes.size()));
-  put32(save::crc32(bytes));
-  rec.insert(rec.end(), bytes.begin(), bytes.end());
-  put32(save::crc32(rec));
-  return rec;
-}
-
 constexpr int kForgedDiamonds = 77;
 
 // Where a thing is planted: the name in the folder, and what the game and the
@@ -137,7 +120,7 @@ void plant(const Planted& p, const fs::path& save, const fs::path& outside) {
       save::Store store(save, true);
       IntMap ints = *store.read<IntMap>(save::kInts).value;
       ints.set("diamonds", kForgedDiamonds);
-      const std::vector<uint8_t> rec = record(save::kInts, codec::encode(ints));
+      const std::vector<uint8_t> rec = forgedLogRecord(save::kInts, codec::encode(ints));
       std::fstream log(save / save::kLog, std::ios::binary | std::ios::in | std::ios::out);
       log.write(reinterpret_cast<const char*>(rec.data()), static_cast<std::streamsize>(rec.size()));
       fs::create_symlink(target, at);
