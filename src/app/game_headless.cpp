@@ -154,14 +154,14 @@ int exportModel(const Options& options) {
   PlayerData::detach();
   PlayerData::setSaveFolder({});
   if (!saved) return fail("no saved town in " + folder.string());
-  if (Admin::startVisit(towncode::encode(cubesByt, colors, specials, rotations), folder) !=
+  if (Visit::startVisit(towncode::encode(cubesByt, colors, specials, rotations), folder) !=
       towncode::Error::none)
     return fail("the town saved in " + folder.string() + " could not be read");
 
   HeadlessGame session(folder, options.renderScale, false);
   const bool written = Admin::admin && game::exportTownModel(*Admin::admin, *options.exportModel,
                                                              model::Options{options.basePlate}, &error);
-  Admin::endVisit();
+  Visit::endVisit();
   return written ? 0 : fail(error);
 }
 

@@ -12,7 +12,7 @@ bool startVisitFromOption(const std::optional<std::string>& visit, const std::fi
   if (!visit) return true;
   std::error_code ec;
   const auto here = std::filesystem::current_path(ec);
-  const auto e = Admin::startVisit(towncode::codeOrFile(*visit, here), folder);
+  const auto e = Visit::startVisit(towncode::codeOrFile(*visit, here), folder);
   if (e == towncode::Error::none) return true;
   *error = std::string("--visit: ") + towncode::message(e);
   return false;

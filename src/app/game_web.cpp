@@ -163,10 +163,10 @@ std::string takePhoto(WebGame& g, int w, int h) {
 void startVisitFromLink() {
   const std::string link = qh::web::takeVisitLink();
   if (link.empty()) return;
-  const auto e = Admin::startVisit(link, qh::web::kSaveFolder);
+  const auto e = Visit::startVisit(link, qh::web::kSaveFolder);
   if (e == qh::towncode::Error::none) return;
-  Admin::pendingNotice() = "visit.bad";
-  Admin::pendingNoticeDetail() = qh::towncode::message(e);
+  Visit::pendingNotice() = "visit.bad";
+  Visit::pendingNoticeDetail() = qh::towncode::message(e);
 }
 
 void frame() {

@@ -738,14 +738,14 @@ void Interface::albumPanels() {
   // As narrow as the credits, so its words keep their size on an upright phone.
   const vec2 albumSize(1200, 1040);
   GameObject& albumPanel = ui.panel(canvasObj, "PanelAlbum", albumSize, "panel.album");
-  a.PanelAlbum = albumPanel.handle();
-  a.albumSlots.clear();
+  a.visit.PanelAlbum = albumPanel.handle();
+  a.visit.albumSlots.clear();
   for (int i = 0; i < 6; ++i) {
     const vec2 at((static_cast<float>(i % 3) - 1.0f) * 380.0f, i < 3 ? 230.0f : -150.0f);
     GameObject& slot = ui.rect(albumPanel, "albumSlot" + std::to_string(i), at, {380, 360});
     GameObject& pic = ui.button(slot, "albumPicture" + std::to_string(i), {0, 40}, {360, 200},
                                 "albumOpen:" + std::to_string(i), nullptr);
-    Admin::AlbumSlot entry;
+    Visit::AlbumSlot entry;
     entry.root = slot.handle();
     entry.picture = Admin::Image(pic.getComponent<UIImage>());
     // Crowns and a date: the year is no figure to group.
@@ -755,18 +755,18 @@ void Interface::albumPanels() {
               s.share);
     ui.button(slot, "albumDelete" + std::to_string(i), {70, -175}, {110, 110}, "albumDelete:" + std::to_string(i),
               s.close);
-    a.albumSlots.push_back(entry);
+    a.visit.albumSlots.push_back(entry);
   }
-  a.textAlbumEmpty = ui.label(albumPanel, "albumEmpty", {0, 40}, {1000, 240}, "album.empty", 44.0f);
+  a.visit.textAlbumEmpty = ui.label(albumPanel, "albumEmpty", {0, 40}, {1000, 240}, "album.empty", 44.0f);
   ui.figure(ui.button(albumPanel, "albumPrevious", {-220, -450}, {134, 110}, "albumTurn:-1", s.plate),
             "albumPreviousText", {0, 0}, {100, 90}, "<", 60.0f).color = Color(1, 1, 1, 1);
   ui.figure(ui.button(albumPanel, "albumNext", {220, -450}, {134, 110}, "albumTurn:1", s.plate),
             "albumNextText", {0, 0}, {100, 90}, ">", 60.0f).color = Color(1, 1, 1, 1);
-  a.textAlbumPage = ui.figure(albumPanel, "albumPage", {0, -450}, {240, 70}, "1 / 1", 40.0f);
+  a.visit.textAlbumPage = ui.figure(albumPanel, "albumPage", {0, -450}, {240, 70}, "1 / 1", 40.0f);
   ui.closeButton(albumPanel, albumSize, "buttonHideAlbum");
   const vec2 askSize(1000, 520);
   GameObject& ask = ui.panel(canvasObj, "PanelAlbumDelete", askSize);
-  a.PanelAlbumDelete = ask.handle();
+  a.visit.PanelAlbumDelete = ask.handle();
   ui.label(ask, "albumDeleteText", {0, 110}, {900, 160}, "album.deleteAsk", 50.0f);
   ui.plate(ask, "albumDeleteYes", {-230, -80}, {400, kFingerSize}, "albumDeleteYes", s.close, "album.yes");
   ui.plate(ask, "albumDeleteNo", {230, -80}, {400, kFingerSize}, "albumDeleteNo", s.home, "album.no");
@@ -859,14 +859,14 @@ void Interface::photoAndVisit() {
   ui.button(top, "ButtonPhoto", {-700, 0}, {100, 100}, "buttonPhoto", s.camera);
   GameObject& photo = ui.rect(canvasObj, "PanelPhoto", {0, 0}, {1920, 1080});
   photo.setActive(false);
-  a.PanelPhoto = photo.handle();
+  a.visit.PanelPhoto = photo.handle();
   ui.button(photo, "ButtonShutter", {-150, 0}, {160, 160}, "buttonShutter", s.shutter, {1, 0.5f});
   ui.button(photo, "ClosePhoto", {-90, -90}, {100, 100}, "leavePhoto", s.close, {1, 1});
   GameObject& visit = ui.rect(canvasObj, "PanelVisit", {0, -90}, {1000, 150}, {0.5f, 1});
   auto& visitBack = visit.addComponent<UIImage>();
   visitBack.color = Color(0.12f, 0.18f, 0.28f, 0.85f);
   visit.setActive(false);
-  a.PanelVisit = visit.handle();
+  a.visit.PanelVisit = visit.handle();
   ui.label(visit, "visitText", {-200, 0}, {520, 90}, "visit.title", 36).color = Color(1, 1, 1, 1);
   GameObject& home = ui.button(visit, "ButtonBackHome", {270, 0}, {420, 120}, "buttonBackHome", s.shopOn);
   ui.image(home, "homeIcon", {-150, 0}, {90, 90}, s.home);
@@ -876,9 +876,9 @@ void Interface::photoAndVisit() {
   toastBack.color = Color(0.12f, 0.18f, 0.28f, 0.85f);
   toastBack.raycastTarget = false;
   toast.setActive(false);
-  a.PanelToast = toast.handle();
-  a.textToast = ui.text(toast, "textToast", {0, 28}, {1050, 60}, "", 36);
-  a.textToastDetail = ui.text(toast, "textToastDetail", {0, -32}, {1050, 50}, "", 34);
+  a.visit.PanelToast = toast.handle();
+  a.visit.textToast = ui.text(toast, "textToast", {0, 28}, {1050, 60}, "", 36);
+  a.visit.textToastDetail = ui.text(toast, "textToastDetail", {0, -32}, {1050, 50}, "", 34);
   photo_ = &photo;
   toast_ = &toast;
 }
@@ -1046,7 +1046,7 @@ void Interface::uprightLayout() {
   reshape(toast, "textToastDetail", {0, -32}, {1000, 50});
 
   upright.panels = {a.PanelGold,     a.PanelDiamonds, a.PanelShop, a.PanelMenu,
-                    a.PanelLanguage, a.PanelCredits,  a.panelRate, a.PanelAlbum, a.PanelAlbumDelete};
+                    a.PanelLanguage, a.PanelCredits,  a.panelRate, a.visit.PanelAlbum, a.visit.PanelAlbumDelete};
   for (const Admin::GO& palette : a.materials) upright.panels.push_back(palette);
 }
 

@@ -53,7 +53,7 @@ void Admin::buttonColectDiamonds(int n) {
   // The album keeps a picture of the town as it stands, before the fireworks.
   tradePictureAsked_ = true;
   Sharing* s = engine().services().sharing;
-  if (!s || visiting) return tradeTown(n, {});
+  if (!s || visit.visiting) return tradeTown(n, {});
   Handle<Admin> self(*this);
   s->takeTownPicture(qh::album::kPictureSize, [self, n](std::vector<uint8_t> png) {
     if (self) self->tradeTown(n, std::move(png));

@@ -56,11 +56,12 @@ Admin::~Admin() {
 
 void Admin::created() {
   admin = this;
+  visit.wire(*this, visitWiring);
   engine().setTargetFrameRate(30);
   // The store writes where the platform keeps this player's saves: every way of
   // starting the game (window, browser, headless, tests, benchmarks) gets it here.
   // While visiting, nothing may reach the player's files.
-  PlayerData::setSaveFolder(visitPending() ? std::filesystem::path() : engine().storage().saveFolder());
+  PlayerData::setSaveFolder(Visit::visitPending() ? std::filesystem::path() : engine().storage().saveFolder());
   PlayerData::attach(SaveArrays{&cubesByt, &colors, &specials, &rotations, &unlocks,
                                 &unlocksColors, &unlocksSpecials});
   // What one frame (a tap) saves reaches the disk as one commit, off the game's thread.
@@ -116,7 +117,7 @@ void Admin::start() {
   timeTaxes = PlayerData::GetDouble("timeTaxes");
   language = PlayerData::GetInt("Language");
   // A visit runs with no save folder: the player's language and sound come along.
-  if (visitPending()) enterVisit();
+  if (Visit::visitPending()) visit.enterVisit();
 
   startSequence(startLocalization());
 
@@ -125,7 +126,7 @@ void Admin::start() {
   PlayerData::GetUnlocks();
   if (grantStarterUnlocks()) PlayerData::SaveUnlocks();
 
-  if (!visiting) sound = PlayerData::GetBool("sound");
+  if (!visit.visiting) sound = PlayerData::GetBool("sound");
   if (!sound) {
     setSprite(soundImg, soundOff);
     engine().setListenerVolume(0.0f);
@@ -160,7 +161,7 @@ void Admin::start() {
   // wait in `locks` for the shop.
   listLocks();
 
-  if (visiting) takeVisitTown();
+  if (visit.visiting) visit.takeVisitTown();
   buildInit();
   // A town that outlived its progress file: the gold it binds is added to a new
   // game's, so the player has a new game's free gold beside it.
@@ -177,11 +178,11 @@ void Admin::start() {
 
   if (textDiamonds) textDiamonds->text = std::to_string(diamonds);
   startMusic();
-  if (visiting) showVisitInterface();
-  if (!pendingNotice().empty()) {
-    showToast(pendingNotice(), pendingNoticeDetail());
-    pendingNotice().clear();
-    pendingNoticeDetail().clear();
+  if (visit.visiting) visit.showVisitInterface();
+  if (!Visit::pendingNotice().empty()) {
+    visit.showToast(Visit::pendingNotice(), Visit::pendingNoticeDetail());
+    Visit::pendingNotice().clear();
+    Visit::pendingNoticeDetail().clear();
   }
 
   startSequence(startLevel());
@@ -203,7 +204,7 @@ bool Admin::grantStarterUnlocks() {
 Sequence Admin::startLevel() {
   co_await wait(1.0);
   // A visited town earns nothing and asks nothing of the player.
-  if (visiting) {
+  if (visit.visiting) {
     if (PanelLoad) PanelLoad->setActive(false);
     co_return;
   }

@@ -15,8 +15,10 @@
 #include "engine/ui.hpp"
 #include "save/arrays.hpp"
 #include "game/town_history.hpp"
+#include "game/visit_wiring.hpp"
 #include "save/player_data.hpp"
 #include "save/town_code.hpp"
+#include "ui/visit.hpp"
 #include "world/piece_kinds.hpp"
 #include "world/town_grid.hpp"
 
@@ -300,59 +302,13 @@ class Admin : public qh::Component, public qh::TownGrid, public qh::world::Piece
   // A piece came or went: once the town settles, that is one step to undo.
   void townChanged();
 
-  // ---- sharing, visiting a shared town, photo mode ----
-  // Decodes a town code (or a link holding one) for the next start of the scene
-  // to show instead of the player's town (whose folder is `home`); the save
-  // folder stays unset until endVisit. Nothing changes when the code is refused.
-  static qh::towncode::Error startVisit(std::string_view text, const std::filesystem::path& home);
-  static bool visitPending();
-  static void endVisit();
-  // A notice for the next start to show, with its detail (a refused visit code).
-  static std::string& pendingNotice();
-  static std::string& pendingNoticeDetail();
-  bool visiting = false;
-  std::string sharedCode;  // the last town code handed on
-  bool photoMode = false;
-  GO PanelVisit, PanelPhoto, PanelToast;
-  Text textToast, textToastDetail;
-  void buttonShareTown();
-  void buttonBackHome();
-  void buttonPhoto();
-  void buttonShutter();
-  // The town as a 3D model file: to the pictures folder, or the browser's share sheet.
-  void buttonExportModel();
+  // ---- sharing, visiting a shared town, photo mode, the album ----
+  Visit visit;
+  VisitWiring visitWiring{*this};
 
   // ---- the album of traded towns ----
   // A trade keeps the town (before its grids are cleared) with its picture.
   void keepInAlbum(int diamondsBrought, const std::vector<uint8_t>& picture);
-  // Opens album entry `n` (oldest first, from 0) as a visit; false when there is none.
-  bool openAlbumEntry(int n);
-  GO PanelAlbum, PanelAlbumDelete;
-  Text textAlbumEmpty, textAlbumPage;
-  struct AlbumSlot {
-    GO root;
-    Image picture;
-    Text caption;
-  };
-  std::vector<AlbumSlot> albumSlots;
-  int albumPage = 0;       // shown page, newest first
-  int albumDeleting = -1;  // the entry a delete asks about
-  void buttonShowAlbum();
-  void buttonHideAlbum();
-  void albumOpen(int slot);
-  void albumShare(int slot);
-  void albumDelete(int slot);
-  void albumDeleteYes();
-  void albumDeleteNo();
-  void albumTurn(int step);
-  void refreshAlbum();
-  // Any tap on the town outside the photo buttons.
-  void leavePhoto();
-  // A short notice at the top for a few seconds: a text key, and a literal under it.
-  void showToast(const std::string& key, const std::string& detail);
-  // True when a tap on the town is not for building: a visit is only looked at,
-  // and in photo mode a tap leaves photo mode.
-  bool tapSpentOutsideTown();
 
   // ---- ambience ----
   void startWater();  // the water the device's memory allows
@@ -365,6 +321,7 @@ class Admin : public qh::Component, public qh::TownGrid, public qh::world::Piece
   void makeSoundGems();
 
  private:
+  friend struct VisitWiring;
   // Press-and-hold look shared by the tool buttons.
   void pressButton(const GO& b);
   void closePalette();
@@ -381,13 +338,6 @@ class Admin : public qh::Component, public qh::TownGrid, public qh::world::Piece
   void refreshHistoryButtons();
   bool settlingChange_ = false;
   bool tradePictureAsked_ = false;
-  void enterVisit();
-  void takeVisitTown();
-  void showVisitInterface();
-  // The rig over the middle of the shared town, zoomed out to show all of it.
-  void frameVisitTown();
-  unsigned toastCount_ = 0;
-  uint64_t photoPressFrame_ = ~uint64_t{0};
   // Bumped by showMainGui so a slide-out still under way does not hide it again.
   int guiShownCount_ = 0;
   std::unordered_map<const qh::GameObject*, unsigned> openCount_;

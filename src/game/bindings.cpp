@@ -1,6 +1,7 @@
 #include "game/bindings.hpp"
 
 #include <charconv>
+#include <functional>
 #include <map>
 
 #include "engine/engine.hpp"
@@ -10,8 +11,9 @@ namespace qh::game {
 
 namespace {
 
-using Plain = void (Admin::*)();
-using WithArg = void (Admin::*)(int);
+// An operation of the controller or of one of its subsystems.
+using Plain = std::function<void(Admin&)>;
+using WithArg = std::function<void(Admin&, int)>;
 
 const std::map<std::string, Plain>& plainOps() {
   static const std::map<std::string, Plain> m = {
@@ -50,16 +52,16 @@ const std::map<std::string, Plain>& plainOps() {
       {"buttonRate", &Admin::buttonRate},
       {"buttonUndo", &Admin::buttonUndo},
       {"buttonRedo", &Admin::buttonRedo},
-      {"buttonShareTown", &Admin::buttonShareTown},
-      {"buttonExportModel", &Admin::buttonExportModel},
-      {"buttonShowAlbum", &Admin::buttonShowAlbum},
-      {"buttonHideAlbum", &Admin::buttonHideAlbum},
-      {"albumDeleteYes", &Admin::albumDeleteYes},
-      {"albumDeleteNo", &Admin::albumDeleteNo},
-      {"buttonBackHome", &Admin::buttonBackHome},
-      {"buttonPhoto", &Admin::buttonPhoto},
-      {"buttonShutter", &Admin::buttonShutter},
-      {"leavePhoto", &Admin::leavePhoto},
+      {"buttonShareTown", [](Admin& a) { a.visit.buttonShareTown(); }},
+      {"buttonExportModel", [](Admin& a) { a.visit.buttonExportModel(); }},
+      {"buttonShowAlbum", [](Admin& a) { a.visit.buttonShowAlbum(); }},
+      {"buttonHideAlbum", [](Admin& a) { a.visit.buttonHideAlbum(); }},
+      {"albumDeleteYes", [](Admin& a) { a.visit.albumDeleteYes(); }},
+      {"albumDeleteNo", [](Admin& a) { a.visit.albumDeleteNo(); }},
+      {"buttonBackHome", [](Admin& a) { a.visit.buttonBackHome(); }},
+      {"buttonPhoto", [](Admin& a) { a.visit.buttonPhoto(); }},
+      {"buttonShutter", [](Admin& a) { a.visit.buttonShutter(); }},
+      {"leavePhoto", [](Admin& a) { a.visit.leavePhoto(); }},
   };
   return m;
 }
@@ -67,10 +69,10 @@ const std::map<std::string, Plain>& plainOps() {
 const std::map<std::string, WithArg>& argOps() {
   static const std::map<std::string, WithArg> m = {
       {"chooseMat", &Admin::chooseMat},
-      {"albumOpen", &Admin::albumOpen},
-      {"albumShare", &Admin::albumShare},
-      {"albumDelete", &Admin::albumDelete},
-      {"albumTurn", &Admin::albumTurn},
+      {"albumOpen", [](Admin& a, int n) { a.visit.albumOpen(n); }},
+      {"albumShare", [](Admin& a, int n) { a.visit.albumShare(n); }},
+      {"albumDelete", [](Admin& a, int n) { a.visit.albumDelete(n); }},
+      {"albumTurn", [](Admin& a, int n) { a.visit.albumTurn(n); }},
       {"buttonsWalls", &Admin::buttonsWalls},
       {"buttonsWindows", &Admin::buttonsWindows},
       {"buttonsRoofs", &Admin::buttonsRoofs},
@@ -95,7 +97,7 @@ std::function<void()> operationFor(const std::string& binding) {
     if (it == plainOps().end()) return {};
     Plain op = it->second;
     return [op] {
-      if (Admin::admin) (Admin::admin->*op)();
+      if (Admin::admin) op(*Admin::admin);
     };
   }
   auto it = argOps().find(binding.substr(0, colon));
@@ -107,7 +109,7 @@ std::function<void()> operationFor(const std::string& binding) {
   if (ec != std::errc() || ptr != last || first == last) return {};
   WithArg op = it->second;
   return [op, n] {
-    if (Admin::admin) (Admin::admin->*op)(n);
+    if (Admin::admin) op(*Admin::admin, n);
   };
 }
 

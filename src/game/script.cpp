@@ -77,7 +77,7 @@ class Runner {
     } else if (command == "visit") {
       // A start that shows a shared town instead of the player's own.
       const std::string text = towncode::codeOrFile(word(args, "town code or file"), base_);
-      if (const auto e = Admin::startVisit(text, engine().storage().saveFolder());
+      if (const auto e = Visit::startVisit(text, engine().storage().saveFolder());
           e != towncode::Error::none)
         throw Failure{towncode::message(e)};
       host_.restart();
@@ -85,7 +85,7 @@ class Runner {
     } else if (command == "album") {
       // The traded town N of the album (from 0, oldest first), as a visit.
       const int n = integer(args, "entry");
-      if (!admin().openAlbumEntry(n)) throw Failure{"no town " + std::to_string(n) + " in the album"};
+      if (!admin().visit.openAlbumEntry(n)) throw Failure{"no town " + std::to_string(n) + " in the album"};
       host_.restart();
       play(1);
     } else if (command == "memory") {

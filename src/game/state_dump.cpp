@@ -150,10 +150,10 @@ void writeHistory(Json& j, const Engine& engine, const Admin& a) {
 
 void writeSharing(Json& j, const Engine& engine, const Admin& a) {
   j.beginObject("sharing");
-  j.value("visiting", a.visiting);
-  j.value("photoMode", a.photoMode);
-  j.value("lastCode", a.sharedCode);
-  j.value("notice", a.PanelToast && a.PanelToast->activeSelf() && a.textToast ? a.textToast->key
+  j.value("visiting", a.visit.visiting);
+  j.value("photoMode", a.visit.photoMode);
+  j.value("lastCode", a.visit.sharedCode);
+  j.value("notice", a.visit.PanelToast && a.visit.PanelToast->activeSelf() && a.visit.textToast ? a.visit.textToast->key
                                                                                : std::string());
   j.endObject();
 }
@@ -269,7 +269,7 @@ void writePanels(Json& j, const Engine& engine, const Admin& a) {
       {"PartShopBuildings", &a.PartShopBuildings}, {"PartShopColors", &a.PartShopColors},
       {"buttonBuyMat", &a.buttonBuyMat}, {"buttonBuyCrowns", &a.buttonBuyCrowns},
       {"chestShop", &a.chestShop},       {"newItemShop", &a.newItemShop},
-      {"PanelAlbum", &a.PanelAlbum},     {"PanelAlbumDelete", &a.PanelAlbumDelete}};
+      {"PanelAlbum", &a.visit.PanelAlbum},     {"PanelAlbumDelete", &a.visit.PanelAlbumDelete}};
   for (auto [name, obj] : panels) j.value(name, isShown(*obj));
   j.beginArray("materials");
   for (const auto& m : a.materials) j.item(isShown(m));

@@ -35,13 +35,3 @@ bool exportTownModel(const Admin& a, const std::filesystem::path& path, const mo
 }
 
 }  // namespace qh::game
-
-// The menu's row: the town leaves the game as a file the player keeps.
-void Admin::buttonExportModel() {
-  makeSoundClic();
-  std::string error;
-  const std::vector<unsigned char> glb = qh::game::townModel(*this, {}, &error);
-  qh::Sharing* s = engine().services().sharing;
-  const std::string name = glb.empty() || !s ? std::string() : s->offerModel(glb);
-  showToast(name.empty() ? "model.failed" : "model.saved", name);
-}

@@ -19,7 +19,7 @@ namespace {
 template <class Remove>
 Admin* screenTap(Remove&& remove) {
   Admin* a = Admin::admin;
-  if (!a || Admin::IsPointerOverUIOject() || a->tapSpentOutsideTown()) return nullptr;
+  if (!a || Admin::IsPointerOverUIOject() || a->visit.tapSpentOutsideTown()) return nullptr;
   if (a->building || !a->immobile) return nullptr;
   if (a->type == cell::empty) {
     remove();
@@ -65,7 +65,7 @@ void tapUpper(Piece* p, int x, int y, int z) {
 
 void Base0::clicked() {
   Admin* a = Admin::admin;
-  if (!a || Admin::IsPointerOverUIOject() || a->tapSpentOutsideTown()) return;
+  if (!a || Admin::IsPointerOverUIOject() || a->visit.tapSpentOutsideTown()) return;
   if (a->building || !a->immobile || a->select) return;
   if (a->checkCrowns()) {
     a->movePointerDiamonds();

@@ -46,7 +46,7 @@ void Ornament::destroy(bool save) {
 }
 
 void Ornament::clicked() {
-  if (admin().tapSpentOutsideTown()) return;
+  if (admin().visit.tapSpentOutsideTown()) return;
   if (admin().type == cell::empty) destroy(true);
 }
 

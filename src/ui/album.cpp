@@ -6,6 +6,7 @@
 #include "album/album.hpp"
 #include "engine/engine.hpp"
 #include "game/admin.hpp"
+#include "ui/visit.hpp"
 #include "save/player_data.hpp"
 #include "save/town_code.hpp"
 
@@ -15,7 +16,7 @@ namespace {
 
 constexpr int kPerPage = 6;
 
-void show(const Admin::GO& o, bool s) {
+void show(const Visit::GO& o, bool s) {
   if (o) o->setActive(s);
 }
 
@@ -38,7 +39,7 @@ int entryAt(const album::Album& a, int page, int slot) {
 }  // namespace
 
 void Admin::keepInAlbum(int diamondsBrought, const std::vector<uint8_t>& picture) {
-  if (visiting || PlayerData::saveFolder().empty()) return;
+  if (visit.visiting || PlayerData::saveFolder().empty()) return;
   album::Album a = album::load();
   album::Entry e;
   e.code = towncode::encode(cubesByt, colors, specials, rotations);
@@ -48,27 +49,27 @@ void Admin::keepInAlbum(int diamondsBrought, const std::vector<uint8_t>& picture
   album::add(a, std::move(e), picture);
 }
 
-bool Admin::openAlbumEntry(int n) {
+bool Visit::openAlbumEntry(int n) {
   const album::Album a = album::load();
   if (n < 0 || static_cast<size_t>(n) >= a.entries.size()) return false;
   return startVisit(a.entries[static_cast<size_t>(n)].code, PlayerData::saveFolder()) == towncode::Error::none;
 }
 
-void Admin::buttonShowAlbum() {
+void Visit::buttonShowAlbum() {
   albumPage = 0;
   refreshAlbum();
-  startSequence(showSubPanel(PanelAlbum));
+  host_->startSequence(reach_->showSubPanel(PanelAlbum));
 }
 
-void Admin::buttonHideAlbum() {
+void Visit::buttonHideAlbum() {
   show(PanelAlbumDelete, false);
-  hidePanel(PanelAlbum);
+  reach_->hidePanel(PanelAlbum);
   // The pictures stay in memory only while the album shows.
   for (AlbumSlot& s : albumSlots)
     if (s.picture) s.picture->sprite = nullptr;
 }
 
-void Admin::refreshAlbum() {
+void Visit::refreshAlbum() {
   album::Album a = album::load();
   const int pages = std::max(1, (static_cast<int>(a.entries.size()) + kPerPage - 1) / kPerPage);
   albumPage = std::clamp(albumPage, 0, pages - 1);
@@ -97,53 +98,53 @@ void Admin::refreshAlbum() {
   }
 }
 
-void Admin::albumTurn(int step) {
-  makeSoundClic();
+void Visit::albumTurn(int step) {
+  reach_->makeSoundClic();
   albumPage += step;
   refreshAlbum();
 }
 
-void Admin::albumOpen(int slot) {
+void Visit::albumOpen(int slot) {
   const album::Album a = album::load();
   const int at = entryAt(a, albumPage, slot);
   if (at < 0 || visiting) return;
-  makeSoundClic();
+  reach_->makeSoundClic();
   if (!openAlbumEntry(at)) return;
   engine().loadScene("Main");
 }
 
-void Admin::albumShare(int slot) {
+void Visit::albumShare(int slot) {
   const album::Album a = album::load();
   const int at = entryAt(a, albumPage, slot);
   if (at < 0) return;
-  makeSoundClic();
+  reach_->makeSoundClic();
   sharedCode = a.entries[static_cast<size_t>(at)].code;
   Sharing* s = engine().services().sharing;
   const bool handed = s && s->shareTown(sharedCode);
   showToast(handed ? "share.copied" : "share.failed", {});
 }
 
-void Admin::albumDelete(int slot) {
+void Visit::albumDelete(int slot) {
   const album::Album a = album::load();
   albumDeleting = entryAt(a, albumPage, slot);
   if (albumDeleting < 0) return;
-  makeSoundClic();
-  openObject(PanelAlbumDelete, 0.2);
+  reach_->makeSoundClic();
+  reach_->openObject(PanelAlbumDelete, 0.2);
 }
 
-void Admin::albumDeleteYes() {
+void Visit::albumDeleteYes() {
   if (albumDeleting >= 0) {
     album::Album a = album::load();
     album::remove(a, static_cast<size_t>(albumDeleting));
   }
   albumDeleting = -1;
-  makeSoundClic();
-  startSequence(disableObject(PanelAlbumDelete, 0.2));
+  reach_->makeSoundClic();
+  host_->startSequence(reach_->disableObject(PanelAlbumDelete, 0.2));
   refreshAlbum();
 }
 
-void Admin::albumDeleteNo() {
+void Visit::albumDeleteNo() {
   albumDeleting = -1;
-  makeSoundClic();
-  startSequence(disableObject(PanelAlbumDelete, 0.2));
+  reach_->makeSoundClic();
+  host_->startSequence(reach_->disableObject(PanelAlbumDelete, 0.2));
 }

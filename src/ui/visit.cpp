@@ -7,10 +7,10 @@
 #include <optional>
 
 #include "engine/engine.hpp"
-#include "game/admin.hpp"
 #include "save/player_data.hpp"
 #include "save/town_code.hpp"
 #include "ui/camera.hpp"
+#include "ui/visit.hpp"
 
 using namespace qh;
 
@@ -28,13 +28,20 @@ std::optional<PendingVisit>& pendingVisit() {
   return v;
 }
 
-void show(const Admin::GO& o, bool s) {
+void show(const Visit::GO& o, bool s) {
   if (o) o->setActive(s);
 }
 
 }  // namespace
 
-towncode::Error Admin::startVisit(std::string_view text, const std::filesystem::path& home) {
+void Visit::wire(Component& host, world::VisitReach& reach) {
+  host_ = &host;
+  reach_ = &reach;
+}
+
+Engine& Visit::engine() const { return host_->engine(); }
+
+towncode::Error Visit::startVisit(std::string_view text, const std::filesystem::path& home) {
   auto decoded = towncode::decode(text);
   if (!decoded.town) return decoded.error;
   // From one visit to the next, home stays the player's own folder.
@@ -49,53 +56,57 @@ towncode::Error Admin::startVisit(std::string_view text, const std::filesystem::
   return towncode::Error::none;
 }
 
-bool Admin::visitPending() { return pendingVisit().has_value(); }
+bool Visit::visitPending() { return pendingVisit().has_value(); }
 
-void Admin::endVisit() { pendingVisit().reset(); }
+void Visit::endVisit() { pendingVisit().reset(); }
 
-std::string& Admin::pendingNotice() {
+std::string& Visit::pendingNotice() {
   static std::string s;
   return s;
 }
-std::string& Admin::pendingNoticeDetail() {
+std::string& Visit::pendingNoticeDetail() {
   static std::string s;
   return s;
 }
 
-void Admin::takeVisitTown() {
+void Visit::takeVisitTown() {
   const PendingVisit& v = *pendingVisit();
-  cubesByt.data = v.town.cubesByt.data;
-  colors.data = v.town.colors.data;
-  specials.data = v.town.specials.data;
-  rotations.data = v.town.rotations.data;
+  TownGrid& g = reach_->townGrid();
+  g.cubesByt.data = v.town.cubesByt.data;
+  g.colors.data = v.town.colors.data;
+  g.specials.data = v.town.specials.data;
+  g.rotations.data = v.town.rotations.data;
 }
 
-void Admin::enterVisit() {
+void Visit::enterVisit() {
   const PendingVisit& v = *pendingVisit();
   visiting = true;
   // A newcomer's first visit speaks the device's language, as a first start does.
-  if (v.language >= 0) language = v.language;
-  else getLanguage();
-  sound = v.sound;
-  engine().setListenerVolume(sound ? 1.0f : 0.0f);
+  if (v.language >= 0) reach_->setLanguage(v.language);
+  else reach_->getLanguage();
+  reach_->setSound(v.sound);
+  engine().setListenerVolume(v.sound ? 1.0f : 0.0f);
 }
 
-void Admin::showVisitInterface() {
+void Visit::showVisitInterface() {
   // Only the way home shows; the camera still frames the town.
-  showMainPanels(false);
-  show(tutorial, false);
+  reach_->showMainPanels(false);
+  show(reach_->tutorial(), false);
   show(PanelVisit, true);
   frameVisitTown();
 }
 
-void Admin::frameVisitTown() {
+void Visit::frameVisitTown() {
+  constexpr int GX = TownGrid::GX, GY = TownGrid::GY, GZ = TownGrid::GZ;
   Camera* cam = engine().mainCamera();
-  if (!mvCamera || !cam) return;
+  moveCamera* rigMover = reach_->cameraRig();
+  if (!rigMover || !cam) return;
+  const TownGrid& g = reach_->townGrid();
   vec3 lo(GX, GY, GZ), hi(-1.0f);
   for (int x = 0; x < GX; ++x)
     for (int y = 0; y < GY; ++y)
       for (int z = 0; z < GZ; ++z)
-        if (cubesByt(x, y, z) != 0) {
+        if (g.cubesByt(x, y, z) != 0) {
           lo = glm::min(lo, vec3(x, y, z));
           hi = glm::max(hi, vec3(x, y, z));
         }
@@ -103,7 +114,7 @@ void Admin::frameVisitTown() {
   // Each cell reaches half a unit round its middle.
   lo -= vec3(0.5f);
   hi += vec3(0.5f);
-  moveCamera& mover = *mvCamera;
+  moveCamera& mover = *rigMover;
   GameObject& rig = mover.gameObject();
   const vec3 middle(std::clamp(0.5f * (lo.x + hi.x), mover.xMin, mover.xMax), 1.0f,
                     std::clamp(0.5f * (lo.z + hi.z), mover.zMin, mover.zMax));
@@ -121,34 +132,35 @@ void Admin::frameVisitTown() {
   cam->orthographicSize = std::clamp(town, mover.minOrthoSize, mover.maxOrthoSize);
 }
 
-void Admin::buttonBackHome() {
+void Visit::buttonBackHome() {
   if (!visiting) return;
-  makeSoundClic();
+  reach_->makeSoundClic();
   endVisit();
   engine().loadScene("Main");
 }
 
-void Admin::buttonShareTown() {
-  makeSoundClic();
-  sharedCode = towncode::encode(cubesByt, colors, specials, rotations);
+void Visit::buttonShareTown() {
+  reach_->makeSoundClic();
+  const TownGrid& g = reach_->townGrid();
+  sharedCode = towncode::encode(g.cubesByt, g.colors, g.specials, g.rotations);
   Sharing* s = engine().services().sharing;
   const bool handed = s && s->shareTown(sharedCode);
   showToast(handed ? "share.copied" : "share.failed", {});
 }
 
-void Admin::showToast(const std::string& key, const std::string& detail) {
+void Visit::showToast(const std::string& key, const std::string& detail) {
   if (!textToast || !PanelToast) return;
   textToast->key = key;
   if (textToastDetail) textToastDetail->text = detail;
   PanelToast->setActive(true);
   const unsigned shown = ++toastCount_;
-  startSequence([](Admin* a, unsigned n) -> Sequence {
+  host_->startSequence([](Visit* a, unsigned n) -> Sequence {
     co_await wait(4.0);
     if (a->toastCount_ == n && a->PanelToast) a->PanelToast->setActive(false);
   }(this, shown));
 }
 
-bool Admin::tapSpentOutsideTown() {
+bool Visit::tapSpentOutsideTown() {
   if (visiting) return true;
   if (!photoMode) return false;
   // The release that pressed a photo button reaches the town too, once the
@@ -159,24 +171,24 @@ bool Admin::tapSpentOutsideTown() {
 
 // ---- photo mode ----
 
-void Admin::buttonPhoto() {
+void Visit::buttonPhoto() {
   if (photoMode || visiting) return;
-  makeSoundClic();
+  reach_->makeSoundClic();
   photoMode = true;
   photoPressFrame_ = engine().frameCount();
-  closePalette();
-  showMainPanels(false);
+  reach_->closePalette();
+  reach_->showMainPanels(false);
   show(PanelPhoto, true);
 }
 
-void Admin::leavePhoto() {
+void Visit::leavePhoto() {
   if (!photoMode) return;
   photoMode = false;
   show(PanelPhoto, false);
-  showMainPanels(true);
+  reach_->showMainPanels(true);
 }
 
-void Admin::buttonShutter() {
+void Visit::buttonShutter() {
   if (!photoMode) return;
   Sharing* s = engine().services().sharing;
   if (!s) return;
@@ -185,12 +197,23 @@ void Admin::buttonShutter() {
   show(PanelPhoto, false);
   show(PanelToast, false);
   photoPressFrame_ = engine().frameCount();
-  Handle<Admin> self(*this);
-  s->takePhoto([self](std::string name) {
-    if (!self) return;
-    Admin& a = *self;
+  // The picture may come after the scene is gone: the host's handle tells.
+  Handle<Component> host(*host_);
+  s->takePhoto([host, this](std::string name) {
+    if (!host) return;
+    Visit& a = *this;
     if (a.photoMode) show(a.PanelPhoto, true);
     a.showToast(name.empty() ? "photo.failed" : "photo.saved", name);
   });
-  makeSoundBuy();
+  reach_->makeSoundBuy();
+}
+
+// The menu's row: the town leaves the game as a file the player keeps.
+void Visit::buttonExportModel() {
+  reach_->makeSoundClic();
+  std::string error;
+  const std::vector<unsigned char> glb = reach_->townModel(&error);
+  Sharing* s = engine().services().sharing;
+  const std::string name = glb.empty() || !s ? std::string() : s->offerModel(glb);
+  showToast(name.empty() ? "model.failed" : "model.saved", name);
 }

@@ -23,7 +23,7 @@ class ModelExport : public GameFixture {
     EXPECT_TRUE(pressButton("buttonExportModel"));
     h().runFrames(1);
     Admin& a = admin();
-    return a.PanelToast && a.PanelToast->activeSelf() && a.textToast ? a.textToast->key : std::string();
+    return a.visit.PanelToast && a.visit.PanelToast->activeSelf() && a.visit.textToast ? a.visit.textToast->key : std::string();
   }
 };
 

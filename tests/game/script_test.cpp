@@ -119,7 +119,7 @@ TEST_F(Scripted, SharesAndVisitsATownAndGoesHome) {
   ASSERT_TRUE(ok.ok) << ok.line << ": " << ok.error;
   admin().openObject(admin().PanelMenu, 0.0);
   ASSERT_TRUE(play("frames 1\npress buttonShareTown\nframes 1\n").ok);
-  const std::string code = admin().sharedCode;
+  const std::string code = admin().visit.sharedCode;
   ASSERT_FALSE(code.empty());
   {
     std::ofstream f(saveDir() / "friend.txt");
@@ -137,7 +137,7 @@ TEST_F(Scripted, SharesAndVisitsATownAndGoesHome) {
   EXPECT_FALSE(bad.ok);
   EXPECT_EQ(bad.line, 1);
   EXPECT_NE(bad.error.find("town code"), std::string::npos) << bad.error;
-  Admin::endVisit();
+  Visit::endVisit();
 }
 
 TEST_F(Scripted, AFolderIsNoScript) {

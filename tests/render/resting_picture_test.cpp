@@ -178,21 +178,21 @@ TEST_F(RestingPicture, AVisitAndBackShowTheirOwnTowns) {
   friendTown.colors(22, 1, 22) = 4;
   const std::string code =
       towncode::encode(friendTown.cubesByt, friendTown.colors, friendTown.specials, friendTown.rotations);
-  ASSERT_EQ(Admin::startVisit("https://example.org/#visit=" + code, saveDir()), towncode::Error::none);
+  ASSERT_EQ(Visit::startVisit("https://example.org/#visit=" + code, saveDir()), towncode::Error::none);
   restart();
   advance(1.2);
-  ASSERT_TRUE(admin().visiting);
+  ASSERT_TRUE(admin().visit.visiting);
   expectAsDrawn("the visit's first frame", false);
   settle();
   expectAsDrawn("the visit at rest", true);
   ASSERT_TRUE(pressButton("buttonBackHome"));
   h().runFrames(2);
   advance(1.2);
-  ASSERT_FALSE(admin().visiting);
+  ASSERT_FALSE(admin().visit.visiting);
   expectAsDrawn("home again", false);
   settle();
   expectAsDrawn("home at rest", true);
-  Admin::endVisit();
+  Visit::endVisit();
 }
 
 TEST_F(RestingPicture, ASmallDevicesDriftingWaterKeepsThePicture) {

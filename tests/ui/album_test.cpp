@@ -15,7 +15,7 @@ namespace {
 
 class Album : public TownFixture {
  protected:
-  ~Album() override { Admin::endVisit(); }
+  ~Album() override { Visit::endVisit(); }
 
   // A town of `n` decks with a painted house on the first, traded for diamonds;
   // returns its cell codes and colours as they stood.
@@ -47,7 +47,7 @@ class Album : public TownFixture {
   }
   std::string notice() {
     Admin& a = admin();
-    return a.PanelToast && a.PanelToast->activeSelf() && a.textToast ? a.textToast->key : std::string();
+    return a.visit.PanelToast && a.visit.PanelToast->activeSelf() && a.visit.textToast ? a.visit.textToast->key : std::string();
   }
 };
 
@@ -70,15 +70,15 @@ TEST_F(Album, EachTradeKeepsItsTownThroughRestartsAndOpensItAsAVisit) {
   EXPECT_TRUE(a.damaged.empty());
 
   for (const auto& [n, town] : {std::pair{0, first}, std::pair{1, second}}) {
-    ASSERT_TRUE(admin().openAlbumEntry(n));
+    ASSERT_TRUE(admin().visit.openAlbumEntry(n));
     restart();
-    EXPECT_TRUE(admin().visiting);
+    EXPECT_TRUE(admin().visit.visiting);
     EXPECT_EQ(admin().cubesByt.data, town.first) << "album town " << n;
     EXPECT_EQ(admin().colors.data, town.second) << "album town " << n;
-    Admin::endVisit();
+    Visit::endVisit();
     restart();
   }
-  EXPECT_FALSE(admin().openAlbumEntry(2));
+  EXPECT_FALSE(admin().visit.openAlbumEntry(2));
   EXPECT_EQ(album::load().entries.size(), 2u) << "visits leave the album as it is";
 }
 
@@ -93,10 +93,10 @@ TEST_F(Album, ThePanelShowsNewestFirstSharesAndDeletesOnlyOnceAsked) {
   advance(0.5);
   EXPECT_TRUE(shown("PanelAlbum"));
   EXPECT_TRUE(shown("albumSlot0") && shown("albumSlot1") && !shown("albumSlot2"));
-  EXPECT_EQ(admin().albumSlots[0].caption->text.substr(0, 2), "51");  // the newest first
-  EXPECT_EQ(admin().albumSlots[1].caption->text.substr(0, 2), "46");
-  EXPECT_EQ(admin().albumSlots[0].caption->displayed(), "51   2026-01-01") << "the crowns and the day";
-  EXPECT_TRUE(admin().albumSlots[0].picture->sprite) << "its picture shows";
+  EXPECT_EQ(admin().visit.albumSlots[0].caption->text.substr(0, 2), "51");  // the newest first
+  EXPECT_EQ(admin().visit.albumSlots[1].caption->text.substr(0, 2), "46");
+  EXPECT_EQ(admin().visit.albumSlots[0].caption->displayed(), "51   2026-01-01") << "the crowns and the day";
+  EXPECT_TRUE(admin().visit.albumSlots[0].picture->sprite) << "its picture shows";
 
   ASSERT_TRUE(pressButton("albumShare:1"));
   ASSERT_FALSE(h().platform.sharing.sharedCodes.empty());
@@ -123,7 +123,7 @@ TEST_F(Album, ThePanelShowsNewestFirstSharesAndDeletesOnlyOnceAsked) {
   // Its picture opens the town as a visit.
   ASSERT_TRUE(pressButton("albumOpen:0"));
   advance(1.5);
-  EXPECT_TRUE(admin().visiting);
+  EXPECT_TRUE(admin().visit.visiting);
   EXPECT_EQ(admin().crowns, 46);
 }
 

@@ -427,7 +427,7 @@ TEST_F(PhonePanels, TheNoticesHangClearOfTheTopBarEitherWayUp) {
   for (const Phone& phone : everyWay()) {
     SCOPED_TRACE(phone.name);
     hold(phone);
-    admin().showToast("share.copied", "");
+    admin().visit.showToast("share.copied", "");
     find("PanelSaveNotice")->setActive(true);  // as a failed save shows it
     h().runFrames(1);
     const Screen s = phone.screen();
@@ -450,17 +450,17 @@ TEST_F(PhonePanels, TheWayHomeFromAVisitFitsAFingerEitherWayUp) {
   const std::string code = towncode::encode(town.cubesByt, town.colors, town.specials, town.rotations);
   for (const Phone& phone : everyWay()) {
     SCOPED_TRACE(phone.name);
-    ASSERT_EQ(Admin::startVisit("https://example.org/#visit=" + code, saveDir()), towncode::Error::none);
+    ASSERT_EQ(Visit::startVisit("https://example.org/#visit=" + code, saveDir()), towncode::Error::none);
     restart();
     hold(phone);
     advance(1.2);
-    ASSERT_TRUE(admin().visiting);
+    ASSERT_TRUE(admin().visit.visiting);
     measure(*find("PanelVisit"), phone);
     ASSERT_TRUE(pressButton("buttonBackHome"));
     advance(1.2);
-    EXPECT_FALSE(admin().visiting);
+    EXPECT_FALSE(admin().visit.visiting);
   }
-  Admin::endVisit();
+  Visit::endVisit();
 }
 
 TEST_F(PhoneLayout, TheLoadingCoverShowsTheNameAndFillsItsBar) {

@@ -242,7 +242,7 @@ TEST_F(ToolTips, NamesKeepClearOfTheNotices) {
     advance(1.1);
     ASSERT_TRUE(shown("PanelSaveNotice"));
     // A short notice too, shown again for each language as it lasts a few seconds.
-    admin().showToast("share.copied", {});
+    admin().visit.showToast("share.copied", {});
     h().runFrames(1);
     const char* notices[] = {"PanelSaveNotice", "PanelToast", "PanelResourses"};
     bool inTheWay = false;
@@ -253,7 +253,7 @@ TEST_F(ToolTips, NamesKeepClearOfTheNotices) {
     for (int l = 0; l < 10; ++l) {
       SCOPED_TRACE(l);
       h().platform.localization.selectLocale(l);
-      admin().showToast("share.copied", {});
+      admin().visit.showToast("share.copied", {});
       const std::vector<vec4> rects = tipRects();
       for (const char* n : notices) ASSERT_TRUE(shown(n)) << n;
       for (size_t i = 0; i < rects.size(); ++i) {
@@ -278,7 +278,7 @@ TEST_F(ToolTips, NamesKeepClearOfTheNotices) {
       ASSERT_NE(held, nullptr) << "no name at home lies under the short notice";
       holdDown(held->button);
       ASSERT_TRUE(shown(held->tip));
-      admin().showToast("share.copied", {});
+      admin().visit.showToast("share.copied", {});
       advance(0.5);
       ASSERT_TRUE(shown("PanelToast"));
       EXPECT_FALSE(overlap(rectOf(held->tip), rectOf("PanelToast"))) << held->tip;

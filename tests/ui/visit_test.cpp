@@ -13,7 +13,7 @@ namespace {
 
 class Visits : public GameFixture {
  protected:
-  ~Visits() override { Admin::endVisit(); }
+  ~Visits() override { Visit::endVisit(); }
 
   void SetUp() override {
     bootReady();
@@ -51,7 +51,7 @@ class Visits : public GameFixture {
   }
   std::string notice() {
     Admin& a = admin();
-    return a.PanelToast && a.PanelToast->activeSelf() && a.textToast ? a.textToast->key : std::string();
+    return a.visit.PanelToast && a.visit.PanelToast->activeSelf() && a.visit.textToast ? a.visit.textToast->key : std::string();
   }
 };
 
@@ -83,11 +83,11 @@ TEST_F(Visits, AVisitShowsTheSharedTownAndNeverTouchesTheOwnOne) {
                                             friendTown.specials, friendTown.rotations);
   const auto before = files();
 
-  ASSERT_EQ(Admin::startVisit("https://example.org/#visit=" + code, saveDir()), towncode::Error::none);
+  ASSERT_EQ(Visit::startVisit("https://example.org/#visit=" + code, saveDir()), towncode::Error::none);
   restart();
   advance(1.2);
   Admin& a = admin();
-  EXPECT_TRUE(a.visiting);
+  EXPECT_TRUE(a.visit.visiting);
   EXPECT_EQ(a.cubesByt.data, friendTown.cubesByt.data);
   EXPECT_EQ(a.crowns, 3);
   EXPECT_TRUE(shown("PanelVisit"));
@@ -105,7 +105,7 @@ TEST_F(Visits, AVisitShowsTheSharedTownAndNeverTouchesTheOwnOne) {
   ASSERT_TRUE(pressButton("buttonBackHome"));
   h().runFrames(2);
   advance(1.2);
-  EXPECT_FALSE(admin().visiting);
+  EXPECT_FALSE(admin().visit.visiting);
   EXPECT_EQ(admin().cubesByt.data, ownCells);
   EXPECT_TRUE(shown("PanelGame"));
   // Home again, the game saves as before.
@@ -155,10 +155,10 @@ class VisitFraming : public Visits, public ::testing::WithParamInterface<Framing
 // and no further out than it needs.
 TEST_P(VisitFraming, AVisitOpensShowingTheWholeTown) {
   const FramingCase c = GetParam();
-  ASSERT_EQ(Admin::startVisit(townCode(c.x0, c.x1, c.z0, c.z1, c.storeys), saveDir()), towncode::Error::none);
+  ASSERT_EQ(Visit::startVisit(townCode(c.x0, c.x1, c.z0, c.z1, c.storeys), saveDir()), towncode::Error::none);
   restart();
   advance(1.2);
-  ASSERT_TRUE(admin().visiting);
+  ASSERT_TRUE(admin().visit.visiting);
   EXPECT_NEAR(rig().position().x, (c.x0 + c.x1) / 2.0f, 1e-4);
   EXPECT_NEAR(rig().position().z, (c.z0 + c.z1) / 2.0f, 1e-4);
   EXPECT_EQ(rig().position().y, 1.0f);
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
 // of the whole grid; home again, play keeps its own zoom.
 TEST_F(VisitFraming, TheVisitsZoomStopsAtTheWholeGrid) {
   PlayerData::SetInt("game", 2);  // home is a returning player's town
-  ASSERT_EQ(Admin::startVisit(townCode(1, 38, 1, 38, 9), saveDir()), towncode::Error::none);
+  ASSERT_EQ(Visit::startVisit(townCode(1, 38, 1, 38, 9), saveDir()), towncode::Error::none);
   restart();
   advance(1.2);
   pinchAll(600, 100);
@@ -217,7 +217,7 @@ TEST_F(VisitFraming, TheVisitsZoomStopsAtTheWholeGrid) {
   ASSERT_TRUE(pressButton("buttonBackHome"));
   h().runFrames(2);
   advance(1.2);
-  ASSERT_FALSE(admin().visiting);
+  ASSERT_FALSE(admin().visit.visiting);
   pinchAll(600, 100);
   EXPECT_EQ(camera().orthographicSize, 6.0f);
 }
@@ -231,15 +231,15 @@ TEST_F(Visits, ANewcomersFirstVisitSpeaksTheDevicesLanguage) {
       {"German", 3}, {"French", 2}, {"Dutch", 1}, {"ChineseSimplified", 0}, {"Turkish", 9}};
   for (auto [device, language] : cases) {
     SCOPED_TRACE(device);
-    ASSERT_EQ(Admin::startVisit(townCode(20, 21, 20, 20), newcomer), towncode::Error::none);
+    ASSERT_EQ(Visit::startVisit(townCode(20, 21, 20, 20), newcomer), towncode::Error::none);
     restart([device](HeadlessPlatform& p) { p.device.language = device; });
     advance(1.2);
-    ASSERT_TRUE(admin().visiting);
+    ASSERT_TRUE(admin().visit.visiting);
     EXPECT_EQ(admin().language, language);
     EXPECT_EQ(h().engine.localization().selectedLocale(), language);
     EXPECT_TRUE(admin().sound);
     EXPECT_TRUE(std::filesystem::is_empty(newcomer)) << "a visit writes nothing";
-    Admin::endVisit();
+    Visit::endVisit();
   }
 }
 
@@ -248,10 +248,10 @@ TEST_F(Visits, AVisitKeepsThePlayersOwnLanguageAndSound) {
   admin().buttonSound();
   ASSERT_FALSE(admin().sound);
   advance(0.5);
-  ASSERT_EQ(Admin::startVisit(townCode(20, 21, 20, 20), saveDir()), towncode::Error::none);
+  ASSERT_EQ(Visit::startVisit(townCode(20, 21, 20, 20), saveDir()), towncode::Error::none);
   restart([](HeadlessPlatform& p) { p.device.language = "French"; });
   advance(1.2);
-  ASSERT_TRUE(admin().visiting);
+  ASSERT_TRUE(admin().visit.visiting);
   EXPECT_EQ(admin().language, 4);
   EXPECT_EQ(h().engine.localization().selectedLocale(), 4);
   EXPECT_FALSE(admin().sound);
@@ -264,12 +264,12 @@ TEST_F(Visits, ABrokenCodeIsRefusedAndChangesNothing) {
   const std::string good = shareFromMenu();
   for (const std::string& bad : {std::string("not a code"), good.substr(0, good.size() - 3),
                                  std::string(200000, 'A')}) {
-    EXPECT_NE(Admin::startVisit(bad, saveDir()), towncode::Error::none) << bad.substr(0, 20);
-    EXPECT_FALSE(Admin::visitPending());
+    EXPECT_NE(Visit::startVisit(bad, saveDir()), towncode::Error::none) << bad.substr(0, 20);
+    EXPECT_FALSE(Visit::visitPending());
   }
   restart();
   advance(1.2);
-  EXPECT_FALSE(admin().visiting);
+  EXPECT_FALSE(admin().visit.visiting);
   EXPECT_EQ(files()["cubesByt.ply"], before.at("cubesByt.ply"));
 }
 
@@ -278,13 +278,13 @@ TEST_F(Visits, PhotoModeHidesTheInterfaceUntilATapOnTheTown) {
   const int crowns = admin().crowns;
   ASSERT_TRUE(pressButton("buttonPhoto"));
   h().runFrames(1);
-  EXPECT_TRUE(admin().photoMode);
+  EXPECT_TRUE(admin().visit.photoMode);
   EXPECT_FALSE(shown("PanelGame"));
   EXPECT_FALSE(shown("PanelResourses"));
   EXPECT_TRUE(shown("PanelPhoto"));
   // A drag frames the town and stays in photo mode.
   drag({640, 300}, {500, 300});
-  EXPECT_TRUE(admin().photoMode);
+  EXPECT_TRUE(admin().visit.photoMode);
   ASSERT_TRUE(pressButton("buttonShutter"));
   h().runFrames(1);
   EXPECT_EQ(h().platform.sharing.photos, 1);
@@ -295,7 +295,7 @@ TEST_F(Visits, PhotoModeHidesTheInterfaceUntilATapOnTheTown) {
   admin().select = false;
   tapSea(12, 12);
   waitBuild();
-  EXPECT_FALSE(admin().photoMode);
+  EXPECT_FALSE(admin().visit.photoMode);
   EXPECT_TRUE(shown("PanelGame"));
   EXPECT_EQ(admin().crowns, crowns);
   // The close button leaves it too.
@@ -303,7 +303,7 @@ TEST_F(Visits, PhotoModeHidesTheInterfaceUntilATapOnTheTown) {
   h().runFrames(1);
   ASSERT_TRUE(pressButton("leavePhoto"));
   h().runFrames(1);
-  EXPECT_FALSE(admin().photoMode);
+  EXPECT_FALSE(admin().visit.photoMode);
 }
 
 }  // namespace

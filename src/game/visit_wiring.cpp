@@ -1,0 +1,22 @@
+#include "game/visit_wiring.hpp"
+
+#include "game/admin.hpp"
+#include "game/town_model.hpp"
+
+using namespace qh;
+
+void VisitWiring::makeSoundClic() { a.makeSoundClic(); }
+void VisitWiring::makeSoundBuy() { a.makeSoundBuy(); }
+void VisitWiring::showMainPanels(bool shown) { a.showMainPanels(shown); }
+VisitWiring::GO VisitWiring::tutorial() const { return a.tutorial; }
+void VisitWiring::closePalette() { a.closePalette(); }
+Sequence VisitWiring::showSubPanel(GO panel) { return a.showSubPanel(std::move(panel)); }
+void VisitWiring::hidePanel(const GO& panel) { a.hidePanel(panel); }
+void VisitWiring::openObject(const GO& obj, double time) { a.openObject(obj, time); }
+Sequence VisitWiring::disableObject(GO obj, double time) { return a.disableObject(std::move(obj), time); }
+void VisitWiring::setLanguage(int language) { a.language = language; }
+void VisitWiring::getLanguage() { a.getLanguage(); }
+void VisitWiring::setSound(bool on) { a.sound = on; }
+moveCamera* VisitWiring::cameraRig() { return a.mvCamera.get(); }
+TownGrid& VisitWiring::townGrid() { return a; }
+std::vector<unsigned char> VisitWiring::townModel(std::string* error) { return game::townModel(a, {}, error); }
