@@ -4,6 +4,7 @@
 // does while visiting can reach the player's own files; "Back to my town" starts
 // the scene again, which takes the player's folder back.
 #include <algorithm>
+#include <cassert>
 #include <optional>
 
 #include "engine/engine.hpp"
@@ -39,7 +40,10 @@ void Visit::wire(Component& host, world::VisitReach& reach) {
   reach_ = &reach;
 }
 
-Engine& Visit::engine() const { return host_->engine(); }
+Engine& Visit::engine() const {
+  assert(host_ && reach_ && "Visit used before the controller wired it");
+  return host_->engine();
+}
 
 towncode::Error Visit::startVisit(std::string_view text, const std::filesystem::path& home) {
   auto decoded = towncode::decode(text);
@@ -70,6 +74,7 @@ std::string& Visit::pendingNoticeDetail() {
 }
 
 void Visit::takeVisitTown() {
+  assert(visiting && pendingVisit());
   const PendingVisit& v = *pendingVisit();
   TownGrid& g = reach_->townGrid();
   g.cubesByt.data = v.town.cubesByt.data;
@@ -79,6 +84,7 @@ void Visit::takeVisitTown() {
 }
 
 void Visit::enterVisit() {
+  assert(pendingVisit() && PlayerData::saveFolder().empty() && !photoMode);
   const PendingVisit& v = *pendingVisit();
   visiting = true;
   // A newcomer's first visit speaks the device's language, as a first start does.
@@ -161,6 +167,7 @@ void Visit::showToast(const std::string& key, const std::string& detail) {
 }
 
 bool Visit::tapSpentOutsideTown() {
+  assert(!(visiting && photoMode));
   if (visiting) return true;
   if (!photoMode) return false;
   // The release that pressed a photo button reaches the town too, once the

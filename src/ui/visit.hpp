@@ -15,6 +15,16 @@
 // notice at the top (the toast), and the album of traded towns. The controller
 // holds it and wires it to its host component (engine, sequences, lifetime) and
 // to what it reaches of the rest of the game.
+//
+// Invariants:
+//   - `visiting` turns true only in enterVisit, at a start with a visit pending,
+//     and only a new start turns it back; while it is true the save store has
+//     no folder, so nothing a visit does reaches the player's files.
+//   - `visiting` and `photoMode` are never both true: a visit takes no photos.
+//   - Only the newest toast's timer hides the toast; an older one finds
+//     `toastCount_` moved on and leaves it.
+//   - wire() comes before any other call; the statics need no wiring, since
+//     app/ and the tests call them before there is a scene.
 class Visit {
  public:
   using GO = qh::Handle<qh::GameObject>;
