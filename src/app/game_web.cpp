@@ -262,7 +262,7 @@ EMSCRIPTEN_KEEPALIVE const char* qh_state_json() {
   if (game->renderer)
     o << ",\"fonts\":" << game->renderer->fontsLoaded()
       << ",\"glyphsMissing\":" << game->renderer->stats().glyphsMissing;
-  o << ",\"simpleWater\":" << (a->water2 && a->water2->activeInHierarchy() ? "true" : "false");
+  o << ",\"simpleWater\":" << (a->ambience.water2 && a->ambience.water2->activeInHierarchy() ? "true" : "false");
   if (qh::Camera* cam = e.mainCamera()) {
     const qh::vec3 p = cam->gameObject().position();
     o << ",\"camera\":{\"x\":" << p.x << ",\"y\":" << p.y << ",\"z\":" << p.z

@@ -680,7 +680,7 @@ void Interface::menuPanel() {
                          "DayButton:" + std::to_string(n), skyLooks[n - 1])
                    .getComponent<UIButton>();
     b.onClick = [promotion, n] {
-      if (Admin::admin) Admin::admin->makeSoundClic();
+      if (Admin::admin) Admin::admin->ambience.makeSoundClic();
       if (promotion) promotion->DayButton(n);
     };
   }

@@ -268,25 +268,25 @@ void buildMain(Engine& e) {
 
   GameObject& ctrl = e.createObject("Admin");
   auto& a = ctrl.addComponent<Admin>();
-  a.audioSource = ctrl.addComponent<AudioSource>();
-  a.audioClic = content::soundClick();
-  a.audioBuild = content::soundBuild();
-  a.audioDestroy = content::soundDestroy();
+  a.ambience.audioSource = ctrl.addComponent<AudioSource>();
+  a.ambience.audioClic = content::soundClick();
+  a.ambience.audioBuild = content::soundBuild();
+  a.ambience.audioDestroy = content::soundDestroy();
   a.audioCoins = content::soundCoins();
   a.audioGold = content::soundGold();
   a.audioGems = content::soundGems();
   a.audioCrowns = content::soundCrowns();
   a.audioChest = content::soundChest();
   a.audioFirework = content::soundFirework();
-  a.music = music;
-  a.mvCamera = mover;
+  a.ambience.music = music;
+  a.ambience.mvCamera = mover;
   // The economy knows no camera: a trade sends it home through this.
   a.townTraded = [&a] {
-    if (a.mvCamera) a.mvCamera->resetPoition();
+    if (a.ambience.mvCamera) a.ambience.mvCamera->resetPoition();
   };
   a.Town = town.handle();
-  a.water1 = water1.handle();
-  a.water2 = water2.handle();
+  a.ambience.water1 = water1.handle();
+  a.ambience.water2 = water2.handle();
 
   a.seaPaltaform = platformPrefab();
   a.cubePref = blockPrefab();

@@ -62,7 +62,7 @@ void Admin::buttonColectDiamonds(int n) {
 
 void Admin::tradeTown(int n, std::vector<uint8_t> picture) {
   if (colecting) return;
-  makeSoundClic();
+  ambience.makeSoundClic();
   colecting = true;
   show(Fireworks, true);
   if (townTraded) townTraded();
@@ -82,27 +82,27 @@ void Admin::tradeTown(int n, std::vector<uint8_t> picture) {
   timeTaxes = static_cast<double>(engine().clock().unixTime());
   PlayerData::SetDouble("timeTaxes", timeTaxes);
   PlayerData::SetInt("goldTotal", 40000);
-  playOneShot(audioGems, 15.0f);
+  ambience.playOneShot(audioGems, 15.0f);
   startSequence(disableObject(PanelDiamonds, 0.2));
   startSequence(end());
 }
 
 Sequence Admin::end() {
   co_await wait(2.5);
-  playOneShot(audioFirework, 2.0f);
+  ambience.playOneShot(audioFirework, 2.0f);
   co_await wait(2.0);
-  playOneShot(audioFirework, 2.4f);
+  ambience.playOneShot(audioFirework, 2.4f);
   co_await wait(0.8);
-  playOneShot(audioFirework, 3.0f);
+  ambience.playOneShot(audioFirework, 3.0f);
   co_await wait(1.2);
-  playOneShot(audioFirework, 2.4f);
+  ambience.playOneShot(audioFirework, 2.4f);
   co_await wait(2.0);
   show(PanelLoad, true);
   engine().requestLoadScene("Main");
 }
 
 void Admin::buttonUnlockCrw() {
-  makeSoundClic();
+  ambience.makeSoundClic();
   resetNewItem();
   resetLevel();
   if (diamonds < costLevel) {
@@ -124,8 +124,8 @@ void Admin::buttonUnlockCrw() {
   PlayerData::SetInt("maxCrowns", maxCrowns);
   PlayerData::SetInt("level", level);
   PlayerData::SetInt("diamonds", diamonds);
-  makeSoundGems();
-  playOneShot(audioCrowns, 1.5f);
+  ambience.makeSoundGems();
+  ambience.playOneShot(audioCrowns, 1.5f);
 }
 
 void Admin::resetLevel() {

@@ -52,7 +52,7 @@ Sequence Admin::goldTask() {
   for (;;) {
     co_await wait(20.0);
     if (crowns <= 0 || colecting) continue;
-    playOneShot(audioCoins, 1.0f);
+    ambience.playOneShot(audioCoins, 1.0f);
     taxes = addToPool(crowns);
     if (PanelGold && PanelGold->activeSelf()) showTaxFigures();
     PlayerData::SetInt("taxes", taxes);
@@ -63,7 +63,7 @@ Sequence Admin::goldTask() {
 }
 
 void Admin::colectGold() {
-  playOneShot(audioCoins, 1.0f);
+  ambience.playOneShot(audioCoins, 1.0f);
   taxes = addToPool(crowns);
   PlayerData::SetInt("taxes", taxes);
   flyCoin();
@@ -95,11 +95,11 @@ void Admin::buttonShowGold() {
 void Admin::buttonHideGold() { hidePanel(PanelGold); }
 
 void Admin::buttonColectGold(int n) {
-  makeSoundClic();
+  ambience.makeSoundClic();
   goldTotal = sumInt(goldTotal, static_cast<int64_t>(n) * taxes);
   taxes = 0;
   setText(textGold, availableGold());
-  playOneShot(audioGold, 1.0f);
+  ambience.playOneShot(audioGold, 1.0f);
   hidePanel(PanelGold);
   PlayerData::SetInt("goldTotal", goldTotal);
   PlayerData::SetInt("taxes", taxes);

@@ -110,25 +110,25 @@ void Admin::switchShopTab(const Image& tab, const GO& part) {
 }
 
 void Admin::buttonShopUnlocks() {
-  makeSoundClic();
+  ambience.makeSoundClic();
   resetNewItem();
   resetLevel();
   switchShopTab(shopRewards, PartShopRewards);
 }
 
 void Admin::buttonShopBuildings() {
-  makeSoundClic();
+  ambience.makeSoundClic();
   switchShopTab(shopBuildings, PartShopBuildings);
 }
 
 void Admin::buttonShopColors() {
-  makeSoundClic();
+  ambience.makeSoundClic();
   switchShopTab(shopColors, PartShopColors);
 }
 
 // One locked item, drawn at random, for 40 diamonds; the chest opens on it.
 void Admin::buttonUnlockMat() {
-  makeSoundClic();
+  ambience.makeSoundClic();
   resetNewItem();
   if (diamonds < kUnlockPrice) {
     if (diamondsShopText) diamondsShopText->color = kShortOfDiamonds;
@@ -164,12 +164,12 @@ void Admin::buttonUnlockMat() {
   }
   PlayerData::SaveUnlocks();
   PlayerData::SetInt("diamonds", diamonds);
-  makeSoundGems();
-  playOneShot(audioChest, 1.5f);
+  ambience.makeSoundGems();
+  ambience.playOneShot(audioChest, 1.5f);
 }
 
 void Admin::buttonNewItem() {
-  makeSoundClic();
+  ambience.makeSoundClic();
   show(chestShop, true);
   startSequence(disableObject(newItemShop, 0.1));
 }

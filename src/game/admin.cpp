@@ -57,6 +57,7 @@ Admin::~Admin() {
 void Admin::created() {
   admin = this;
   visit.wire(*this, visitWiring);
+  ambience.wire(*this, ambienceWiring);
   engine().setTargetFrameRate(30);
   // The store writes where the platform keeps this player's saves: every way of
   // starting the game (window, browser, headless, tests, benchmarks) gets it here.
@@ -136,14 +137,14 @@ void Admin::start() {
   color = 0;
   special = 0;
   rotation = 2;
-  angle = 5;
+  ambience.angle = 5;
   crowns = 0;
   goldCost = 0;
   selectedB = 1;
   select = true;
   maxTaxes = taxCap();
-  pointWaterX = 1;
-  pointWaterZ = 1;
+  ambience.pointWaterX = 1;
+  ambience.pointWaterZ = 1;
   ButtonAux = ButtonSelect;
   ButtonSpecialValue = 1;
   choosingMat = 0;
@@ -174,10 +175,10 @@ void Admin::start() {
 
   calculateCrowns(0);
 
-  startWater();
+  ambience.startWater();
 
   if (textDiamonds) textDiamonds->text = std::to_string(diamonds);
-  startMusic();
+  ambience.startMusic();
   if (visit.visiting) visit.showVisitInterface();
   if (!Visit::pendingNotice().empty()) {
     visit.showToast(Visit::pendingNotice(), Visit::pendingNoticeDetail());

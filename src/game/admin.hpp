@@ -14,16 +14,16 @@
 #include "engine/sequence.hpp"
 #include "engine/ui.hpp"
 #include "save/arrays.hpp"
+#include "game/ambience_wiring.hpp"
 #include "game/town_history.hpp"
 #include "game/visit_wiring.hpp"
 #include "save/player_data.hpp"
 #include "save/town_code.hpp"
+#include "ui/ambience.hpp"
 #include "ui/visit.hpp"
 #include "world/piece_kinds.hpp"
 #include "world/town_grid.hpp"
 
-class moveCamera;
-class Music;
 
 // The game controller: owns every piece of game state and every reference into the
 // scene. One per scene, reached through Admin::admin. The town grid and the
@@ -64,8 +64,6 @@ class Admin : public qh::Component, public qh::TownGrid, public qh::world::Piece
   int game = 0;
   bool sound = true;
   bool colorRoof = false;
-  int angle = 5;
-  float pointWaterX = 1, pointWaterZ = 1;
   int language = 0;
   uint8_t ButtonWallValue = 50;
   uint8_t ButtonWindowValue = 56;
@@ -151,13 +149,11 @@ class Admin : public qh::Component, public qh::TownGrid, public qh::world::Piece
   GO pointerDiamonds, point1Diamonds, point2Diamonds;
   GO tutorial;
 
-  // ---- camera, water, sound ----
-  qh::Handle<moveCamera> mvCamera;
-  GO water1, water2;
-  qh::Handle<Music> music;
-  qh::Handle<qh::AudioSource> audioSource;
-  qh::AudioClipRef audioClic, audioBuild, audioDestroy, audioCoins, audioGold, audioGems,
-      audioCrowns, audioChest, audioFirework;
+  // ---- the economy's sounds ----
+  qh::AudioClipRef audioCoins, audioGold, audioGems, audioCrowns, audioChest, audioFirework;
+
+  Ambience ambience;
+  AmbienceWiring ambienceWiring{*this};
 
   // ---- component hooks ----
   void created() override;
@@ -310,16 +306,6 @@ class Admin : public qh::Component, public qh::TownGrid, public qh::world::Piece
   // A trade keeps the town (before its grids are cleared) with its picture.
   void keepInAlbum(int diamondsBrought, const std::vector<uint8_t>& picture);
 
-  // ---- ambience ----
-  void startWater();  // the water the device's memory allows
-  void startMusic();
-  qh::Sequence moveWater();
-  void makeSoundBuild();
-  void makeSoundDestroy();
-  void makeSoundClic();
-  void makeSoundBuy();
-  void makeSoundGems();
-
  private:
   friend struct VisitWiring;
   // Press-and-hold look shared by the tool buttons.
@@ -328,7 +314,6 @@ class Admin : public qh::Component, public qh::TownGrid, public qh::world::Piece
   void showSpecialsButtons();
   void hideSpecialsButtons();
   void openPanel(const GO& panel, int index);
-  void playOneShot(const qh::AudioClipRef& clip, float scale);
   int addToPool(int64_t amount) const;
   void showTaxFigures();
   void flyCoin();

@@ -262,7 +262,7 @@ void writePanels(Json& j, const Engine& engine, const Admin& a) {
       {"panelRate", &a.panelRate},       {"ratePart1", &a.ratePart1},
       {"ratePart2", &a.ratePart2},       {"tutorial", &a.tutorial},
       {"ButtonSpecials", &a.ButtonSpecials}, {"ButtonSpecialsMore", &a.ButtonSpecialsMore},
-      {"water1", &a.water1},             {"water2", &a.water2},
+      {"water1", &a.ambience.water1},             {"water2", &a.ambience.water2},
       {"taxesCollect", &a.taxesCollect}, {"diamondsReady", &a.diamondsReady},
       {"diamondsNotReady", &a.diamondsNotReady}, {"diamondsCollect", &a.diamondsCollect},
       {"Fireworks", &a.Fireworks},       {"PartShopRewards", &a.PartShopRewards},

@@ -5,8 +5,8 @@
 
 using namespace qh;
 
-void VisitWiring::makeSoundClic() { a.makeSoundClic(); }
-void VisitWiring::makeSoundBuy() { a.makeSoundBuy(); }
+void VisitWiring::makeSoundClic() { a.ambience.makeSoundClic(); }
+void VisitWiring::makeSoundBuy() { a.ambience.makeSoundBuy(); }
 void VisitWiring::showMainPanels(bool shown) { a.showMainPanels(shown); }
 VisitWiring::GO VisitWiring::tutorial() const { return a.tutorial; }
 void VisitWiring::closePalette() { a.closePalette(); }
@@ -17,6 +17,6 @@ Sequence VisitWiring::disableObject(GO obj, double time) { return a.disableObjec
 void VisitWiring::setLanguage(int language) { a.language = language; }
 void VisitWiring::getLanguage() { a.getLanguage(); }
 void VisitWiring::setSound(bool on) { a.sound = on; }
-moveCamera* VisitWiring::cameraRig() { return a.mvCamera.get(); }
+moveCamera* VisitWiring::cameraRig() { return a.ambience.mvCamera.get(); }
 TownGrid& VisitWiring::townGrid() { return a; }
 std::vector<unsigned char> VisitWiring::townModel(std::string* error) { return game::townModel(a, {}, error); }

@@ -6,7 +6,7 @@ qh::Sequence construction(qh::vec3 at) {
   Admin& a = admin();
   qh::Handle<qh::GameObject> box(spawn(a.boxPref, at));
   spawn(a.smokePref, at);
-  a.makeSoundBuild();
+  a.ambience.makeSoundBuild();
   a.building = true;
 
   co_await qh::wait(2.0);

@@ -117,6 +117,6 @@ void cube0::destroy() {
   a.calculateCrowns(-1);
   qh::PlayerData::SaveCubes();
   spawn(a.debrisPref, cellPos(x, 0, z));
-  a.makeSoundDestroy();
+  a.ambience.makeSoundDestroy();
   gameObject().destroy();
 }

@@ -85,6 +85,6 @@ void cube::destroy() {
   a.calculateCrowns(-1);
   qh::PlayerData::SaveCubes();
   spawn(a.debrisPref, cellPos(X, Y, Z));
-  a.makeSoundDestroy();
+  a.ambience.makeSoundDestroy();
   gameObject().destroy();
 }

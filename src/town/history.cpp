@@ -76,9 +76,9 @@ void Admin::stepHistory(bool back) {
 
   for (const vec3& at : gone) pieces::spawn(debrisPref, at);
   if (added > 0)
-    makeSoundBuild();
+    ambience.makeSoundBuild();
   else
-    makeSoundDestroy();
+    ambience.makeSoundDestroy();
   refreshHistoryButtons();
 }
 

@@ -39,7 +39,7 @@ void Ornament::destroy(bool save) {
   a.calculateCrowns(-1);
   spawn(a.debrisPref, cellPos(X, Y, Z));
   if (save) {
-    a.makeSoundDestroy();
+    a.ambience.makeSoundDestroy();
     qh::PlayerData::SaveCubes();
   }
   gameObject().destroy();

@@ -67,7 +67,7 @@ void Railing::destroy(bool save) {
   a.calculateCrowns(-1);
   spawn(a.debrisPref, qh::vec3(X, Y - 0.25f, Z));
   if (save) {
-    a.makeSoundDestroy();
+    a.ambience.makeSoundDestroy();
     qh::PlayerData::SaveCubes();
   }
   gameObject().destroy();

@@ -4,7 +4,6 @@
 #include <numbers>
 
 #include "engine/engine.hpp"
-#include "game/admin.hpp"
 
 using namespace qh;
 
@@ -58,36 +57,41 @@ void Music::PlayMusic() {
   if (const double len = song ? song->length() : 0.0; len > 0.0) invoke(len, [this] { PlayMusic(); });
 }
 
+void Ambience::wire(Component& host, const world::AmbienceReach& reach) {
+  host_ = &host;
+  reach_ = &reach;
+}
+
 // A device short of memory gets the simple water, moved by hand.
-void Admin::startWater() {
+void Ambience::startWater() {
   if (Quality::water) return;
   if (water1) water1->setActive(false);
   if (water2) water2->setActive(true);
-  startSequence(moveWater());
+  host_->startSequence(moveWater());
 }
 
-void Admin::startMusic() {
+void Ambience::startMusic() {
   if (music) music->startMusic();
 }
 
-Sequence Admin::moveWater() {
+Sequence Ambience::moveWater() {
   for (;;) {
     const float rad = static_cast<float>(angle) * std::numbers::pi_v<float> / 180.0f;
     pointWaterX = std::cos(rad);
     pointWaterZ = std::sin(rad);
-    if (water2) engine().tweenPosition(*water2, vec3(pointWaterX, 0, pointWaterZ), 0.5);
+    if (water2) host_->engine().tweenPosition(*water2, vec3(pointWaterX, 0, pointWaterZ), 0.5);
     co_await wait(0.5);
     angle += 5;
     if (angle >= 360) angle = 0;
   }
 }
 
-void Admin::playOneShot(const AudioClipRef& clip, float scale) {
+void Ambience::playOneShot(const AudioClipRef& clip, float scale) {
   if (audioSource && clip) audioSource->playOneShot(clip, scale);
 }
 
-void Admin::makeSoundClic() { playOneShot(audioClic, 1.0f); }
-void Admin::makeSoundBuild() { playOneShot(audioBuild, 0.6f); }
-void Admin::makeSoundDestroy() { playOneShot(audioDestroy, 1.0f); }
-void Admin::makeSoundBuy() { playOneShot(audioCrowns, 1.5f); }
-void Admin::makeSoundGems() { playOneShot(audioGems, 1.0f); }
+void Ambience::makeSoundClic() { playOneShot(audioClic, 1.0f); }
+void Ambience::makeSoundBuild() { playOneShot(audioBuild, 0.6f); }
+void Ambience::makeSoundDestroy() { playOneShot(audioDestroy, 1.0f); }
+void Ambience::makeSoundBuy() { playOneShot(reach_->audioCrowns(), 1.5f); }
+void Ambience::makeSoundGems() { playOneShot(reach_->audioGems(), 1.0f); }

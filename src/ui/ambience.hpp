@@ -4,6 +4,10 @@
 #include "engine/audio.hpp"
 #include "engine/handle.hpp"
 #include "engine/object.hpp"
+#include "engine/sequence.hpp"
+#include "world/ambience_reach.hpp"
+
+class moveCamera;
 
 // Songs and the nature loop.
 class Music : public qh::Component {
@@ -28,4 +32,36 @@ class Quality : public qh::Component {
 
   ~Quality() override;
   void created() override;
+};
+
+// The town's surroundings: the sea's water, the music, the game's sounds (its
+// own clips and those others hand it) and the camera rig's handle.
+class Ambience {
+ public:
+  using GO = qh::Handle<qh::GameObject>;
+
+  // `host` runs the water's drift and lends the engine.
+  void wire(qh::Component& host, const qh::world::AmbienceReach& reach);
+
+  qh::Handle<moveCamera> mvCamera;
+  GO water1, water2;
+  qh::Handle<Music> music;
+  qh::Handle<qh::AudioSource> audioSource;
+  qh::AudioClipRef audioClic, audioBuild, audioDestroy;
+  int angle = 5;
+  float pointWaterX = 1, pointWaterZ = 1;
+
+  void startWater();  // the water the device's memory allows
+  void startMusic();
+  qh::Sequence moveWater();
+  void makeSoundBuild();
+  void makeSoundDestroy();
+  void makeSoundClic();
+  void makeSoundBuy();
+  void makeSoundGems();
+  void playOneShot(const qh::AudioClipRef& clip, float scale);
+
+ private:
+  qh::Component* host_ = nullptr;
+  const qh::world::AmbienceReach* reach_ = nullptr;
 };

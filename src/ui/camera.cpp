@@ -57,7 +57,7 @@ void moveCamera::update() {
 }
 
 void moveCamera::resetPoition() {
-  if (Admin::admin) Admin::admin->makeSoundClic();
+  if (Admin::admin) Admin::admin->ambience.makeSoundClic();
   gameObject().setPosition(vec3(19.5f, 1.0f, 19.5f));
   gameObject().setRotation(yawRotation(325.0f));
 }
@@ -85,7 +85,7 @@ void ButtonRotate::update() {
 
 void ButtonRotate::pointerDown() {
   rotate = true;
-  if (Admin::admin) Admin::admin->makeSoundClic();
+  if (Admin::admin) Admin::admin->ambience.makeSoundClic();
 }
 
 int ButtonRotate::rotationForYaw(float yaw) {
@@ -105,7 +105,7 @@ void ButtonRotate::pointerUp() {
 }
 
 void ButtonRotate::changeDireccion() {
-  if (Admin::admin) Admin::admin->makeSoundClic();
+  if (Admin::admin) Admin::admin->ambience.makeSoundClic();
   sacle = -sacle;
   if (imgButton) imgButton->setLocalScale(vec3(static_cast<float>(sacle), 1, 1));
   direccion = -direccion;

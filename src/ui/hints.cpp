@@ -22,7 +22,7 @@ void show(const Admin::GO& obj, bool s) {
 
 Sequence Admin::hideMainGui() {
   closePalette();
-  if (mvCamera) mvCamera->enabled = false;
+  if (ambience.mvCamera) ambience.mvCamera->enabled = false;
   immobile = false;
   tweenTo(engine(), PanelGame, pointFRight, 0.2);
   tweenTo(engine(), PanelMat, pointFLeft, 0.2);
@@ -40,7 +40,7 @@ void Admin::showMainPanels(bool shown) {
 
 void Admin::showMainGui() {
   ++guiShownCount_;
-  if (mvCamera) mvCamera->enabled = true;
+  if (ambience.mvCamera) ambience.mvCamera->enabled = true;
   immobile = true;
   showMainPanels(true);
   tweenTo(engine(), PanelGame, point0Right, 0.2);
@@ -60,13 +60,13 @@ void Admin::openObject(const GO& obj, double time) {
 }
 
 void Admin::showPanel(const GO& panel) {
-  makeSoundClic();
+  ambience.makeSoundClic();
   openObject(panel, 0.2);
   startSequence(hideMainGui());
 }
 
 void Admin::hidePanel(const GO& panel) {
-  makeSoundClic();
+  ambience.makeSoundClic();
   startSequence(disableObject(panel, 0.2));
   showMainGui();
 }

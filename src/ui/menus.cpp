@@ -54,7 +54,7 @@ void Admin::buttonHideCredits() { hidePanel(PanelCredits); }
 
 // From the menu to one of its panels: the main interface stays out meanwhile.
 Sequence Admin::showSubPanel(GO panel) {
-  makeSoundClic();
+  ambience.makeSoundClic();
   co_await disableObject(PanelMenu, 0.2);
   openObject(panel, 0.2);
 }
@@ -85,12 +85,12 @@ void Admin::buttonSound() {
     if (soundImg) soundImg->sprite = soundOn;
     engine().setListenerVolume(1.0f);
     PlayerData::SetBool("sound", true);
-    makeSoundClic();
+    ambience.makeSoundClic();
   }
 }
 
 void Admin::buttonTollmar() {
-  makeSoundClic();
+  ambience.makeSoundClic();
   openPage(otherGamePage);
 }
 

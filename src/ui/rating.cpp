@@ -19,7 +19,7 @@ void Admin::buttonRateNo() {
 }
 
 void Admin::buttonRateYes() {
-  makeSoundClic();
+  ambience.makeSoundClic();
   if (ratePart1) ratePart1->setActive(false);
   if (ratePart2) ratePart2->setActive(true);
 }

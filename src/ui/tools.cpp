@@ -51,7 +51,7 @@ void Admin::openPanel(const GO& panel, int index) {
 }
 
 void Admin::buttonSelect() {
-  makeSoundClic();
+  ambience.makeSoundClic();
   closePalette();
   if (selectedB == 1) return;
   if (pointerSelect) pointerSelect->setActive(false);
@@ -65,7 +65,7 @@ void Admin::buttonSelect() {
 }
 
 void Admin::buttonDelete() {
-  makeSoundClic();
+  ambience.makeSoundClic();
   closePalette();
   if (selectedB == 0) return;
   type = 0;
@@ -79,7 +79,7 @@ void Admin::buttonDelete() {
 
 void Admin::buttonWall() {
   type = ButtonWallValue;
-  makeSoundClic();
+  ambience.makeSoundClic();
   closePalette();
   if (selectedB == 2) return;
   pressButton(ButtonWall);
@@ -93,7 +93,7 @@ void Admin::buttonWall() {
 
 void Admin::buttonWindow() {
   type = ButtonWindowValue;
-  makeSoundClic();
+  ambience.makeSoundClic();
   closePalette();
   if (selectedB == 3) return;
   pressButton(ButtonWindow);
@@ -107,7 +107,7 @@ void Admin::buttonWindow() {
 
 void Admin::buttonRoof() {
   type = ButtonRoofValue;
-  makeSoundClic();
+  ambience.makeSoundClic();
   closePalette();
   if (selectedB == 4) return;
   pressButton(ButtonRoof);
@@ -121,7 +121,7 @@ void Admin::buttonRoof() {
 
 void Admin::buttonOrnament() {
   type = ButtonOrnamentValue;
-  makeSoundClic();
+  ambience.makeSoundClic();
   closePalette();
   if (selectedB == 5) return;
   pressButton(ButtonOrnament);
@@ -133,12 +133,12 @@ void Admin::buttonOrnament() {
 }
 
 void Admin::buttonColor() {
-  makeSoundClic();
+  ambience.makeSoundClic();
   closePalette();
 }
 
 void Admin::buttonSpecial() {
-  makeSoundClic();
+  ambience.makeSoundClic();
   select = false;
   closePalette();
   const bool noRoofSpecial = imageSpecial && imageSpecial->sprite == roof0;
@@ -161,14 +161,14 @@ void Admin::calculateColors(bool roofB) {
 }
 
 void Admin::chooseMat(int n) {
-  makeSoundClic();
+  ambience.makeSoundClic();
   if (choosingMat != 0) return;
   if (n < 0 || static_cast<size_t>(n) >= materials.size()) return;
   openPanel(materials[static_cast<size_t>(n)], n);
 }
 
 void Admin::chooseMatSp() {
-  makeSoundClic();
+  ambience.makeSoundClic();
   if (choosingMat != 0) return;
   if (selectedB == 2 || selectedB == 3)
     openPanel(entry(materials, 5), 5);
@@ -219,7 +219,7 @@ void Admin::buttonsOrnaments(int n) {
 }
 
 void Admin::buttonsColors(int n) {
-  makeSoundClic();
+  ambience.makeSoundClic();
   startSequence(disableObject(entry(materials, 4), 0.2));
   choosingMat = 0;
   if (!isUnlocked(unlocksColors, n)) {
@@ -231,7 +231,7 @@ void Admin::buttonsColors(int n) {
 }
 
 void Admin::buttonsSpecials(int n) {
-  makeSoundClic();
+  ambience.makeSoundClic();
   int panel, offset;
   const std::vector<SpriteRef>* family;
   if (selectedB == 2 || selectedB == 3) {

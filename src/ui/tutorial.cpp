@@ -35,7 +35,7 @@ void Tutorial::shown() {
   Admin* a = Admin::admin;
   show(panelGame, false);
   if (a) {
-    if (a->mvCamera) a->mvCamera->enabled = false;
+    if (a->ambience.mvCamera) a->ambience.mvCamera->enabled = false;
     a->immobile = true;
   }
   for (const GO& b : buttons) show(b, false);

@@ -37,7 +37,7 @@ class Economy : public TownFixture {
     EXPECT_EQ(shown("PanelGame"), in);
     EXPECT_EQ(shown("PanelResourses"), in);
     EXPECT_EQ(admin().immobile, in);
-    EXPECT_EQ(admin().mvCamera->enabled, in);
+    EXPECT_EQ(admin().ambience.mvCamera->enabled, in);
   }
   // Opens a panel, lets its slide finish.
   void open(const char* binding) {

@@ -240,15 +240,15 @@ TEST_F(StartUp, WaterFollowsDeviceMemory) {
     if (simple) {
       // The simple water drifts round the origin, 5 degrees every half second.
       advance(0.55);
-      EXPECT_EQ(admin().angle, 10);
-      EXPECT_FLOAT_EQ(admin().pointWaterX, std::cos(glm::radians(10.0f)));
-      EXPECT_FLOAT_EQ(admin().pointWaterZ, std::sin(glm::radians(10.0f)));
+      EXPECT_EQ(admin().ambience.angle, 10);
+      EXPECT_FLOAT_EQ(admin().ambience.pointWaterX, std::cos(glm::radians(10.0f)));
+      EXPECT_FLOAT_EQ(admin().ambience.pointWaterZ, std::sin(glm::radians(10.0f)));
       advance(0.5);
-      EXPECT_EQ(admin().angle, 15);
+      EXPECT_EQ(admin().ambience.angle, 15);
       // A full turn starts again at 0, never 360.
-      admin().angle = 355;
+      admin().ambience.angle = 355;
       advance(0.5);
-      EXPECT_EQ(admin().angle, 0);
+      EXPECT_EQ(admin().ambience.angle, 0);
     }
   }
 }

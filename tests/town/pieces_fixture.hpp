@@ -74,8 +74,8 @@ class PiecesGame : public qh::test::GameFixture {
       c->samples.assign(441, 0.0f);
       return qh::AudioClipRef(c);
     };
-    if (!a.audioBuild) a.audioBuild = clip("build");
-    if (!a.audioDestroy) a.audioDestroy = clip("destroy");
+    if (!a.ambience.audioBuild) a.ambience.audioBuild = clip("build");
+    if (!a.ambience.audioDestroy) a.ambience.audioDestroy = clip("destroy");
   }
 
   qh::Engine& engine() { return h().engine; }
@@ -172,8 +172,8 @@ class PiecesGame : public qh::test::GameFixture {
   }
   size_t destroySounds() {
     auto& a = admin();
-    return a.audioDestroy ? h().platform.audio.countClip(qh::headless::RecordingAudio::Kind::OneShot,
-                                                         a.audioDestroy->name)
+    return a.ambience.audioDestroy ? h().platform.audio.countClip(qh::headless::RecordingAudio::Kind::OneShot,
+                                                         a.ambience.audioDestroy->name)
                           : 0;
   }
 };

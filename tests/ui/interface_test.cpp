@@ -21,11 +21,11 @@ TEST_F(Interface, ButtonsClickAndPiecesSoundAsTheyGoUp) {
   audio.clear();
   pressButton("buttonWall");
   ASSERT_EQ(audio.count(Kind::OneShot), 1u);
-  EXPECT_EQ(audio.last(Kind::OneShot)->clip, admin().audioClic->name);
+  EXPECT_EQ(audio.last(Kind::OneShot)->clip, admin().ambience.audioClic->name);
   EXPECT_FLOAT_EQ(audio.last(Kind::OneShot)->volume, 1.0f);
   audio.clear();
   tapSea(10, 10);
-  ASSERT_EQ(audio.countClip(Kind::OneShot, admin().audioBuild->name), 1u);
+  ASSERT_EQ(audio.countClip(Kind::OneShot, admin().ambience.audioBuild->name), 1u);
   EXPECT_FLOAT_EQ(audio.last(Kind::OneShot)->volume, 0.6f);
 }
 
@@ -111,7 +111,7 @@ TEST_F(Interface, OpeningAPanelSlidesTheInterfaceOutAndClosesThePalette) {
   pressButton("buttonsWalls:5");  // locked: the shop opens
   EXPECT_EQ(admin().choosingMat, 0);
   EXPECT_FALSE(admin().immobile);
-  EXPECT_FALSE(admin().mvCamera->enabled);
+  EXPECT_FALSE(admin().ambience.mvCamera->enabled);
   advance(0.25);
   EXPECT_FALSE(shown("PaletteWalls"));
   EXPECT_FALSE(shown("PanelGame"));
@@ -119,7 +119,7 @@ TEST_F(Interface, OpeningAPanelSlidesTheInterfaceOutAndClosesThePalette) {
   EXPECT_FALSE(shown("PanelResourses"));
   admin().showMainGui();
   EXPECT_TRUE(admin().immobile);
-  EXPECT_TRUE(admin().mvCamera->enabled);
+  EXPECT_TRUE(admin().ambience.mvCamera->enabled);
   advance(0.25);
   EXPECT_EQ(find("PanelGame")->position(), admin().point0Right->position());
   EXPECT_TRUE(shown("PanelGame"));

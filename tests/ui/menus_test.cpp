@@ -78,7 +78,7 @@ TEST_F(Menus, EveryPanelOpensAndClosesBackToTheGame) {
     if (c.fromMenu) openMenu();
     audio.clear();
     ASSERT_TRUE(pressButton(c.open)) << c.open;
-    EXPECT_EQ(audio.countClip(Kind::OneShot, admin().audioClic->name), 1u) << c.open;
+    EXPECT_EQ(audio.countClip(Kind::OneShot, admin().ambience.audioClic->name), 1u) << c.open;
     advance(0.25);
     if (c.fromMenu) {
       // The menu shrinks away first; the interface stays out all along.
@@ -89,14 +89,14 @@ TEST_F(Menus, EveryPanelOpensAndClosesBackToTheGame) {
     EXPECT_EQ(find(c.panel)->localScale(), vec3(1, 1, 0)) << c.open;
     EXPECT_FALSE(interfaceIn()) << c.open;
     EXPECT_FALSE(admin().immobile) << c.open;
-    EXPECT_FALSE(admin().mvCamera->enabled) << c.open;
+    EXPECT_FALSE(admin().ambience.mvCamera->enabled) << c.open;
     ASSERT_TRUE(pressButton(c.close)) << c.close;
     advance(0.25);
     EXPECT_FALSE(shown(c.panel)) << c.close;
     EXPECT_FALSE(shown("PanelMenu")) << c.close;
     EXPECT_TRUE(interfaceIn()) << c.close;
     EXPECT_TRUE(admin().immobile) << c.close;
-    EXPECT_TRUE(admin().mvCamera->enabled) << c.close;
+    EXPECT_TRUE(admin().ambience.mvCamera->enabled) << c.close;
   }
 }
 
@@ -146,7 +146,7 @@ TEST_F(Menus, TheSoundSwitchIsKeptAcrossARestart) {
   EXPECT_EQ(admin().soundImg->sprite, admin().soundOn);
   EXPECT_FLOAT_EQ(again.listenerVolume, 1.0f);
   EXPECT_TRUE(PlayerData::GetBool("sound"));
-  EXPECT_EQ(again.countClip(Kind::OneShot, admin().audioClic->name), 1u);
+  EXPECT_EQ(again.countClip(Kind::OneShot, admin().ambience.audioClic->name), 1u);
 }
 
 TEST_F(Menus, TheOtherGameButtonOpensItsPage) {

@@ -69,7 +69,7 @@ TEST_F(Rating, LaterGivesADaysGraceFromTheAnswer) {
     h().tap(EngineHarness::rectCentre(*find("CloseStars")->getComponent<UIRect>()));
   else
     ASSERT_TRUE(pressButton("buttonRateNo"));
-  EXPECT_EQ(h().platform.audio.countClip(headless::RecordingAudio::Kind::OneShot, admin().audioClic->name), 1u);
+  EXPECT_EQ(h().platform.audio.countClip(headless::RecordingAudio::Kind::OneShot, admin().ambience.audioClic->name), 1u);
   advance(0.25);
   EXPECT_FALSE(shown("panelRate"));
   EXPECT_TRUE(admin().immobile);
@@ -165,7 +165,7 @@ TEST_F(TutorialSteps, OnlyABuildingToolMovesItOn) {
       EXPECT_FALSE(find(icon)->getComponent<UIImage>()->raycastTarget) << icon;
       EXPECT_EQ(find(icon)->getComponent<UIButton>(), nullptr) << icon;
     }
-    EXPECT_FALSE(admin().mvCamera->enabled);
+    EXPECT_FALSE(admin().ambience.mvCamera->enabled);
     if (std::string(tool) == "buttonSelect") pressButton("buttonDelete");
     ASSERT_TRUE(pressButton(tool)) << tool;
     advance(0.1);
@@ -200,7 +200,7 @@ TEST_F(TutorialSteps, AFirstPieceEndsItAndGivesTheInterfaceBack) {
   EXPECT_FALSE(shown("iconGold"));
   EXPECT_FALSE(shown("iconDiamonds"));
   EXPECT_TRUE(admin().immobile);
-  EXPECT_TRUE(admin().mvCamera->enabled);
+  EXPECT_TRUE(admin().ambience.mvCamera->enabled);
   restart();
   advance(1.2);
   EXPECT_FALSE(shown("tutorial"));

@@ -121,7 +121,7 @@ void RoofBase::removeRoof(bool save, float debrisDrop, bool diagonals) {
   a->calculateCrowns(-1);
   pieces::spawn(a->debrisPref, vec3(X, Y - debrisDrop, Z));
   if (save) {
-    a->makeSoundDestroy();
+    a->ambience.makeSoundDestroy();
     PlayerData::SaveCubes();
   }
   gameObject().destroy();

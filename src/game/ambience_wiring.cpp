@@ -1,0 +1,6 @@
+#include "game/ambience_wiring.hpp"
+
+#include "game/admin.hpp"
+
+const qh::AudioClipRef& AmbienceWiring::audioCrowns() const { return a.audioCrowns; }
+const qh::AudioClipRef& AmbienceWiring::audioGems() const { return a.audioGems; }
