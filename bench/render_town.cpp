@@ -128,7 +128,7 @@ void report(benchmark::State& state, Town& t) {
   state.counters["triangles"] = static_cast<double>(s.triangles);
   state.counters["instance_bytes"] = static_cast<double>(s.instanceBytes);
   state.counters["submit_ms"] = s.submitMs;
-  state.counters["pieces"] = Admin::admin ? Admin::admin->crowns : 0;
+  state.counters["pieces"] = Admin::admin ? Admin::admin->economy.crowns : 0;
   state.counters["scene_objects"] = static_cast<double>(t.engine->objectCount());
   state.counters["shadow_ms"] = s.shadowMs;
   state.counters["shadow_draw_calls"] = s.shadowDrawCalls;

@@ -59,7 +59,7 @@ void startTown(benchmark::State& state) {
     HeadlessPlatform platform;
     auto engine = loadGame(platform, folder().path);
     platform.step(*engine, 1);
-    crowns = Admin::admin ? Admin::admin->crowns : 0;
+    crowns = Admin::admin ? Admin::admin->economy.crowns : 0;
     state.PauseTiming();
     engine.reset();
     state.ResumeTiming();

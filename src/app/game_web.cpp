@@ -246,9 +246,9 @@ EMSCRIPTEN_KEEPALIVE const char* qh_state_json() {
   o << ",\"loading\":" << (a->PanelLoad && a->PanelLoad->activeInHierarchy() ? "true" : "false");
   o << ",\"building\":" << (a->building ? "true" : "false");
   o << ",\"immobile\":" << (a->immobile ? "true" : "false");
-  o << ",\"crowns\":" << a->crowns << ",\"goldTotal\":" << a->goldTotal
-    << ",\"goldCost\":" << a->goldCost << ",\"diamonds\":" << a->diamonds
-    << ",\"level\":" << a->level << ",\"language\":" << a->language
+  o << ",\"crowns\":" << a->economy.crowns << ",\"goldTotal\":" << a->economy.goldTotal
+    << ",\"goldCost\":" << a->economy.goldCost << ",\"diamonds\":" << a->economy.diamonds
+    << ",\"level\":" << a->economy.level << ",\"language\":" << a->language
     << ",\"type\":" << int(a->type) << ",\"select\":" << (a->select ? "true" : "false");
   o << ",\"screen\":[" << e.screen().width << "," << e.screen().height << "]";
   o << ",\"renderScale\":" << e.renderScale << ",\"sceneRatio\":" << e.sceneRatio

@@ -327,19 +327,19 @@ void Interface::topBar() {
   a.point0Top = ui.rect(canvasObj, "point0Top", {0, -70}, {10, 10}, {0.5f, 1}).handle();
   a.pointFTop = ui.rect(canvasObj, "pointFTop", {0, 120}, {10, 10}, {0.5f, 1}).handle();
   ui.button(top, "ButtonGold", {-560, 0}, {kFingerSize, kFingerSize}, "buttonShowGold", s.gold);
-  a.textGold = ui.text(top, "textGold", {-380, 0}, {240, 80}, "0");
-  a.textGold->groupDigits = true;
+  a.economy.textGold = ui.text(top, "textGold", {-380, 0}, {240, 80}, "0");
+  a.economy.textGold->groupDigits = true;
   ui.image(top, "crownIcon", {-150, 0}, {80, 80}, s.crown);
-  a.textCrowns = ui.text(top, "textCrowns", {20, 0}, {240, 80}, "0/0");
-  a.textCrowns->groupDigits = true;
+  a.economy.textCrowns = ui.text(top, "textCrowns", {20, 0}, {240, 80}, "0/0");
+  a.economy.textCrowns->groupDigits = true;
   ui.button(top, "ButtonDiamonds", {200, 0}, {kFingerSize, kFingerSize}, "buttonShowDiamonds", s.diamond);
-  a.textDiamonds = ui.text(top, "textDiamonds", {340, 0}, {160, 80}, "0");
-  a.textDiamonds->groupDigits = true;
+  a.economy.textDiamonds = ui.text(top, "textDiamonds", {340, 0}, {160, 80}, "0");
+  a.economy.textDiamonds->groupDigits = true;
   ui.button(top, "ButtonShop", {490, 0}, {kFingerSize, kFingerSize}, "buttonShowShop", s.shop);
   ui.button(top, "ButtonMenu", {630, 0}, {kFingerSize, kFingerSize}, "buttonShowMenu", s.menu);
   // The coin of each tick starts just under the gold figure and drops away from it.
-  a.point1Colect = ui.rect(top, "point1Colect", {-380, -100}, {10, 10}).handle();
-  a.point2Colect = ui.rect(top, "point2Colect", {-380, -190}, {10, 10}).handle();
+  a.economy.point1Colect = ui.rect(top, "point1Colect", {-380, -100}, {10, 10}).handle();
+  a.economy.point2Colect = ui.rect(top, "point2Colect", {-380, -190}, {10, 10}).handle();
   top_ = &top;
 }
 
@@ -476,14 +476,14 @@ void Interface::palettes() {
 void Interface::goldPanel() {
   // Gold panel: the pool as it is, doubled and quadrupled, each with its button.
   GameObject& gold = ui.panel(canvasObj, "PanelGold", {1000, 620});
-  a.PanelGold = gold.handle();
+  a.economy.PanelGold = gold.handle();
   ui.label(gold, "goldTitle", {0, 250}, {800, 80}, "panel.gold", 48);
   ui.label(gold, "goldPoolText", {0, 190}, {800, 60}, "gold.pool", 34);
   GameObject& collect = ui.rect(gold, "taxesCollect", {0, -80}, {900, 300});
-  a.taxesCollect = collect.handle();
-  a.taxesText1 = ui.figure(gold, "taxesText1", {-300, 120}, {250, 80}, "0");
-  a.taxesText2 = ui.figure(gold, "taxesText2", {0, 120}, {250, 80}, "0");
-  a.taxesText4 = ui.figure(collect, "taxesText4", {300, 200}, {250, 80}, "0");
+  a.economy.taxesCollect = collect.handle();
+  a.economy.taxesText1 = ui.figure(gold, "taxesText1", {-300, 120}, {250, 80}, "0");
+  a.economy.taxesText2 = ui.figure(gold, "taxesText2", {0, 120}, {250, 80}, "0");
+  a.economy.taxesText4 = ui.figure(collect, "taxesText4", {300, 200}, {250, 80}, "0");
   // A collection by the player's own tap is when the reminders may ask to be shown.
   auto collectButton = [&](GameObject& parent, const char* name, vec2 pos, int n, const char* key) {
     GameObject& obj = ui.button(parent, name, pos, {260, kFingerSize}, "buttonColectGold:" + std::to_string(n), s.panel);
@@ -492,16 +492,16 @@ void Interface::goldPanel() {
     auto& b = *obj.getComponent<UIButton>();
     Engine* engine = &e;
     b.onClick = [collectOp = std::move(b.onClick), engine] {
-      const int before = Admin::admin ? Admin::admin->goldTotal : 0;
+      const int before = Admin::admin ? Admin::admin->economy.goldTotal : 0;
       if (collectOp) collectOp();
-      if (Admin::admin && Admin::admin->goldTotal > before) ::Notifications::taxesCollected(*engine);
+      if (Admin::admin && Admin::admin->economy.goldTotal > before) ::Notifications::taxesCollected(*engine);
     };
   };
   collectButton(gold, "Collect1", {-300, -80}, 1, "gold.collect");
   collectButton(gold, "Collect2", {0, -80}, 2, "gold.collectDouble");
   collectButton(collect, "Collect4", {300, 0}, 4, "gold.collectQuad");
   ui.button(gold, "Close", {470, 280}, {70, 70}, "buttonHideGold", s.close);
-  a.colectUi = makePrefab("colectUi", [](GameObject& root) {
+  a.economy.colectUi = makePrefab("colectUi", [](GameObject& root) {
     root.addComponent<UIRect>().size = {160, 60};
     auto& coin = root.addComponent<Coin>();
     Ui cui{root.engine()};
@@ -514,22 +514,22 @@ void Interface::goldPanel() {
 void Interface::diamondsPanel() {
   // Diamonds panel: the offers for the town, or how far it is from one.
   GameObject& dia = ui.panel(canvasObj, "PanelDiamonds", {1000, 620});
-  a.PanelDiamonds = dia.handle();
+  a.economy.PanelDiamonds = dia.handle();
   ui.label(dia, "diamondsTitle", {0, 250}, {800, 80}, "panel.diamonds", 48);
   GameObject& ready = ui.rect(dia, "diamondsReady", {0, 0}, {900, 500});
-  a.diamondsReady = ready.handle();
+  a.economy.diamondsReady = ready.handle();
   GameObject& notReady = ui.rect(dia, "diamondsNotReady", {0, 0}, {900, 500});
-  a.diamondsNotReady = notReady.handle();
+  a.economy.diamondsNotReady = notReady.handle();
   ui.label(ready, "diamondsWarningText", {0, 170}, {850, 60}, "diamonds.warning", 34);
   GameObject& diaCollect = ui.rect(ready, "diamondsCollect", {0, -100}, {800, 200});
-  a.diamondsCollect = diaCollect.handle();
+  a.economy.diamondsCollect = diaCollect.handle();
   ui.image(ready, "diamondIcon1", {-300, 80}, {70, 70}, s.diamond);
   ui.image(ready, "diamondIcon2", {100, 80}, {70, 70}, s.diamond);
-  a.colectDiamondsText = ui.figure(ready, "colectDiamondsText", {-170, 80}, {200, 80}, "0");
-  a.colectDiamonds2Text = ui.figure(ready, "colectDiamonds2Text", {230, 80}, {200, 80}, "0");
+  a.economy.colectDiamondsText = ui.figure(ready, "colectDiamondsText", {-170, 80}, {200, 80}, "0");
+  a.economy.colectDiamonds2Text = ui.figure(ready, "colectDiamonds2Text", {230, 80}, {200, 80}, "0");
   ui.label(notReady, "diamondsNotReadyText", {0, 90}, {850, 120}, "diamonds.notReady", 34);
   ui.image(notReady, "crownIcon", {-130, -40}, {80, 80}, s.crown);
-  a.dimondsCrownsText = ui.figure(notReady, "dimondsCrownsText", {40, -40}, {260, 80}, "0/40");
+  a.economy.dimondsCrownsText = ui.figure(notReady, "dimondsCrownsText", {40, -40}, {260, 80}, "0/40");
   auto trade = [&](const char* name, float x, int n, const char* key) {
     GameObject& b = ui.button(diaCollect, name, {x, 0}, {300, kFingerSize},
                               "buttonColectDiamonds:" + std::to_string(n), s.panel);
@@ -544,61 +544,61 @@ void Interface::diamondsPanel() {
 void Interface::shopPanel() {
   // Shop.
   GameObject& shop = ui.panel(canvasObj, "PanelShop", {1500, 900});
-  a.PanelShop = shop.handle();
+  a.economy.PanelShop = shop.handle();
   auto tab = [&](const char* name, float x, const char* op, Admin::Image& img, const char* key) {
     GameObject& b = ui.button(shop, name, {x, 370}, {300, kFingerSize}, op, s.shopOff);
     img = b.getComponent<UIImage>();
     ui.label(b, std::string(name) + "Text", {0, 0}, {280, 80}, key, 34);
   };
-  tab("TabRewards", -300, "buttonShopUnlocks", a.shopRewards, "shop.rewards");
-  tab("TabBuildings", 50, "buttonShopBuildings", a.shopBuildings, "shop.buildings");
-  tab("TabColors", 400, "buttonShopColors", a.shopColors, "shop.colors");
-  a.shopRewards->sprite = s.shopOn;
-  a.shopAux = a.shopRewards;
+  tab("TabRewards", -300, "buttonShopUnlocks", a.economy.shopRewards, "shop.rewards");
+  tab("TabBuildings", 50, "buttonShopBuildings", a.economy.shopBuildings, "shop.buildings");
+  tab("TabColors", 400, "buttonShopColors", a.economy.shopColors, "shop.colors");
+  a.economy.shopRewards->sprite = s.shopOn;
+  a.economy.shopAux = a.economy.shopRewards;
   ui.button(shop, "Close", {700, 400}, {70, 70}, "buttonHideShop", s.close);
   GameObject& rewards = ui.rect(shop, "PartShopRewards", {0, -50}, {1400, 700});
   GameObject& buildings = ui.rect(shop, "PartShopBuildings", {0, -50}, {1400, 700});
   GameObject& colours = ui.rect(shop, "PartShopColors", {0, -50}, {1400, 700});
   buildings.setActive(false);
   colours.setActive(false);
-  a.PartShopRewards = rewards.handle();
-  a.PartShopBuildings = buildings.handle();
-  a.PartShopColors = colours.handle();
-  a.PartShopAux = a.PartShopRewards;
+  a.economy.PartShopRewards = rewards.handle();
+  a.economy.PartShopBuildings = buildings.handle();
+  a.economy.PartShopColors = colours.handle();
+  a.economy.PartShopAux = a.economy.PartShopRewards;
   // The first tab: a random item from the chest, and the next level.
   ui.label(rewards, "randomItemText", {-300, 280}, {500, 60}, "shop.randomItem", 36);
   ui.label(rewards, "levelUpTitle", {300, 280}, {500, 60}, "shop.levelUp", 36);
   GameObject& buyMat = ui.button(rewards, "buttonBuyMat", {-300, -200}, {300, kFingerSize}, "buttonUnlockMat", s.panel);
-  a.buttonBuyMat = buyMat.handle();
+  a.economy.buttonBuyMat = buyMat.handle();
   ui.image(buyMat, "diamond", {-60, 0}, {60, 60}, s.diamond);
   ui.figure(buyMat, "unlockPriceText", {40, 0}, {120, 80}, "40");
   GameObject& buyCrowns = ui.button(rewards, "buttonBuyCrowns", {300, -200}, {300, kFingerSize}, "buttonUnlockCrw", s.panel);
-  a.buttonBuyCrowns = buyCrowns.handle();
+  a.economy.buttonBuyCrowns = buyCrowns.handle();
   ui.image(buyCrowns, "diamond", {-80, 0}, {60, 60}, s.diamond);
-  a.costLevelUpText = ui.figure(buyCrowns, "costLevelUpText", {40, 0}, {180, 80}, "80");
-  a.chestShop = ui.image(rewards, "chestShop", {-300, 60}, {250, 250}, s.chest).gameObject().handle();
+  a.economy.costLevelUpText = ui.figure(buyCrowns, "costLevelUpText", {40, 0}, {180, 80}, "80");
+  a.economy.chestShop = ui.image(rewards, "chestShop", {-300, 60}, {250, 250}, s.chest).gameObject().handle();
   GameObject& newItem = ui.button(rewards, "newItemShop", {-300, 60}, {250, 250}, "buttonNewItem", s.locked);
   ui.label(newItem, "newItemText", {0, 150}, {400, 60}, "shop.newItem", 34);
   newItem.setActive(false);
-  a.newItemShop = newItem.handle();
-  a.newItemShopImg = newItem.getComponent<UIImage>();
+  a.economy.newItemShop = newItem.handle();
+  a.economy.newItemShopImg = newItem.getComponent<UIImage>();
   // The diamonds owned sit on a dark badge: the figure turns orange when short.
   ui.image(shop, "diamondsBadge", {-620, 380}, {230, 80}, s.panel).color = Color(0.25f, 0.3f, 0.42f, 1);
   ui.image(shop, "diamondIcon", {-690, 380}, {60, 60}, s.diamond);
-  a.diamondsShopText = ui.text(shop, "diamondsShopText", {-590, 380}, {140, 70}, "0");
-  a.diamondsShopText->groupDigits = true;
+  a.economy.diamondsShopText = ui.text(shop, "diamondsShopText", {-590, 380}, {140, 70}, "0");
+  a.economy.diamondsShopText->groupDigits = true;
   // The level side: the level the player is at, and the crowns now and after the next level.
-  a.levelShopText = ui.label(rewards, "levelShopText", {300, 190}, {500, 60}, "shop.levelNow", 36);
-  a.levelShopText->text = "1";
-  a.levelShopText->groupDigits = true;
+  a.economy.levelShopText = ui.label(rewards, "levelShopText", {300, 190}, {500, 60}, "shop.levelNow", 36);
+  a.economy.levelShopText->text = "1";
+  a.economy.levelShopText->groupDigits = true;
   ui.image(rewards, "crownIcon", {130, 60}, {80, 80}, s.crown);
-  a.crownsShopText = ui.figure(rewards, "crownsShopText", {250, 60}, {140, 80}, "80");
-  a.crownsNextText = ui.figure(rewards, "crownsNextText", {420, 60}, {200, 80}, "→ 120");
+  a.economy.crownsShopText = ui.figure(rewards, "crownsShopText", {250, 60}, {140, 80}, "80");
+  a.economy.crownsNextText = ui.figure(rewards, "crownsNextText", {420, 60}, {200, 80}, "→ 120");
   // Where the chest's button stood, once every item is won.
   GameObject& allWon = ui.rect(rewards, "allCollected", {-300, -200}, {460, 120});
   ui.label(allWon, "allCollectedText", {0, 0}, {460, 120}, "shop.allCollected", 40);
   allWon.setActive(false);
-  a.allCollected = allWon.handle();
+  a.economy.allCollected = allWon.handle();
   auto shopGrid = [&](GameObject& part, const char* name, float y, int n,
                       std::vector<Admin::Image>& out, const std::vector<SpriteRef>& look) {
     out.clear();
@@ -607,15 +607,15 @@ void Interface::shopPanel() {
                                  {(static_cast<float>(i) - (n - 1) * 0.5f) * 105.0f, y}, {95, 95},
                                  look[static_cast<size_t>(i)]));
   };
-  shopGrid(buildings, "wallShop", 240, 6, a.imageWallsShop, lockedLook(s.walls, 1));
-  shopGrid(buildings, "windowShop", 120, 6, a.imageWindowsShop, lockedLook(s.windows, 1));
-  shopGrid(buildings, "roofShop", 0, 4, a.imageRoofsShop, roofLook);
-  shopGrid(buildings, "ornamentShop", -120, 4, a.imageOrnamentsShop, lockedLook(s.ornaments, 1));
-  shopGrid(buildings, "specialShop", -240, 5, a.imageSpecials1Shop, lockedLook(s.specials1, 1));
-  shopGrid(colours, "roofSpecialShop", 200, 4, a.imageSpecials2Shop, lockedLook(s.specials2, 0));
-  shopGrid(colours, "colorShop", 0, 12, a.imageColorsShop, lockedLook(s.colors, 1));
-  a.buttonShopOn = s.shopOn;
-  a.buttonShopOff = s.shopOff;
+  shopGrid(buildings, "wallShop", 240, 6, a.economy.imageWallsShop, lockedLook(s.walls, 1));
+  shopGrid(buildings, "windowShop", 120, 6, a.economy.imageWindowsShop, lockedLook(s.windows, 1));
+  shopGrid(buildings, "roofShop", 0, 4, a.economy.imageRoofsShop, roofLook);
+  shopGrid(buildings, "ornamentShop", -120, 4, a.economy.imageOrnamentsShop, lockedLook(s.ornaments, 1));
+  shopGrid(buildings, "specialShop", -240, 5, a.economy.imageSpecials1Shop, lockedLook(s.specials1, 1));
+  shopGrid(colours, "roofSpecialShop", 200, 4, a.economy.imageSpecials2Shop, lockedLook(s.specials2, 0));
+  shopGrid(colours, "colorShop", 0, 12, a.economy.imageColorsShop, lockedLook(s.colors, 1));
+  a.economy.buttonShopOn = s.shopOn;
+  a.economy.buttonShopOff = s.shopOff;
   shop_ = &shop;
   rewards_ = &rewards;
   buildings_ = &buildings;
@@ -1045,7 +1045,7 @@ void Interface::uprightLayout() {
   reshape(toast, "textToast", {0, 28}, {1000, 60});
   reshape(toast, "textToastDetail", {0, -32}, {1000, 50});
 
-  upright.panels = {a.PanelGold,     a.PanelDiamonds, a.PanelShop, a.PanelMenu,
+  upright.panels = {a.economy.PanelGold,     a.economy.PanelDiamonds, a.economy.PanelShop, a.PanelMenu,
                     a.PanelLanguage, a.PanelCredits,  a.panelRate, a.visit.PanelAlbum, a.visit.PanelAlbumDelete};
   for (const Admin::GO& palette : a.materials) upright.panels.push_back(palette);
 }

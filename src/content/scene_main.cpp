@@ -272,16 +272,16 @@ void buildMain(Engine& e) {
   a.ambience.audioClic = content::soundClick();
   a.ambience.audioBuild = content::soundBuild();
   a.ambience.audioDestroy = content::soundDestroy();
-  a.audioCoins = content::soundCoins();
-  a.audioGold = content::soundGold();
-  a.audioGems = content::soundGems();
-  a.audioCrowns = content::soundCrowns();
-  a.audioChest = content::soundChest();
-  a.audioFirework = content::soundFirework();
+  a.economy.audioCoins = content::soundCoins();
+  a.economy.audioGold = content::soundGold();
+  a.economy.audioGems = content::soundGems();
+  a.economy.audioCrowns = content::soundCrowns();
+  a.economy.audioChest = content::soundChest();
+  a.economy.audioFirework = content::soundFirework();
   a.ambience.music = music;
   a.ambience.mvCamera = mover;
   // The economy knows no camera: a trade sends it home through this.
-  a.townTraded = [&a] {
+  a.economy.townTraded = [&a] {
     if (a.ambience.mvCamera) a.ambience.mvCamera->resetPoition();
   };
   a.Town = town.handle();
@@ -330,7 +330,7 @@ void buildMain(Engine& e) {
   fireworks.setPosition(vec3(19.5f, 2, 19.5f));
   fireworks.addComponent<FireworksShow>().bursts = handles(content::fireworksVisual(fireworks));
   fireworks.setActive(false);
-  a.Fireworks = fireworks.handle();
+  a.economy.Fireworks = fireworks.handle();
 
   // After the controller, so its start has picked the language the reminders speak.
   e.createObject("Notifications").addComponent<::Notifications>();

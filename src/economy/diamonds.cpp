@@ -6,19 +6,20 @@
 
 #include "album/album.hpp"
 #include "engine/engine.hpp"
-#include "game/admin.hpp"
+#include "economy/economy.hpp"
 #include "world/figures.hpp"
 #include "save/player_data.hpp"
+#include "save/town_code.hpp"
 
 using namespace qh;
 
 namespace {
 
-void setText(const Admin::Text& t, int64_t v) {
+void setText(const Economy::Text& t, int64_t v) {
   if (t) t->text = std::to_string(v);
 }
 
-void show(const Admin::GO& o, bool s) {
+void show(const Economy::GO& o, bool s) {
   if (o) o->setActive(s);
 }
 
@@ -27,8 +28,8 @@ const Color kShortOfDiamonds(0.9f, 0.5f, 0.2f, 1.0f);
 
 }  // namespace
 
-void Admin::buttonShowDiamonds() {
-  show(pointerDiamonds, false);
+void Economy::buttonShowDiamonds() {
+  reach().hideDiamondsPointer();
   if (crowns > 40) {
     show(diamondsReady, true);
     show(diamondsNotReady, false);
@@ -41,28 +42,29 @@ void Admin::buttonShowDiamonds() {
     if (dimondsCrownsText)
       dimondsCrownsText->text = std::to_string(crowns) + "/" + std::to_string(maxCrowns);
   }
-  showPanel(PanelDiamonds);
+  reach().showPanel(PanelDiamonds);
 }
 
-void Admin::buttonHideDiamonds() { hidePanel(PanelDiamonds); }
+void Economy::buttonHideDiamonds() { reach().hidePanel(PanelDiamonds); }
 
 // The town goes for diamonds. Everything the next start needs is saved now; the
 // old town stays on screen under the fireworks until the scene starts again.
-void Admin::buttonColectDiamonds(int n) {
+void Economy::buttonColectDiamonds(int n) {
   if (colecting || tradePictureAsked_) return;
   // The album keeps a picture of the town as it stands, before the fireworks.
   tradePictureAsked_ = true;
   Sharing* s = engine().services().sharing;
-  if (!s || visit.visiting) return tradeTown(n, {});
-  Handle<Admin> self(*this);
-  s->takeTownPicture(qh::album::kPictureSize, [self, n](std::vector<uint8_t> png) {
-    if (self) self->tradeTown(n, std::move(png));
+  if (!s || reach().visiting()) return tradeTown(n, {});
+  // The host's handle: the picture may come after the scene that asked is gone.
+  Handle<Component> self(*host_);
+  s->takeTownPicture(qh::album::kPictureSize, [self, this, n](std::vector<uint8_t> png) {
+    if (self) tradeTown(n, std::move(png));
   });
 }
 
-void Admin::tradeTown(int n, std::vector<uint8_t> picture) {
+void Economy::tradeTown(int n, std::vector<uint8_t> picture) {
   if (colecting) return;
-  ambience.makeSoundClic();
+  reach().makeSoundClic();
   colecting = true;
   show(Fireworks, true);
   if (townTraded) townTraded();
@@ -73,36 +75,45 @@ void Admin::tradeTown(int n, std::vector<uint8_t> picture) {
   // The diamonds are saved before the town is cleared: a game killed in between
   // keeps both rather than losing both.
   PlayerData::SetInt("diamonds", diamonds);
-  cubesByt = ByteGrid3(GX, GY, GZ);
-  colors = ByteGrid3(GX, GY, GZ);
-  specials = ByteGrid3(GX, GY, GZ);
-  rotations = ByteGrid3(GX, GY, GZ);
+  reach().clearTown();
   PlayerData::SaveCubes();
   PlayerData::SetInt("taxes", 20000);
   timeTaxes = static_cast<double>(engine().clock().unixTime());
   PlayerData::SetDouble("timeTaxes", timeTaxes);
   PlayerData::SetInt("goldTotal", 40000);
-  ambience.playOneShot(audioGems, 15.0f);
-  startSequence(disableObject(PanelDiamonds, 0.2));
-  startSequence(end());
+  reach().playOneShot(audioGems, 15.0f);
+  host_->startSequence(reach().disableObject(PanelDiamonds, 0.2));
+  host_->startSequence(end());
 }
 
-Sequence Admin::end() {
+Sequence Economy::end() {
   co_await wait(2.5);
-  ambience.playOneShot(audioFirework, 2.0f);
+  reach().playOneShot(audioFirework, 2.0f);
   co_await wait(2.0);
-  ambience.playOneShot(audioFirework, 2.4f);
+  reach().playOneShot(audioFirework, 2.4f);
   co_await wait(0.8);
-  ambience.playOneShot(audioFirework, 3.0f);
+  reach().playOneShot(audioFirework, 3.0f);
   co_await wait(1.2);
-  ambience.playOneShot(audioFirework, 2.4f);
+  reach().playOneShot(audioFirework, 2.4f);
   co_await wait(2.0);
-  show(PanelLoad, true);
+  reach().showLoading();
   engine().requestLoadScene("Main");
 }
 
-void Admin::buttonUnlockCrw() {
-  ambience.makeSoundClic();
+void Economy::keepInAlbum(int diamondsBrought, const std::vector<uint8_t>& picture) {
+  if (reach().visiting() || PlayerData::saveFolder().empty()) return;
+  album::Album a = album::load();
+  album::Entry e;
+  const TownGrid& g = reach().townGrid();
+  e.code = towncode::encode(g.cubesByt, g.colors, g.specials, g.rotations);
+  e.crowns = crowns;
+  e.diamonds = diamondsBrought;
+  e.time = engine().clock().unixTime();
+  album::add(a, std::move(e), picture);
+}
+
+void Economy::buttonUnlockCrw() {
+  reach().makeSoundClic();
   resetNewItem();
   resetLevel();
   if (diamonds < costLevel) {
@@ -124,25 +135,25 @@ void Admin::buttonUnlockCrw() {
   PlayerData::SetInt("maxCrowns", maxCrowns);
   PlayerData::SetInt("level", level);
   PlayerData::SetInt("diamonds", diamonds);
-  ambience.makeSoundGems();
-  ambience.playOneShot(audioCrowns, 1.5f);
+  reach().makeSoundGems();
+  reach().playOneShot(audioCrowns, 1.5f);
 }
 
-void Admin::resetLevel() {
+void Economy::resetLevel() {
   costLevel = sumInt(static_cast<int64_t>(level) * 40, 40);
   setText(costLevelUpText, costLevel);
   if (level >= kLastLevel) show(buttonBuyCrowns, false);
   showLevelGain();
 }
 
-void Admin::showLevelGain() {
+void Economy::showLevelGain() {
   setText(levelShopText, level);
   setText(crownsShopText, maxCrowns);
   if (crownsNextText)
     crownsNextText->text = level >= kLastLevel ? std::string() : "→ " + std::to_string(sumInt(maxCrowns, 40));
 }
 
-void Admin::AddDiamonds(int n) {
+void Economy::AddDiamonds(int n) {
   diamonds = sumInt(diamonds, n);
   PlayerData::SetInt("diamonds", diamonds);
   setText(textDiamonds, diamonds);

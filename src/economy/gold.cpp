@@ -5,7 +5,7 @@
 
 #include "economy/coin.hpp"
 #include "engine/engine.hpp"
-#include "game/admin.hpp"
+#include "economy/economy.hpp"
 #include "world/figures.hpp"
 #include "save/player_data.hpp"
 
@@ -13,7 +13,7 @@ using namespace qh;
 
 namespace {
 
-void setText(const Admin::Text& t, int64_t v) {
+void setText(const Economy::Text& t, int64_t v) {
   if (t) t->text = std::to_string(v);
 }
 
@@ -21,23 +21,23 @@ double nowSeconds(Engine& e) { return static_cast<double>(e.clock().unixTime());
 
 }  // namespace
 
-int Admin::availableGold() const { return sumInt(goldTotal, -static_cast<int64_t>(goldCost)); }
+int Economy::availableGold() const { return sumInt(goldTotal, -static_cast<int64_t>(goldCost)); }
 
-int Admin::taxCap() const { return sumInt(static_cast<int64_t>(maxCrowns) * 1000, -40000); }
+int Economy::taxCap() const { return sumInt(static_cast<int64_t>(maxCrowns) * 1000, -40000); }
 
-int Admin::addToPool(int64_t amount) const {
+int Economy::addToPool(int64_t amount) const {
   const int64_t pool = static_cast<int64_t>(taxes) + amount;
   return clampToInt(pool < maxTaxes ? pool : maxTaxes);
 }
 
-void Admin::showTaxFigures() {
+void Economy::showTaxFigures() {
   setText(taxesText1, taxes);
   setText(taxesText2, static_cast<int64_t>(taxes) * 2);
   setText(taxesText4, static_cast<int64_t>(taxes) * 4);
 }
 
 // A coin rises from the gold figure with the amount of one tick.
-void Admin::flyCoin() {
+void Economy::flyCoin() {
   if (!colectUi || !point1Colect) return;
   GameObject& obj = engine().instantiate(colectUi, point1Colect->position(),
                                          point1Colect->rotation(), point1Colect.get());
@@ -48,11 +48,11 @@ void Admin::flyCoin() {
   coin->create();
 }
 
-Sequence Admin::goldTask() {
+Sequence Economy::goldTask() {
   for (;;) {
     co_await wait(20.0);
     if (crowns <= 0 || colecting) continue;
-    ambience.playOneShot(audioCoins, 1.0f);
+    reach().playOneShot(audioCoins, 1.0f);
     taxes = addToPool(crowns);
     if (PanelGold && PanelGold->activeSelf()) showTaxFigures();
     PlayerData::SetInt("taxes", taxes);
@@ -62,8 +62,8 @@ Sequence Admin::goldTask() {
   }
 }
 
-void Admin::colectGold() {
-  ambience.playOneShot(audioCoins, 1.0f);
+void Economy::colectGold() {
+  reach().playOneShot(audioCoins, 1.0f);
   taxes = addToPool(crowns);
   PlayerData::SetInt("taxes", taxes);
   flyCoin();
@@ -73,7 +73,7 @@ void Admin::colectGold() {
 // pool may go past its cap until the next tick. Time that ran backwards (a clock
 // set back, or corrected after running ahead) earns nothing, and a saved time
 // that is no time at all counts as now; either way the new time is the base.
-void Admin::creditClosedTime() {
+void Economy::creditClosedTime() {
   const double now = nowSeconds(engine());
   if (!std::isfinite(timeTaxes)) timeTaxes = now;
   const double periods = now > timeTaxes ? (now - timeTaxes) / 20.0 : 0.0;
@@ -85,22 +85,22 @@ void Admin::creditClosedTime() {
   PlayerData::SetDouble("timeTaxes", timeTaxes);
 }
 
-void Admin::buttonShowGold() {
-  if (pointerGold) pointerGold->setActive(false);
+void Economy::buttonShowGold() {
+  reach().hideGoldPointer();
   showTaxFigures();
   if (taxesCollect) taxesCollect->setActive(true);
-  showPanel(PanelGold);
+  reach().showPanel(PanelGold);
 }
 
-void Admin::buttonHideGold() { hidePanel(PanelGold); }
+void Economy::buttonHideGold() { reach().hidePanel(PanelGold); }
 
-void Admin::buttonColectGold(int n) {
-  ambience.makeSoundClic();
+void Economy::buttonColectGold(int n) {
+  reach().makeSoundClic();
   goldTotal = sumInt(goldTotal, static_cast<int64_t>(n) * taxes);
   taxes = 0;
   setText(textGold, availableGold());
-  ambience.playOneShot(audioGold, 1.0f);
-  hidePanel(PanelGold);
+  reach().playOneShot(audioGold, 1.0f);
+  reach().hidePanel(PanelGold);
   PlayerData::SetInt("goldTotal", goldTotal);
   PlayerData::SetInt("taxes", taxes);
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/engine.hpp"
-#include "game/admin.hpp"
+#include "economy/economy.hpp"
 #include "save/player_data.hpp"
 
 using namespace qh;
@@ -19,21 +19,27 @@ struct Family {
   size_t first;
   int offset;
   BoolArray& flags;
-  std::vector<Admin::Image>& images;
-  std::vector<Admin::Image>& shop;
+  const std::vector<Economy::Image>& images;
+  std::vector<Economy::Image>& shop;
   const std::vector<SpriteRef>& sprites;
 };
 
 // In the order the locked list is built. The railing is the last entry of the
 // roof palette, behind the three roofs that are never locked.
-std::array<Family, 7> families(Admin& a) {
-  return {{{'U', 0, 50, a.unlocks, a.imageWalls, a.imageWallsShop, a.spriteWalls},
-           {'U', 1, 56, a.unlocks, a.imageWindows, a.imageWindowsShop, a.spriteWindows},
-           {'U', 3, 46, a.unlocks, a.imageRoofs, a.imageRoofsShop, a.spriteRoofs},
-           {'U', 1, 1, a.unlocks, a.imageOrnaments, a.imageOrnamentsShop, a.spriteOrnaments},
-           {'S', 1, 0, a.unlocksSpecials, a.imageSpecials1, a.imageSpecials1Shop, a.spriteSpecials1},
-           {'S', 0, 20, a.unlocksSpecials, a.imageSpecials2, a.imageSpecials2Shop, a.spriteSpecials2},
-           {'C', 1, 0, a.unlocksColors, a.imageColors, a.imageColorsShop, a.spriteColors}}};
+std::array<Family, 7> families(Economy& a) {
+  using world::Palette;
+  const world::EconomyReach& r = a.reach();
+  auto f = [&](char letter, size_t first, int offset, BoolArray& flags, Palette p,
+               std::vector<Economy::Image>& shop) {
+    return Family{letter, first, offset, flags, r.paletteImages(p), shop, r.paletteSprites(p)};
+  };
+  return {{f('U', 0, 50, a.unlocks, Palette::walls, a.imageWallsShop),
+           f('U', 1, 56, a.unlocks, Palette::windows, a.imageWindowsShop),
+           f('U', 3, 46, a.unlocks, Palette::roofs, a.imageRoofsShop),
+           f('U', 1, 1, a.unlocks, Palette::ornaments, a.imageOrnamentsShop),
+           f('S', 1, 0, a.unlocksSpecials, Palette::specials1, a.imageSpecials1Shop),
+           f('S', 0, 20, a.unlocksSpecials, Palette::specials2, a.imageSpecials2Shop),
+           f('C', 1, 0, a.unlocksColors, Palette::colors, a.imageColorsShop)}};
 }
 
 template <class V>
@@ -45,11 +51,11 @@ bool flagSet(const BoolArray& flags, int idx) {
   return idx >= 0 && static_cast<size_t>(idx) < flags.size() && flags[static_cast<size_t>(idx)];
 }
 
-void setSprite(const Admin::Image& img, const SpriteRef& s) {
+void setSprite(const Economy::Image& img, const SpriteRef& s) {
   if (img) img->sprite = s;
 }
 
-void show(const Admin::GO& o, bool s) {
+void show(const Economy::GO& o, bool s) {
   if (o) o->setActive(s);
 }
 
@@ -58,13 +64,14 @@ constexpr int kUnlockPrice = 40;
 
 // A won item shows itself in its palette and in the shop. A colour's palette
 // entry wears the roof variant while the palette shows roof colours.
-void showWon(const Admin& a, const Family& f, size_t i) {
-  const bool roofColour = &f.images == &a.imageColors && a.colorRoof;
-  setSprite(f.images[i], entry(roofColour ? a.spriteColorsR : f.sprites, i));
+void showWon(const Economy& a, const Family& f, size_t i) {
+  const world::EconomyReach& r = a.reach();
+  const bool roofColour = &f.images == &r.paletteImages(world::Palette::colors) && r.colorRoof();
+  setSprite(f.images[i], entry(roofColour ? r.roofColourSprites() : f.sprites, i));
   setSprite(entry(f.shop, i), entry(f.sprites, i));
 }
 
-void walkUnlocks(Admin& a, bool listLocked) {
+void walkUnlocks(Economy& a, bool listLocked) {
   for (const Family& f : families(a))
     for (size_t i = f.first; i < f.images.size(); ++i) {
       const int idx = static_cast<int>(i) + f.offset;
@@ -77,30 +84,30 @@ void walkUnlocks(Admin& a, bool listLocked) {
 
 }  // namespace
 
-void Admin::listLocks() {
+void Economy::listLocks() {
   locks.clear();
   walkUnlocks(*this, true);
 }
 
-void Admin::calculateSpritesUnlocks() { walkUnlocks(*this, false); }
+void Economy::calculateSpritesUnlocks() { walkUnlocks(*this, false); }
 
 // Opens the shop where the player left it.
-void Admin::buttonShowShop() {
+void Economy::buttonShowShop() {
   resetNewItem();
   resetLevel();
   if (diamondsShopText) diamondsShopText->text = std::to_string(diamonds);
-  showPanel(PanelShop);
+  reach().showPanel(PanelShop);
 }
 
 // A locked item picked in a palette: the shop opens on the unlocks.
-void Admin::showShop() {
+void Economy::showShop() {
   buttonShowShop();
   switchShopTab(shopRewards, PartShopRewards);
 }
 
-void Admin::buttonHideShop() { hidePanel(PanelShop); }
+void Economy::buttonHideShop() { reach().hidePanel(PanelShop); }
 
-void Admin::switchShopTab(const Image& tab, const GO& part) {
+void Economy::switchShopTab(const Image& tab, const GO& part) {
   setSprite(shopAux, buttonShopOff);
   setSprite(tab, buttonShopOn);
   shopAux = tab;
@@ -109,26 +116,26 @@ void Admin::switchShopTab(const Image& tab, const GO& part) {
   PartShopAux = part;
 }
 
-void Admin::buttonShopUnlocks() {
-  ambience.makeSoundClic();
+void Economy::buttonShopUnlocks() {
+  reach().makeSoundClic();
   resetNewItem();
   resetLevel();
   switchShopTab(shopRewards, PartShopRewards);
 }
 
-void Admin::buttonShopBuildings() {
-  ambience.makeSoundClic();
+void Economy::buttonShopBuildings() {
+  reach().makeSoundClic();
   switchShopTab(shopBuildings, PartShopBuildings);
 }
 
-void Admin::buttonShopColors() {
-  ambience.makeSoundClic();
+void Economy::buttonShopColors() {
+  reach().makeSoundClic();
   switchShopTab(shopColors, PartShopColors);
 }
 
 // One locked item, drawn at random, for 40 diamonds; the chest opens on it.
-void Admin::buttonUnlockMat() {
-  ambience.makeSoundClic();
+void Economy::buttonUnlockMat() {
+  reach().makeSoundClic();
   resetNewItem();
   if (diamonds < kUnlockPrice) {
     if (diamondsShopText) diamondsShopText->color = kShortOfDiamonds;
@@ -154,7 +161,7 @@ void Admin::buttonUnlockMat() {
     break;
   }
 
-  openObject(newItemShop, 0.1);
+  reach().openObject(newItemShop, 0.1);
   show(chestShop, false);
   if (diamondsShopText) diamondsShopText->text = std::to_string(diamonds);
   if (textDiamonds) textDiamonds->text = std::to_string(diamonds);
@@ -164,17 +171,17 @@ void Admin::buttonUnlockMat() {
   }
   PlayerData::SaveUnlocks();
   PlayerData::SetInt("diamonds", diamonds);
-  ambience.makeSoundGems();
-  ambience.playOneShot(audioChest, 1.5f);
+  reach().makeSoundGems();
+  reach().playOneShot(audioChest, 1.5f);
 }
 
-void Admin::buttonNewItem() {
-  ambience.makeSoundClic();
+void Economy::buttonNewItem() {
+  reach().makeSoundClic();
   show(chestShop, true);
-  startSequence(disableObject(newItemShop, 0.1));
+  host_->startSequence(reach().disableObject(newItemShop, 0.1));
 }
 
-void Admin::resetNewItem() {
+void Economy::resetNewItem() {
   if (locks.empty()) {
     show(buttonBuyMat, false);
     show(allCollected, true);

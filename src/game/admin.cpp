@@ -11,10 +11,7 @@ using namespace qh;
 
 Admin* Admin::admin = nullptr;
 
-Admin::Admin()
-    : unlocks(120, 0),
-      unlocksColors(20, 0),
-      unlocksSpecials(40, 0) {
+Admin::Admin() {
   walls.resize(12);
   wallsSp.resize(5);
   tiles.resize(5);
@@ -24,25 +21,18 @@ Admin::Admin()
   materials.resize(7);
   imageWalls.resize(6);
   imageWindows.resize(6);
-  imageWallsShop.resize(6);
-  imageWindowsShop.resize(6);
   spriteWalls.resize(6);
   spriteWindows.resize(6);
   imageRoofs.resize(4);
   imageOrnaments.resize(4);
-  imageRoofsShop.resize(4);
-  imageOrnamentsShop.resize(4);
   spriteRoofs.resize(4);
   spriteOrnaments.resize(4);
   imageColors.resize(12);
-  imageColorsShop.resize(12);
   spriteColors.resize(12);
   spriteColorsR.resize(12);
   imageSpecials1.resize(5);
-  imageSpecials1Shop.resize(5);
   spriteSpecials1.resize(5);
   imageSpecials2.resize(4);
-  imageSpecials2Shop.resize(4);
   spriteSpecials2.resize(4);
   flags.resize(12);
   stars.resize(5);
@@ -56,6 +46,7 @@ Admin::~Admin() {
 
 void Admin::created() {
   admin = this;
+  economy.wire(*this, economyWiring);
   visit.wire(*this, visitWiring);
   ambience.wire(*this, ambienceWiring);
   engine().setTargetFrameRate(30);
@@ -63,8 +54,8 @@ void Admin::created() {
   // starting the game (window, browser, headless, tests, benchmarks) gets it here.
   // While visiting, nothing may reach the player's files.
   PlayerData::setSaveFolder(Visit::visitPending() ? std::filesystem::path() : engine().storage().saveFolder());
-  PlayerData::attach(SaveArrays{&cubesByt, &colors, &specials, &rotations, &unlocks,
-                                &unlocksColors, &unlocksSpecials});
+  PlayerData::attach(SaveArrays{&cubesByt, &colors, &specials, &rotations, &economy.unlocks,
+                                &economy.unlocksColors, &economy.unlocksSpecials});
   // What one frame (a tap) saves reaches the disk as one commit, off the game's thread.
   PlayerData::saveByFrame(engine().storage().durableEachFrame());
   engine().setFrameEnd([] { PlayerData::endFrame(); });
@@ -108,14 +99,14 @@ void Admin::start() {
     PlayerData::SetInt("Language", language);
   }
 
-  diamonds = PlayerData::GetInt("diamonds");
-  goldTotal = PlayerData::GetInt("goldTotal");
-  maxCrowns = PlayerData::GetInt("maxCrowns");
-  level = PlayerData::GetInt("level");
-  taxes = PlayerData::GetInt("taxes");
+  economy.diamonds = PlayerData::GetInt("diamonds");
+  economy.goldTotal = PlayerData::GetInt("goldTotal");
+  economy.maxCrowns = PlayerData::GetInt("maxCrowns");
+  economy.level = PlayerData::GetInt("level");
+  economy.taxes = PlayerData::GetInt("taxes");
   game = PlayerData::GetInt("game");
   timeRate = PlayerData::GetDouble("timeRate");
-  timeTaxes = PlayerData::GetDouble("timeTaxes");
+  economy.timeTaxes = PlayerData::GetDouble("timeTaxes");
   language = PlayerData::GetInt("Language");
   // A visit runs with no save folder: the player's language and sound come along.
   if (Visit::visitPending()) visit.enterVisit();
@@ -125,7 +116,7 @@ void Admin::start() {
   // A new game's starter items, or those a lost unlock file took away: whatever
   // else was unlocked is read first and kept.
   PlayerData::GetUnlocks();
-  if (grantStarterUnlocks()) PlayerData::SaveUnlocks();
+  if (economy.grantStarterUnlocks()) PlayerData::SaveUnlocks();
 
   if (!visit.visiting) sound = PlayerData::GetBool("sound");
   if (!sound) {
@@ -138,46 +129,46 @@ void Admin::start() {
   special = 0;
   rotation = 2;
   ambience.angle = 5;
-  crowns = 0;
-  goldCost = 0;
+  economy.crowns = 0;
+  economy.goldCost = 0;
   selectedB = 1;
   select = true;
-  maxTaxes = taxCap();
+  economy.maxTaxes = economy.taxCap();
   ambience.pointWaterX = 1;
   ambience.pointWaterZ = 1;
   ButtonAux = ButtonSelect;
   ButtonSpecialValue = 1;
   choosingMat = 0;
-  colecting = false;
+  economy.colecting = false;
   colorRoof = false;
   ButtonWallValue = 50;
   ButtonWindowValue = 56;
   ButtonRoofValue = 100;
   ButtonOrnamentValue = 1;
-  costLevel = 80;
+  economy.costLevel = 80;
   building = false;
   immobile = true;
 
   // Unlocked palette entries show their item; locked ones keep the scene's look and
   // wait in `locks` for the shop.
-  listLocks();
+  economy.listLocks();
 
   if (visit.visiting) visit.takeVisitTown();
   buildInit();
   // A town that outlived its progress file: the gold it binds is added to a new
   // game's, so the player has a new game's free gold beside it.
-  if (firstRun && goldCost > 0) {
-    goldTotal += goldCost;
-    PlayerData::SetInt("goldTotal", goldTotal);
+  if (firstRun && economy.goldCost > 0) {
+    economy.goldTotal += economy.goldCost;
+    PlayerData::SetInt("goldTotal", economy.goldTotal);
   }
   history.start({&cubesByt, &colors, &specials, &rotations});
   refreshHistoryButtons();
 
-  calculateCrowns(0);
+  economy.calculateCrowns(0);
 
   ambience.startWater();
 
-  if (textDiamonds) textDiamonds->text = std::to_string(diamonds);
+  if (economy.textDiamonds) economy.textDiamonds->text = std::to_string(economy.diamonds);
   ambience.startMusic();
   if (visit.visiting) visit.showVisitInterface();
   if (!Visit::pendingNotice().empty()) {
@@ -189,19 +180,6 @@ void Admin::start() {
   startSequence(startLevel());
 }
 
-// The items every game starts with: ornament 1, wall 50, window 56, the three
-// roofs, colour 0 and block special 0. True when one of them was missing.
-bool Admin::grantStarterUnlocks() {
-  bool granted = false;
-  auto grant = [&](BoolArray& flags, size_t i) {
-    if (i < flags.size() && !flags[i]) flags[i] = 1, granted = true;
-  };
-  for (size_t code : {1, 50, 56, 100, 101, 102}) grant(unlocks, code);
-  grant(unlocksColors, 0);
-  grant(unlocksSpecials, 0);
-  return granted;
-}
-
 Sequence Admin::startLevel() {
   co_await wait(1.0);
   // A visited town earns nothing and asks nothing of the player.
@@ -210,7 +188,7 @@ Sequence Admin::startLevel() {
     co_return;
   }
 
-  creditClosedTime();
+  economy.creditClosedTime();
 
   const double now = static_cast<double>(engine().clock().unixTime());
   if (game == 0) {
@@ -227,5 +205,5 @@ Sequence Admin::startLevel() {
   }
 
   if (PanelLoad) PanelLoad->setActive(false);
-  startSequence(goldTask());
+  startSequence(economy.goldTask());
 }

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "economy/economy.hpp"
 #include "engine/audio.hpp"
 #include "engine/handle.hpp"
 #include "engine/object.hpp"
@@ -15,6 +16,7 @@
 #include "engine/ui.hpp"
 #include "save/arrays.hpp"
 #include "game/ambience_wiring.hpp"
+#include "game/economy_wiring.hpp"
 #include "game/town_history.hpp"
 #include "game/visit_wiring.hpp"
 #include "save/player_data.hpp"
@@ -47,19 +49,8 @@ class Admin : public qh::Component, public qh::TownGrid, public qh::world::Piece
   bool select = true;
   bool building = false;
   bool immobile = true;
-  int crowns = 0;
   uint8_t selectedB = 1;
   int choosingMat = 0;
-  int maxCrowns = 0;
-  int goldTotal = 0;
-  int goldCost = 0;
-  int taxes = 0;
-  int maxTaxes = 0;
-  int diamonds = 0;
-  int level = 0;
-  int costLevel = 80;
-  bool colecting = false;
-  double timeTaxes = 0;
   double timeRate = 0;
   int game = 0;
   bool sound = true;
@@ -71,11 +62,6 @@ class Admin : public qh::Component, public qh::TownGrid, public qh::world::Piece
   uint8_t ButtonOrnamentValue = 1;
   uint8_t ButtonSpecialValue = 1;
   GO ButtonAux;
-  std::vector<std::string> locks;
-
-  qh::BoolArray unlocks;          // 120, by cell code
-  qh::BoolArray unlocksColors;    // 20
-  qh::BoolArray unlocksSpecials;  // 40
 
   // ---- pieces and their parts ----
   GO Town;
@@ -98,37 +84,12 @@ class Admin : public qh::Component, public qh::TownGrid, public qh::world::Piece
   // ---- palettes and shop grid ----
   std::vector<Image> imageWalls, imageWindows, imageRoofs, imageOrnaments, imageColors,
       imageSpecials1, imageSpecials2;
-  std::vector<Image> imageWallsShop, imageWindowsShop, imageRoofsShop, imageOrnamentsShop,
-      imageSpecials1Shop, imageSpecials2Shop, imageColorsShop;
   std::vector<qh::SpriteRef> spriteWalls, spriteWindows, spriteRoofs, spriteOrnaments,
       spriteColors, spriteColorsR, spriteSpecials1, spriteSpecials2;
 
   // ---- head-up display ----
-  Text textCrowns, textGold, textDiamonds;
   GO PanelGame, PanelMat, PanelResourses, PanelLoad;
   GO point0Right, point0Left, point0Top, pointFRight, pointFLeft, pointFTop;
-
-  // ---- gold panel and coins ----
-  GO PanelGold, taxesCollect;
-  Text taxesText1, taxesText2, taxesText4;
-  qh::PrefabRef colectUi;
-  GO point1Colect, point2Colect;
-
-  // ---- diamonds panel ----
-  GO PanelDiamonds, diamondsReady, diamondsNotReady, diamondsCollect, Fireworks;
-  Text colectDiamondsText, colectDiamonds2Text, dimondsCrownsText;
-
-  // ---- shop ----
-  GO PanelShop, PartShopRewards, PartShopBuildings, PartShopColors, PartShopAux;
-  Image shopRewards, shopBuildings, shopColors, shopAux;
-  qh::SpriteRef buttonShopOn, buttonShopOff;
-  GO buttonBuyMat, buttonBuyCrowns, chestShop, newItemShop;
-  Image newItemShopImg;
-  Text diamondsShopText, crownsShopText, costLevelUpText;
-  // What the next level gives ("→ 120"), the level the player is at, and the words
-  // that stand in place of the chest's button once every item is won.
-  Text crownsNextText, levelShopText;
-  GO allCollected;
 
   // ---- menu, language, credits, sound ----
   GO PanelMenu, PanelLanguage, PanelCredits;
@@ -149,11 +110,12 @@ class Admin : public qh::Component, public qh::TownGrid, public qh::world::Piece
   GO pointerDiamonds, point1Diamonds, point2Diamonds;
   GO tutorial;
 
-  // ---- the economy's sounds ----
-  qh::AudioClipRef audioCoins, audioGold, audioGems, audioCrowns, audioChest, audioFirework;
-
   Ambience ambience;
   AmbienceWiring ambienceWiring{*this};
+
+  // ---- the economy ----
+  Economy economy;
+  EconomyWiring economyWiring{*this};
 
   // ---- component hooks ----
   void created() override;
@@ -162,7 +124,6 @@ class Admin : public qh::Component, public qh::TownGrid, public qh::world::Piece
   std::optional<qh::PlayerData::ReadOnce> startupReads;
 
   qh::Sequence startLevel();
-  bool grantStarterUnlocks();
   void buttonSaveNotice();  // the save banner: try a failed save again, or close it
   qh::Sequence saveNoticeTapped();
 
@@ -175,51 +136,7 @@ class Admin : public qh::Component, public qh::TownGrid, public qh::world::Piece
   void newRoof(int X, int Y, int Z, int x, int y, int z);
   void newRailing(int X, int Y, int Z, int x, int y, int z);
   void newOrnament(int X, int Y, int Z, int x, int y, int z);
-  void calculateCrowns(int n);
-  bool checkGold() const;
-  bool checkCrowns() const;
   static bool IsPointerOverUIOject();
-
-  // ---- gold and taxes ----
-  qh::Sequence goldTask();
-  void colectGold();
-  void buttonShowGold();
-  void buttonHideGold();
-  void buttonColectGold(int n);
-  // Taxes for the time the game was closed, counted by startLevel.
-  void creditClosedTime();
-  // goldTotal - goldCost, the gold free for building.
-  int availableGold() const;
-  // maxCrowns * 1000 - 40000, the cap of the tax pool.
-  int taxCap() const;
-
-  // ---- crowns, levels, diamond trade ----
-  void buttonShowDiamonds();
-  void buttonHideDiamonds();
-  void buttonColectDiamonds(int n);
-  // The trade itself, once the album's picture of the town is taken.
-  void tradeTown(int n, std::vector<uint8_t> picture);
-  qh::Sequence end();
-  void buttonUnlockCrw();
-  void resetLevel();
-  void showLevelGain();  // the shop's level side: the level now and the crowns the next one brings
-  void AddDiamonds(int n);
-  // The town went for diamonds; the scene wires what else must follow.
-  std::function<void()> townTraded;
-
-  // ---- unlocks and shop ----
-  void buttonShowShop();
-  void showShop();
-  void buttonHideShop();
-  void buttonUnlockMat();
-  void buttonNewItem();
-  void resetNewItem();
-  void buttonShopUnlocks();
-  void buttonShopBuildings();
-  void buttonShopColors();
-  void calculateSpritesUnlocks();
-  // The start's palette pass: won items show themselves, the rest fill `locks`.
-  void listLocks();
 
   // ---- tools and palettes ----
   void buttonSelect();
@@ -303,8 +220,6 @@ class Admin : public qh::Component, public qh::TownGrid, public qh::world::Piece
   VisitWiring visitWiring{*this};
 
   // ---- the album of traded towns ----
-  // A trade keeps the town (before its grids are cleared) with its picture.
-  void keepInAlbum(int diamondsBrought, const std::vector<uint8_t>& picture);
 
  private:
   friend struct VisitWiring;
@@ -314,15 +229,10 @@ class Admin : public qh::Component, public qh::TownGrid, public qh::world::Piece
   void showSpecialsButtons();
   void hideSpecialsButtons();
   void openPanel(const GO& panel, int index);
-  int addToPool(int64_t amount) const;
-  void showTaxFigures();
-  void flyCoin();
-  void switchShopTab(const Image& tab, const GO& part);
   qh::Sequence settleTownChange();
   void stepHistory(bool back);
   void refreshHistoryButtons();
   bool settlingChange_ = false;
-  bool tradePictureAsked_ = false;
   // Bumped by showMainGui so a slide-out still under way does not hide it again.
   int guiShownCount_ = 0;
   std::unordered_map<const qh::GameObject*, unsigned> openCount_;

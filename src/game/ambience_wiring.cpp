@@ -2,5 +2,5 @@
 
 #include "game/admin.hpp"
 
-const qh::AudioClipRef& AmbienceWiring::audioCrowns() const { return a.audioCrowns; }
-const qh::AudioClipRef& AmbienceWiring::audioGems() const { return a.audioGems; }
+const qh::AudioClipRef& AmbienceWiring::audioCrowns() const { return a.economy.audioCrowns; }
+const qh::AudioClipRef& AmbienceWiring::audioGems() const { return a.economy.audioGems; }

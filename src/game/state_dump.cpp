@@ -64,8 +64,8 @@ static void dumpPanelLabels(Json& j, std::initializer_list<const Handle<GameObje
 // which they live until they have faded.
 static void dumpCoins(Json& j, const Admin& a) {
   j.beginArray("coins");
-  if (a.point1Colect)
-    for (const GameObject* o : a.point1Colect->children()) {
+  if (a.economy.point1Colect)
+    for (const GameObject* o : a.economy.point1Colect->children()) {
       const GameObject* label = o->find("textCoin");
       const UIText* t = label ? label->getComponent<UIText>() : nullptr;
       if (o->destroyRequested() || !t) continue;
@@ -95,20 +95,20 @@ namespace {
 
 void writeEconomy(Json& j, const Engine& engine, const Admin& a) {
   j.beginObject("economy");
-  j.value("goldTotal", a.goldTotal);
-  j.value("goldCost", a.goldCost);
-  j.value("gold", a.availableGold());
-  j.value("taxes", a.taxes);
-  j.value("maxTaxes", a.maxTaxes);
-  j.value("crowns", a.crowns);
-  j.value("maxCrowns", a.maxCrowns);
-  j.value("diamonds", a.diamonds);
-  j.value("level", a.level);
-  j.value("costLevel", a.costLevel);
-  j.value("timeTaxes", a.timeTaxes);
+  j.value("goldTotal", a.economy.goldTotal);
+  j.value("goldCost", a.economy.goldCost);
+  j.value("gold", a.economy.availableGold());
+  j.value("taxes", a.economy.taxes);
+  j.value("maxTaxes", a.economy.maxTaxes);
+  j.value("crowns", a.economy.crowns);
+  j.value("maxCrowns", a.economy.maxCrowns);
+  j.value("diamonds", a.economy.diamonds);
+  j.value("level", a.economy.level);
+  j.value("costLevel", a.economy.costLevel);
+  j.value("timeTaxes", a.economy.timeTaxes);
   j.value("timeRate", a.timeRate);
   j.value("game", a.game);
-  j.value("colecting", a.colecting);
+  j.value("colecting", a.economy.colecting);
   j.endObject();
 }
 
@@ -160,15 +160,15 @@ void writeSharing(Json& j, const Engine& engine, const Admin& a) {
 
 void writeLabels(Json& j, const Engine& engine, const Admin& a) {
   j.beginObject("labels");
-  j.value("textGold", a.textGold ? a.textGold->text : std::string());
-  j.value("textCrowns", a.textCrowns ? a.textCrowns->text : std::string());
-  j.value("textDiamonds", a.textDiamonds ? a.textDiamonds->text : std::string());
-  dumpPanelLabels(j, {&a.PanelGold, &a.PanelDiamonds, &a.PanelShop});
+  j.value("textGold", a.economy.textGold ? a.economy.textGold->text : std::string());
+  j.value("textCrowns", a.economy.textCrowns ? a.economy.textCrowns->text : std::string());
+  j.value("textDiamonds", a.economy.textDiamonds ? a.economy.textDiamonds->text : std::string());
+  dumpPanelLabels(j, {&a.economy.PanelGold, &a.economy.PanelDiamonds, &a.economy.PanelShop});
   j.endObject();
 }
 
 void writeDiamondsShopTextColor(Json& j, const Engine& engine, const Admin& a) {
-  colour(j, "diamondsShopTextColor", a.diamondsShopText ? a.diamondsShopText->color : Color());
+  colour(j, "diamondsShopTextColor", a.economy.diamondsShopText ? a.economy.diamondsShopText->color : Color());
 }
 
 void writeCoins(Json& j, const Engine& engine, const Admin& a) {
@@ -256,19 +256,19 @@ void writePanels(Json& j, const Engine& engine, const Admin& a) {
   const std::pair<const char*, const Admin::GO*> panels[] = {
       {"PanelLoad", &a.PanelLoad},       {"PanelGame", &a.PanelGame},
       {"PanelMat", &a.PanelMat},         {"PanelResourses", &a.PanelResourses},
-      {"PanelGold", &a.PanelGold},       {"PanelDiamonds", &a.PanelDiamonds},
-      {"PanelShop", &a.PanelShop},       {"PanelMenu", &a.PanelMenu},
+      {"PanelGold", &a.economy.PanelGold},       {"PanelDiamonds", &a.economy.PanelDiamonds},
+      {"PanelShop", &a.economy.PanelShop},       {"PanelMenu", &a.PanelMenu},
       {"PanelLanguage", &a.PanelLanguage}, {"PanelCredits", &a.PanelCredits},
       {"panelRate", &a.panelRate},       {"ratePart1", &a.ratePart1},
       {"ratePart2", &a.ratePart2},       {"tutorial", &a.tutorial},
       {"ButtonSpecials", &a.ButtonSpecials}, {"ButtonSpecialsMore", &a.ButtonSpecialsMore},
       {"water1", &a.ambience.water1},             {"water2", &a.ambience.water2},
-      {"taxesCollect", &a.taxesCollect}, {"diamondsReady", &a.diamondsReady},
-      {"diamondsNotReady", &a.diamondsNotReady}, {"diamondsCollect", &a.diamondsCollect},
-      {"Fireworks", &a.Fireworks},       {"PartShopRewards", &a.PartShopRewards},
-      {"PartShopBuildings", &a.PartShopBuildings}, {"PartShopColors", &a.PartShopColors},
-      {"buttonBuyMat", &a.buttonBuyMat}, {"buttonBuyCrowns", &a.buttonBuyCrowns},
-      {"chestShop", &a.chestShop},       {"newItemShop", &a.newItemShop},
+      {"taxesCollect", &a.economy.taxesCollect}, {"diamondsReady", &a.economy.diamondsReady},
+      {"diamondsNotReady", &a.economy.diamondsNotReady}, {"diamondsCollect", &a.economy.diamondsCollect},
+      {"Fireworks", &a.economy.Fireworks},       {"PartShopRewards", &a.economy.PartShopRewards},
+      {"PartShopBuildings", &a.economy.PartShopBuildings}, {"PartShopColors", &a.economy.PartShopColors},
+      {"buttonBuyMat", &a.economy.buttonBuyMat}, {"buttonBuyCrowns", &a.economy.buttonBuyCrowns},
+      {"chestShop", &a.economy.chestShop},       {"newItemShop", &a.economy.newItemShop},
       {"PanelAlbum", &a.visit.PanelAlbum},     {"PanelAlbumDelete", &a.visit.PanelAlbumDelete}};
   for (auto [name, obj] : panels) j.value(name, isShown(*obj));
   j.beginArray("materials");
@@ -304,15 +304,15 @@ void writeAlbum(Json& j, const Engine& engine, const Admin& a) {
 
 void writeLocks(Json& j, const Engine& engine, const Admin& a) {
   j.beginArray("locks");
-  for (const auto& l : a.locks) j.item(l);
+  for (const auto& l : a.economy.locks) j.item(l);
   j.endArray();
 }
 
 void writeUnlocks(Json& j, const Engine& engine, const Admin& a) {
   j.beginObject("unlocks");
-  flagIndices(j, "unlocks", a.unlocks);
-  flagIndices(j, "unlocksColors", a.unlocksColors);
-  flagIndices(j, "unlocksSpecials", a.unlocksSpecials);
+  flagIndices(j, "unlocks", a.economy.unlocks);
+  flagIndices(j, "unlocksColors", a.economy.unlocksColors);
+  flagIndices(j, "unlocksSpecials", a.economy.unlocksSpecials);
   j.endObject();
 }
 

@@ -17,7 +17,7 @@ void rebuildPiece(Admin& a, int X, int Y, int Z) {
   GameObject& obj = a.engine().instantiate(prefab, vec3(X, Y, Z), quat(1, 0, 0, 0), a.Town.get());
   a.cubes(X, Y, Z) = obj.handle();
   if (kind->buildInit) kind->buildInit(obj);
-  a.calculateCrowns(1);
+  a.economy.calculateCrowns(1);
 }
 
 }  // namespace

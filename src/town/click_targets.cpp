@@ -26,14 +26,14 @@ Admin* screenTap(Remove&& remove) {
     return nullptr;
   }
   if (a->select) {
-    a->colectGold();
+    a->economy.colectGold();
     return nullptr;
   }
-  if (a->checkCrowns()) {
+  if (a->economy.checkCrowns()) {
     a->movePointerDiamonds();
     return nullptr;
   }
-  if (a->checkGold()) {
+  if (a->economy.checkGold()) {
     a->movePointerGold();
     return nullptr;
   }
@@ -67,11 +67,11 @@ void Base0::clicked() {
   Admin* a = Admin::admin;
   if (!a || Admin::IsPointerOverUIOject() || a->visit.tapSpentOutsideTown()) return;
   if (a->building || !a->immobile || a->select) return;
-  if (a->checkCrowns()) {
+  if (a->economy.checkCrowns()) {
     a->movePointerDiamonds();
     return;
   }
-  if (a->checkGold()) {
+  if (a->economy.checkGold()) {
     a->movePointerGold();
     return;
   }

@@ -114,7 +114,7 @@ void cube0::destroy() {
 
   if (a.tops[x][z] != 0) refreshSupportAbove(x, 1, z);
 
-  a.calculateCrowns(-1);
+  a.economy.calculateCrowns(-1);
   qh::PlayerData::SaveCubes();
   spawn(a.debrisPref, cellPos(x, 0, z));
   a.ambience.makeSoundDestroy();

@@ -82,7 +82,7 @@ void cube::destroy() {
     refreshSupportAbove(X, Y + 1, Z);
   }
 
-  a.calculateCrowns(-1);
+  a.economy.calculateCrowns(-1);
   qh::PlayerData::SaveCubes();
   spawn(a.debrisPref, cellPos(X, Y, Z));
   a.ambience.makeSoundDestroy();

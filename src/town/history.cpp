@@ -41,11 +41,11 @@ void Admin::stepHistory(bool back) {
   // 1000 free gold for each.
   const int added = change->piecesAdded(back);
   if (added > 0) {
-    if (crowns + added > maxCrowns) {
+    if (economy.crowns + added > economy.maxCrowns) {
       movePointerDiamonds();
       return;
     }
-    if (static_cast<long long>(goldTotal) - goldCost < 1000LL * added) {
+    if (static_cast<long long>(economy.goldTotal) - economy.goldCost < 1000LL * added) {
       movePointerGold();
       return;
     }
@@ -67,10 +67,10 @@ void Admin::stepHistory(bool back) {
     h.reset();
   }
   for (auto& column : tops) column.fill(0);
-  crowns = 0;
-  goldCost = 0;
+  economy.crowns = 0;
+  economy.goldCost = 0;
   buildInit();
-  calculateCrowns(0);
+  economy.calculateCrowns(0);
   settlingChange_ = false;
   PlayerData::SaveCubes();
 

@@ -36,7 +36,7 @@ void Ornament::buildInit() {
 void Ornament::destroy(bool save) {
   Admin& a = admin();
   clearCell(X, Y, Z);
-  a.calculateCrowns(-1);
+  a.economy.calculateCrowns(-1);
   spawn(a.debrisPref, cellPos(X, Y, Z));
   if (save) {
     a.ambience.makeSoundDestroy();

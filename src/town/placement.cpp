@@ -38,7 +38,7 @@ void Admin::newCube0(int X, int Z, int x, int z) {
   cubes(X1, 0, Z1) = obj.handle();
   writeCell(*this, X1, 0, Z1, cell::platform, 1, 0, 0);
   if (auto* piece = obj.getComponent<cube0>()) startSequence(piece->build());
-  calculateCrowns(1);
+  economy.calculateCrowns(1);
   PlayerData::SaveCubes();
 }
 
@@ -49,7 +49,7 @@ void Admin::newCube(int X, int Y, int Z, int x, int y, int z) {
   cubes(X1, Y1, Z1) = obj.handle();
   writeCell(*this, X1, Y1, Z1, type, color, special, special != 0 ? rotation : 0);
   if (auto* piece = obj.getComponent<cube>()) startSequence(piece->build());
-  calculateCrowns(1);
+  economy.calculateCrowns(1);
   if (special != 0) {
     // A special dresses one block only.
     if (ButtonSpecials) engine().tweenScale(*ButtonSpecials, vec3(1, 1, 0), 0.1);
@@ -79,7 +79,7 @@ void Admin::newRoof(int X, int Y, int Z, int x, int y, int z) {
     default:
       return;
   }
-  calculateCrowns(1);
+  economy.calculateCrowns(1);
   PlayerData::SaveCubes();
 }
 
@@ -91,7 +91,7 @@ void Admin::newRailing(int X, int Y, int Z, int x, int y, int z) {
   cubes(X1, Y1, Z1) = obj.handle();
   writeCell(*this, X1, Y1, Z1, cell::railing, 1, 0, 0);
   if (auto* piece = obj.getComponent<Railing>()) startSequence(piece->build());
-  calculateCrowns(1);
+  economy.calculateCrowns(1);
   PlayerData::SaveCubes();
 }
 
@@ -102,21 +102,9 @@ void Admin::newOrnament(int X, int Y, int Z, int x, int y, int z) {
   cubes(X1, 1, Z1) = obj.handle();
   writeCell(*this, X1, 1, Z1, type, color, 0, 0);
   if (auto* piece = obj.getComponent<Ornament>()) startSequence(piece->build());
-  calculateCrowns(1);
+  economy.calculateCrowns(1);
   PlayerData::SaveCubes();
 }
-
-void Admin::calculateCrowns(int n) {
-  if (n != 0) townChanged();
-  crowns += n;
-  goldCost += n * 1000;
-  if (textGold) textGold->text = std::to_string(availableGold());
-  if (textCrowns) textCrowns->text = std::to_string(crowns) + "/" + std::to_string(maxCrowns);
-}
-
-bool Admin::checkGold() const { return availableGold() < 1000; }
-
-bool Admin::checkCrowns() const { return crowns >= maxCrowns; }
 
 bool Admin::IsPointerOverUIOject() {
   Engine* e = Engine::currentOrNull();

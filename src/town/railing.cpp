@@ -64,7 +64,7 @@ void Railing::destroy(bool save) {
       roofs::refreshEdge(nx, Y, nz, f);
     }
   }
-  a.calculateCrowns(-1);
+  a.economy.calculateCrowns(-1);
   spawn(a.debrisPref, qh::vec3(X, Y - 0.25f, Z));
   if (save) {
     a.ambience.makeSoundDestroy();

@@ -38,17 +38,6 @@ int entryAt(const album::Album& a, int page, int slot) {
 
 }  // namespace
 
-void Admin::keepInAlbum(int diamondsBrought, const std::vector<uint8_t>& picture) {
-  if (visit.visiting || PlayerData::saveFolder().empty()) return;
-  album::Album a = album::load();
-  album::Entry e;
-  e.code = towncode::encode(cubesByt, colors, specials, rotations);
-  e.crowns = crowns;
-  e.diamonds = diamondsBrought;
-  e.time = engine().clock().unixTime();
-  album::add(a, std::move(e), picture);
-}
-
 bool Visit::openAlbumEntry(int n) {
   const album::Album a = album::load();
   if (n < 0 || static_cast<size_t>(n) >= a.entries.size()) return false;

@@ -81,7 +81,7 @@ Sequence Admin::disableObject(GO obj, double time) {
 }
 
 void Admin::movePointerGold() {
-  const bool toSelect = taxes < 5001;
+  const bool toSelect = economy.taxes < 5001;
   GO& p = toSelect ? pointerSelect : pointerGold;
   if (!p || p->activeSelf()) return;
   p->setActive(true);

@@ -157,7 +157,7 @@ void Admin::calculateColors(bool roofB) {
   const auto& family = roofB ? spriteColorsR : spriteColors;
   setSprite(imageColor, entry(family, color));
   for (size_t i = 0; i < imageColors.size(); ++i)
-    if (isUnlocked(unlocksColors, static_cast<int>(i))) setSprite(imageColors[i], entry(family, static_cast<int>(i)));
+    if (isUnlocked(economy.unlocksColors, static_cast<int>(i))) setSprite(imageColors[i], entry(family, static_cast<int>(i)));
 }
 
 void Admin::chooseMat(int n) {
@@ -177,8 +177,8 @@ void Admin::chooseMatSp() {
 }
 
 void Admin::buttonsWalls(int n) {
-  if (!isUnlocked(unlocks, n + 50)) {
-    showShop();
+  if (!isUnlocked(economy.unlocks, n + 50)) {
+    economy.showShop();
     return;
   }
   ButtonWallValue = static_cast<uint8_t>(n + 50);
@@ -187,8 +187,8 @@ void Admin::buttonsWalls(int n) {
 }
 
 void Admin::buttonsWindows(int n) {
-  if (!isUnlocked(unlocks, n + 56)) {
-    showShop();
+  if (!isUnlocked(economy.unlocks, n + 56)) {
+    economy.showShop();
     return;
   }
   ButtonWindowValue = static_cast<uint8_t>(n + 56);
@@ -199,8 +199,8 @@ void Admin::buttonsWindows(int n) {
 void Admin::buttonsRoofs(int n) {
   if (n < 0 || n > 3) return;
   const int code = n == 3 ? 49 : 100 + n;
-  if (!isUnlocked(unlocks, code)) {
-    showShop();
+  if (!isUnlocked(economy.unlocks, code)) {
+    economy.showShop();
     return;
   }
   ButtonRoofValue = static_cast<uint8_t>(code);
@@ -209,8 +209,8 @@ void Admin::buttonsRoofs(int n) {
 }
 
 void Admin::buttonsOrnaments(int n) {
-  if (!isUnlocked(unlocks, n + 1)) {
-    showShop();
+  if (!isUnlocked(economy.unlocks, n + 1)) {
+    economy.showShop();
     return;
   }
   ButtonOrnamentValue = static_cast<uint8_t>(n + 1);
@@ -222,8 +222,8 @@ void Admin::buttonsColors(int n) {
   ambience.makeSoundClic();
   startSequence(disableObject(entry(materials, 4), 0.2));
   choosingMat = 0;
-  if (!isUnlocked(unlocksColors, n)) {
-    showShop();
+  if (!isUnlocked(economy.unlocksColors, n)) {
+    economy.showShop();
     return;
   }
   color = static_cast<uint8_t>(n);
@@ -247,8 +247,8 @@ void Admin::buttonsSpecials(int n) {
   }
   startSequence(disableObject(entry(materials, panel), 0.2));
   choosingMat = 0;
-  if (!isUnlocked(unlocksSpecials, n + offset)) {
-    showShop();
+  if (!isUnlocked(economy.unlocksSpecials, n + offset)) {
+    economy.showShop();
     return;
   }
   ButtonSpecialValue = static_cast<uint8_t>(n + 1);

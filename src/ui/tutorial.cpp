@@ -58,7 +58,7 @@ void Tutorial::update() {
       done = 1;
       showPointer(pointerMap, textMap, point0Map, pointFMap);
     }
-  } else if (a->crowns > 0) {
+  } else if (a->economy.crowns > 0) {
     show(pointerMap, false);
     show(textMap, false);
     done = 2;

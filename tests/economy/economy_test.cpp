@@ -62,17 +62,17 @@ TEST_P(TaxTick, EveryTwentySecondsEachCrownPaysOne) {
     savePlatforms(3);
     PlayerData::SetInt("taxes", 100);
   });
-  const double before = admin().timeTaxes;
+  const double before = admin().economy.timeTaxes;
   h().platform.audio.clear();
   advance(c.seconds);
-  EXPECT_EQ(admin().taxes, 100 + 3 * c.ticks);
+  EXPECT_EQ(admin().economy.taxes, 100 + 3 * c.ticks);
   EXPECT_EQ(PlayerData::GetInt("taxes"), 100 + 3 * c.ticks);
-  EXPECT_EQ(sounds(admin().audioCoins), static_cast<size_t>(c.ticks));
+  EXPECT_EQ(sounds(admin().economy.audioCoins), static_cast<size_t>(c.ticks));
   if (c.ticks > 0) {
-    EXPECT_GT(admin().timeTaxes, before);
-    EXPECT_EQ(PlayerData::GetDouble("timeTaxes"), admin().timeTaxes);
+    EXPECT_GT(admin().economy.timeTaxes, before);
+    EXPECT_EQ(PlayerData::GetDouble("timeTaxes"), admin().economy.timeTaxes);
   } else {
-    EXPECT_EQ(admin().timeTaxes, before);
+    EXPECT_EQ(admin().economy.timeTaxes, before);
   }
 }
 
@@ -93,12 +93,12 @@ TEST_P(TaxCap, TheTickHoldsThePoolAtTheCap) {
     savePlatforms(3);
     PlayerData::SetInt("taxes", c.pool);
   });
-  ASSERT_EQ(admin().maxTaxes, 40000);
+  ASSERT_EQ(admin().economy.maxTaxes, 40000);
   h().platform.audio.clear();
   advance(20.1);
-  EXPECT_EQ(admin().taxes, c.after);
+  EXPECT_EQ(admin().economy.taxes, c.after);
   // The coin and its sound come whatever the cap left of the tick.
-  EXPECT_EQ(sounds(admin().audioCoins), 1u);
+  EXPECT_EQ(sounds(admin().economy.audioCoins), 1u);
   ASSERT_EQ(coins().size(), 1u);
   EXPECT_EQ(coins()[0]->textCoin->text, "3");
 }
@@ -110,13 +110,13 @@ INSTANTIATE_TEST_SUITE_P(Pools, TaxCap,
 
 TEST_F(Economy, AnEmptyTownPaysNothingAndShowsNoCoin) {
   startWith({});
-  const double before = admin().timeTaxes;
+  const double before = admin().economy.timeTaxes;
   h().platform.audio.clear();
   advance(41);
-  EXPECT_EQ(admin().taxes, 40000);
-  EXPECT_EQ(sounds(admin().audioCoins), 0u);
+  EXPECT_EQ(admin().economy.taxes, 40000);
+  EXPECT_EQ(sounds(admin().economy.audioCoins), 0u);
   EXPECT_TRUE(coins().empty());
-  EXPECT_EQ(admin().timeTaxes, before);
+  EXPECT_EQ(admin().economy.timeTaxes, before);
 }
 
 TEST_F(Economy, CoinFliesWithTheTickAndFadesAway) {
@@ -125,11 +125,11 @@ TEST_F(Economy, CoinFliesWithTheTickAndFadesAway) {
   ASSERT_EQ(coins().size(), 1u);
   Coin& c = *coins()[0];
   GameObject& coin = c.gameObject();
-  EXPECT_EQ(coin.parent(), admin().point1Colect.get());
+  EXPECT_EQ(coin.parent(), admin().economy.point1Colect.get());
   EXPECT_EQ(c.textCoin->text, "7");
-  const float startDistance = glm::distance(coin.position(), admin().point2Colect->position());
+  const float startDistance = glm::distance(coin.position(), admin().economy.point2Colect->position());
   advance(0.5);
-  EXPECT_LT(glm::distance(coin.position(), admin().point2Colect->position()), startDistance);
+  EXPECT_LT(glm::distance(coin.position(), admin().economy.point2Colect->position()), startDistance);
   EXPECT_LT(c.textCoin->color.a, 0.6f);
   EXPECT_EQ(c.textCoin->color.r, 1.0f);
   EXPECT_EQ(c.imageCoin->color.a, c.textCoin->color.a);
@@ -146,7 +146,7 @@ TEST_F(Economy, TheCoinKeepsClearOfTheGoldFigure) {
     h().runUntil([&] { return !coins().empty(); }, 30 * 25);
     ASSERT_EQ(coins().size(), 1u);
     Coin& c = *coins()[0];
-    const vec4 figure = admin().textGold->gameObject().getComponent<UIRect>()->screenRect();
+    const vec4 figure = admin().economy.textGold->gameObject().getComponent<UIRect>()->screenRect();
     for (int frame = 0; frame < 40 && !coins().empty(); ++frame) {
       for (UIRect* part : {c.imageCoin->gameObject().getComponent<UIRect>(),
                            c.textCoin->gameObject().getComponent<UIRect>()}) {
@@ -169,20 +169,20 @@ TEST_F(Economy, GoldPanelShowsThePoolTimesOneTwoAndFour) {
   open("buttonShowGold");
   EXPECT_TRUE(shown("PanelGold"));
   EXPECT_FALSE(shown("pointerGold"));
-  EXPECT_TRUE(admin().taxesCollect->activeSelf());
-  EXPECT_EQ(label(admin().taxesText1), "1234");
-  EXPECT_EQ(label(admin().taxesText2), "2468");
-  EXPECT_EQ(label(admin().taxesText4), "4936");
+  EXPECT_TRUE(admin().economy.taxesCollect->activeSelf());
+  EXPECT_EQ(label(admin().economy.taxesText1), "1234");
+  EXPECT_EQ(label(admin().economy.taxesText2), "2468");
+  EXPECT_EQ(label(admin().economy.taxesText4), "4936");
   expectMainGui(false);
   // A tick while the panel is open refreshes all three.
   advance(20);
-  EXPECT_EQ(label(admin().taxesText1), "1239");
-  EXPECT_EQ(label(admin().taxesText4), "4956");
+  EXPECT_EQ(label(admin().economy.taxesText1), "1239");
+  EXPECT_EQ(label(admin().economy.taxesText4), "4956");
   // Closing without collecting keeps the pool.
   ASSERT_TRUE(pressButton("buttonHideGold"));
   advance(0.25);
   EXPECT_FALSE(shown("PanelGold"));
-  EXPECT_EQ(admin().taxes, 1239);
+  EXPECT_EQ(admin().economy.taxes, 1239);
   expectMainGui(true);
 }
 
@@ -203,16 +203,16 @@ TEST_P(Collect, MovesThePoolTimesNIntoTheGold) {
   open("buttonShowGold");
   h().platform.audio.clear();
   ASSERT_TRUE(pressButton("buttonColectGold:" + std::to_string(c.n)));
-  EXPECT_EQ(admin().goldTotal, 10000 + c.n * c.pool);
-  EXPECT_EQ(admin().taxes, 0);
-  EXPECT_EQ(label(admin().textGold), std::to_string(10000 + c.n * c.pool - 2000));
-  EXPECT_EQ(sounds(admin().audioGold), 1u);
+  EXPECT_EQ(admin().economy.goldTotal, 10000 + c.n * c.pool);
+  EXPECT_EQ(admin().economy.taxes, 0);
+  EXPECT_EQ(label(admin().economy.textGold), std::to_string(10000 + c.n * c.pool - 2000));
+  EXPECT_EQ(sounds(admin().economy.audioGold), 1u);
   advance(0.25);
   EXPECT_FALSE(shown("PanelGold"));
   expectMainGui(true);
   restart();
-  EXPECT_EQ(admin().goldTotal, 10000 + c.n * c.pool);
-  EXPECT_EQ(admin().taxes, 0);
+  EXPECT_EQ(admin().economy.goldTotal, 10000 + c.n * c.pool);
+  EXPECT_EQ(admin().economy.taxes, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Multipliers, Collect,
@@ -228,7 +228,7 @@ TEST_F(Economy, SelectTapsCollectATickEachUpToTheCap) {
   const int expected[] = {39996, 39999, 40000, 40000};
   for (int pool : expected) {
     tapFace(5, 0, 5, 0, 1, 0);
-    EXPECT_EQ(admin().taxes, pool);
+    EXPECT_EQ(admin().economy.taxes, pool);
     EXPECT_EQ(PlayerData::GetInt("taxes"), pool);
   }
   EXPECT_EQ(coins().size(), 4u);
@@ -244,14 +244,14 @@ TEST_F(Economy, DiamondPanelOffersATradeAboveFortyCrowns) {
     admin().pointerDiamonds->setActive(true);
     open("buttonShowDiamonds");
     EXPECT_FALSE(shown("pointerDiamonds"));
-    EXPECT_EQ(admin().diamondsReady->activeSelf(), crowns > 40) << crowns;
-    EXPECT_EQ(admin().diamondsNotReady->activeSelf(), crowns <= 40) << crowns;
+    EXPECT_EQ(admin().economy.diamondsReady->activeSelf(), crowns > 40) << crowns;
+    EXPECT_EQ(admin().economy.diamondsNotReady->activeSelf(), crowns <= 40) << crowns;
     if (crowns > 40) {
-      EXPECT_EQ(label(admin().colectDiamondsText), "1");
-      EXPECT_EQ(label(admin().colectDiamonds2Text), "2");
-      EXPECT_TRUE(admin().diamondsCollect->activeSelf());
+      EXPECT_EQ(label(admin().economy.colectDiamondsText), "1");
+      EXPECT_EQ(label(admin().economy.colectDiamonds2Text), "2");
+      EXPECT_TRUE(admin().economy.diamondsCollect->activeSelf());
     } else {
-      EXPECT_EQ(label(admin().dimondsCrownsText), "40/80");
+      EXPECT_EQ(label(admin().economy.dimondsCrownsText), "40/80");
       EXPECT_EQ(h().findButton("buttonColectDiamonds:1"), nullptr);
     }
     expectMainGui(false);
@@ -279,53 +279,53 @@ TEST_P(Trade, ClearsTheTownForDiamondsAndStartsAgain) {
     PlayerData::SetInt("diamonds", 5);
     PlayerData::SetInt("goldTotal", 500000);
   });
-  admin().unlocks[53] = 1;
+  admin().economy.unlocks[53] = 1;
   PlayerData::SaveUnlocks();
   advance(15);  // the next tick falls inside the closing
-  const int taxes = admin().taxes;
+  const int taxes = admin().economy.taxes;
   open("buttonShowDiamonds");
   h().platform.audio.clear();
   ASSERT_TRUE(pressButton("buttonColectDiamonds:" + std::to_string(c.n)));
-  EXPECT_TRUE(admin().colecting);
+  EXPECT_TRUE(admin().economy.colecting);
   EXPECT_TRUE(shown("Fireworks"));
-  EXPECT_EQ(admin().diamonds, 5 + c.diamonds);
+  EXPECT_EQ(admin().economy.diamonds, 5 + c.diamonds);
   EXPECT_EQ(PlayerData::GetInt("diamonds"), 5 + c.diamonds);
   EXPECT_EQ(PlayerData::GetInt("goldTotal"), 40000);
   EXPECT_EQ(PlayerData::GetInt("taxes"), 20000);
   EXPECT_FLOAT_EQ(h().platform.audio.last(Kind::OneShot)->volume, 15.0f);
   // The old town stays on screen, and a second press changes nothing.
   EXPECT_TRUE(admin().cubes(1, 0, 38));
-  admin().buttonColectDiamonds(c.n);
-  EXPECT_EQ(admin().diamonds, 5 + c.diamonds);
+  admin().economy.buttonColectDiamonds(c.n);
+  EXPECT_EQ(admin().economy.diamonds, 5 + c.diamonds);
   advance(2.7);
   EXPECT_GT(find("burst0")->localScale().x, 0.1f);  // the first bang's burst
 
   advance(5.3);
-  EXPECT_EQ(admin().crowns, c.crowns);  // still the old scene
-  EXPECT_EQ(admin().taxes, taxes);      // the tick kept quiet
-  EXPECT_EQ(sounds(admin().audioCoins), 0u);
+  EXPECT_EQ(admin().economy.crowns, c.crowns);  // still the old scene
+  EXPECT_EQ(admin().economy.taxes, taxes);      // the tick kept quiet
+  EXPECT_EQ(sounds(admin().economy.audioCoins), 0u);
   std::vector<float> bangs;
   for (const auto& e : h().platform.audio.events)
-    if (e.kind == Kind::OneShot && e.clip == admin().audioFirework->name) bangs.push_back(e.volume);
+    if (e.kind == Kind::OneShot && e.clip == admin().economy.audioFirework->name) bangs.push_back(e.volume);
   EXPECT_EQ(bangs, (std::vector<float>{2.0f, 2.4f, 3.0f, 2.4f}));
   EXPECT_EQ(find("burst3")->localScale(), vec3(0.0f));  // every burst has gone off and faded
 
   advance(0.6);  // 8.5 s after the trade the scene starts again
-  EXPECT_EQ(admin().crowns, 0);
+  EXPECT_EQ(admin().economy.crowns, 0);
   EXPECT_TRUE(shown("PanelLoad"));
   advance(1.1);
   Admin& a = admin();
-  EXPECT_EQ(a.crowns, 0);
-  EXPECT_EQ(a.goldTotal, 40000);
-  EXPECT_EQ(a.taxes, 20000);
-  EXPECT_EQ(a.diamonds, 5 + c.diamonds);
-  EXPECT_EQ(a.level, 2);
-  EXPECT_EQ(a.maxCrowns, 120);
-  EXPECT_TRUE(a.unlocks[53]);
-  EXPECT_FALSE(a.colecting);
+  EXPECT_EQ(a.economy.crowns, 0);
+  EXPECT_EQ(a.economy.goldTotal, 40000);
+  EXPECT_EQ(a.economy.taxes, 20000);
+  EXPECT_EQ(a.economy.diamonds, 5 + c.diamonds);
+  EXPECT_EQ(a.economy.level, 2);
+  EXPECT_EQ(a.economy.maxCrowns, 120);
+  EXPECT_TRUE(a.economy.unlocks[53]);
+  EXPECT_FALSE(a.economy.colecting);
   EXPECT_FALSE(shown("Fireworks"));
-  EXPECT_EQ(label(a.textDiamonds), std::to_string(5 + c.diamonds));
-  EXPECT_EQ(label(a.textGold), "40000");
+  EXPECT_EQ(label(a.economy.textDiamonds), std::to_string(5 + c.diamonds));
+  EXPECT_EQ(label(a.economy.textGold), "40000");
   expectMainGui(true);
 }
 
@@ -354,46 +354,46 @@ TEST_P(LevelUp, DiamondsBuyFortyCrownsMore) {
     PlayerData::SetInt("diamonds", c.diamonds);
   });
   open("buttonShowShop");
-  EXPECT_EQ(label(admin().costLevelUpText), std::to_string(40 + 40 * c.level));
+  EXPECT_EQ(label(admin().economy.costLevelUpText), std::to_string(40 + 40 * c.level));
   h().platform.audio.clear();
   ASSERT_TRUE(pressButton("buttonUnlockCrw"));
   const int level = c.up ? c.level + 1 : c.level;
-  EXPECT_EQ(admin().level, level);
-  EXPECT_EQ(admin().diamonds, c.diamondsAfter);
-  EXPECT_EQ(admin().maxCrowns, c.maxCrownsAfter);
-  EXPECT_EQ(admin().maxTaxes, c.maxCrownsAfter * 1000 - 40000);
-  EXPECT_EQ(label(admin().costLevelUpText), c.nextPrice);
-  EXPECT_EQ(admin().buttonBuyCrowns->activeSelf(), c.buttonShown);
+  EXPECT_EQ(admin().economy.level, level);
+  EXPECT_EQ(admin().economy.diamonds, c.diamondsAfter);
+  EXPECT_EQ(admin().economy.maxCrowns, c.maxCrownsAfter);
+  EXPECT_EQ(admin().economy.maxTaxes, c.maxCrownsAfter * 1000 - 40000);
+  EXPECT_EQ(label(admin().economy.costLevelUpText), c.nextPrice);
+  EXPECT_EQ(admin().economy.buttonBuyCrowns->activeSelf(), c.buttonShown);
   const Color white(1, 1, 1, 1), orange(0.9f, 0.5f, 0.2f, 1);
-  const Color tint = admin().diamondsShopText->color;
+  const Color tint = admin().economy.diamondsShopText->color;
   EXPECT_EQ(tint.g, c.up ? white.g : orange.g);
   if (c.up) {
-    EXPECT_EQ(label(admin().diamondsShopText), std::to_string(c.diamondsAfter));
-    EXPECT_EQ(label(admin().textDiamonds), std::to_string(c.diamondsAfter));
-    EXPECT_EQ(label(admin().crownsShopText), std::to_string(c.maxCrownsAfter));
-    EXPECT_EQ(label(admin().textCrowns), "3/" + std::to_string(c.maxCrownsAfter));
-    EXPECT_EQ(sounds(admin().audioGems), 1u);
-    EXPECT_EQ(sounds(admin().audioCrowns), 1u);
+    EXPECT_EQ(label(admin().economy.diamondsShopText), std::to_string(c.diamondsAfter));
+    EXPECT_EQ(label(admin().economy.textDiamonds), std::to_string(c.diamondsAfter));
+    EXPECT_EQ(label(admin().economy.crownsShopText), std::to_string(c.maxCrownsAfter));
+    EXPECT_EQ(label(admin().economy.textCrowns), "3/" + std::to_string(c.maxCrownsAfter));
+    EXPECT_EQ(sounds(admin().economy.audioGems), 1u);
+    EXPECT_EQ(sounds(admin().economy.audioCrowns), 1u);
   } else {
-    EXPECT_EQ(sounds(admin().audioGems), 0u);
+    EXPECT_EQ(sounds(admin().economy.audioGems), 0u);
     // The next shop action turns the figure white again.
     ASSERT_TRUE(pressButton("buttonShopBuildings"));
     ASSERT_TRUE(pressButton("buttonShopUnlocks"));
-    EXPECT_EQ(admin().diamondsShopText->color.g, white.g);
+    EXPECT_EQ(admin().economy.diamondsShopText->color.g, white.g);
   }
   // The same after a restart, on every opening of the shop.
   restart();
   advance(1.1);
-  EXPECT_EQ(admin().level, level);
-  EXPECT_EQ(admin().maxCrowns, c.maxCrownsAfter);
-  EXPECT_EQ(admin().maxTaxes, c.maxCrownsAfter * 1000 - 40000);
+  EXPECT_EQ(admin().economy.level, level);
+  EXPECT_EQ(admin().economy.maxCrowns, c.maxCrownsAfter);
+  EXPECT_EQ(admin().economy.maxTaxes, c.maxCrownsAfter * 1000 - 40000);
   open("buttonShowShop");
-  EXPECT_EQ(admin().buttonBuyCrowns->activeSelf(), c.buttonShown);
-  EXPECT_EQ(label(admin().costLevelUpText), c.nextPrice);
-  EXPECT_EQ(label(admin().crownsShopText), std::to_string(c.maxCrownsAfter));
+  EXPECT_EQ(admin().economy.buttonBuyCrowns->activeSelf(), c.buttonShown);
+  EXPECT_EQ(label(admin().economy.costLevelUpText), c.nextPrice);
+  EXPECT_EQ(label(admin().economy.crownsShopText), std::to_string(c.maxCrownsAfter));
   // The level side tells the level and what the next one gives, none past the last.
-  EXPECT_EQ(admin().levelShopText->displayed(), "Level " + std::to_string(level));
-  EXPECT_EQ(label(admin().crownsNextText), c.buttonShown ? "→ " + std::to_string(c.maxCrownsAfter + 40) : "");
+  EXPECT_EQ(admin().economy.levelShopText->displayed(), "Level " + std::to_string(level));
+  EXPECT_EQ(label(admin().economy.crownsNextText), c.buttonShown ? "→ " + std::to_string(c.maxCrownsAfter + 40) : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -444,25 +444,25 @@ TEST_F(Economy, UnlockNeedsFortyDiamondsAndRevealsTheItem) {
   startWith({}, [] { PlayerData::SetInt("diamonds", 39); });
   open("buttonShowShop");
   ASSERT_TRUE(pressButton("buttonUnlockMat"));
-  EXPECT_EQ(admin().diamonds, 39);
-  EXPECT_EQ(admin().locks.size(), 33u);
-  EXPECT_EQ(admin().diamondsShopText->color.g, 0.5f);
+  EXPECT_EQ(admin().economy.diamonds, 39);
+  EXPECT_EQ(admin().economy.locks.size(), 33u);
+  EXPECT_EQ(admin().economy.diamondsShopText->color.g, 0.5f);
 
-  admin().diamonds = 40;
+  admin().economy.diamonds = 40;
   h().platform.random.force(10);  // the eleventh locked item: the railing
   ASSERT_TRUE(pressButton("buttonUnlockMat"));
-  EXPECT_EQ(admin().diamonds, 0);
-  EXPECT_EQ(admin().locks.size(), 32u);
-  EXPECT_EQ(std::count(admin().locks.begin(), admin().locks.end(), "U49"), 0);
-  EXPECT_TRUE(admin().unlocks[49]);
+  EXPECT_EQ(admin().economy.diamonds, 0);
+  EXPECT_EQ(admin().economy.locks.size(), 32u);
+  EXPECT_EQ(std::count(admin().economy.locks.begin(), admin().economy.locks.end(), "U49"), 0);
+  EXPECT_TRUE(admin().economy.unlocks[49]);
   EXPECT_EQ(admin().imageRoofs[3]->sprite, admin().spriteRoofs[3]);
-  EXPECT_EQ(admin().imageRoofsShop[3]->sprite, admin().spriteRoofs[3]);
-  EXPECT_EQ(admin().newItemShopImg->sprite, admin().spriteRoofs[3]);
+  EXPECT_EQ(admin().economy.imageRoofsShop[3]->sprite, admin().spriteRoofs[3]);
+  EXPECT_EQ(admin().economy.newItemShopImg->sprite, admin().spriteRoofs[3]);
   EXPECT_TRUE(shown("newItemShop"));
   EXPECT_FALSE(shown("chestShop"));
-  EXPECT_EQ(label(admin().textDiamonds), "0");
-  EXPECT_EQ(label(admin().diamondsShopText), "0");
-  EXPECT_EQ(admin().diamondsShopText->color.g, 1.0f);
+  EXPECT_EQ(label(admin().economy.textDiamonds), "0");
+  EXPECT_EQ(label(admin().economy.diamondsShopText), "0");
+  EXPECT_EQ(admin().economy.diamondsShopText->color.g, 1.0f);
   EXPECT_EQ(PlayerData::GetInt("diamonds"), 0);
   // Tapping the reveal puts the chest back.
   advance(0.15);
@@ -481,37 +481,37 @@ TEST_F(Economy, UnlockNeedsFortyDiamondsAndRevealsTheItem) {
   EXPECT_FALSE(shown("PanelShop"));
   restart();
   advance(1.1);
-  EXPECT_TRUE(admin().unlocks[49]);
-  EXPECT_EQ(admin().locks.size(), 32u);
+  EXPECT_TRUE(admin().economy.unlocks[49]);
+  EXPECT_EQ(admin().economy.locks.size(), 32u);
   EXPECT_EQ(admin().imageRoofs[3]->sprite, admin().spriteRoofs[3]);
 }
 
 TEST_F(Economy, TheLastItemHidesTheUnlockButtonForGood) {
   startWith({}, [] {
     Admin& a = *Admin::admin;
-    for (int code : {49, 2, 3, 4, 50, 51, 52, 53, 54, 55, 57, 58, 59, 60, 61}) a.unlocks[static_cast<size_t>(code)] = 1;
-    for (int i = 1; i < 12; ++i) a.unlocksColors[static_cast<size_t>(i)] = 1;
-    for (int i : {1, 2, 3, 4, 20, 21, 22}) a.unlocksSpecials[static_cast<size_t>(i)] = 1;
+    for (int code : {49, 2, 3, 4, 50, 51, 52, 53, 54, 55, 57, 58, 59, 60, 61}) a.economy.unlocks[static_cast<size_t>(code)] = 1;
+    for (int i = 1; i < 12; ++i) a.economy.unlocksColors[static_cast<size_t>(i)] = 1;
+    for (int i : {1, 2, 3, 4, 20, 21, 22}) a.economy.unlocksSpecials[static_cast<size_t>(i)] = 1;
     PlayerData::SaveUnlocks();
     PlayerData::SetInt("diamonds", 100);
   });
-  ASSERT_EQ(admin().locks, std::vector<std::string>{"S23"});
+  ASSERT_EQ(admin().economy.locks, std::vector<std::string>{"S23"});
   open("buttonShowShop");
   ASSERT_TRUE(pressButton("buttonUnlockMat"));
-  EXPECT_TRUE(admin().locks.empty());
-  EXPECT_TRUE(admin().unlocksSpecials[23]);
+  EXPECT_TRUE(admin().economy.locks.empty());
+  EXPECT_TRUE(admin().economy.unlocksSpecials[23]);
   EXPECT_EQ(admin().imageSpecials2[3]->sprite, admin().spriteSpecials2[3]);
-  EXPECT_FALSE(admin().buttonBuyMat->activeSelf());
+  EXPECT_FALSE(admin().economy.buttonBuyMat->activeSelf());
   // Words stand where the button was.
   EXPECT_TRUE(shown("allCollected"));
   EXPECT_EQ(find("allCollectedText")->getComponent<UIText>()->displayed(), "Everything collected");
   // A press that still arrives charges nothing.
-  admin().buttonUnlockMat();
-  EXPECT_EQ(admin().diamonds, 60);
+  admin().economy.buttonUnlockMat();
+  EXPECT_EQ(admin().economy.diamonds, 60);
   restart();
   advance(1.1);
   open("buttonShowShop");
-  EXPECT_FALSE(admin().buttonBuyMat->activeSelf());
+  EXPECT_FALSE(admin().economy.buttonBuyMat->activeSelf());
   EXPECT_TRUE(shown("allCollected"));
   EXPECT_EQ(h().findButton("buttonUnlockMat"), nullptr);
 }
@@ -522,8 +522,8 @@ TEST_F(Economy, LockedItemOpensTheShopOnItsFirstTab) {
   ASSERT_TRUE(pressButton("buttonShopColors"));
   EXPECT_TRUE(shown("PartShopColors"));
   EXPECT_FALSE(shown("PartShopRewards"));
-  EXPECT_EQ(admin().shopColors->sprite, admin().buttonShopOn);
-  EXPECT_EQ(admin().shopRewards->sprite, admin().buttonShopOff);
+  EXPECT_EQ(admin().economy.shopColors->sprite, admin().economy.buttonShopOn);
+  EXPECT_EQ(admin().economy.shopRewards->sprite, admin().economy.buttonShopOff);
   ASSERT_TRUE(pressButton("buttonHideShop"));
   advance(0.25);
   EXPECT_FALSE(shown("PanelShop"));
@@ -544,8 +544,8 @@ TEST_F(Economy, LockedItemOpensTheShopOnItsFirstTab) {
   EXPECT_TRUE(shown("PartShopRewards"));
   EXPECT_FALSE(shown("PartShopColors"));
   EXPECT_FALSE(shown("PartShopBuildings"));
-  EXPECT_EQ(admin().shopRewards->sprite, admin().buttonShopOn);
-  EXPECT_EQ(admin().shopColors->sprite, admin().buttonShopOff);
+  EXPECT_EQ(admin().economy.shopRewards->sprite, admin().economy.buttonShopOn);
+  EXPECT_EQ(admin().economy.shopColors->sprite, admin().economy.buttonShopOff);
   expectMainGui(false);
   ASSERT_TRUE(pressButton("buttonHideShop"));
   advance(0.25);
@@ -606,15 +606,15 @@ TEST_P(ClosedTime, CountsOnlyTimeThatWentForward) {
   // The first second of the start runs before the closed time is counted.
   restart([&](HeadlessPlatform& p) { p.clock.set(now - 1); });
   advance(1.05);
-  EXPECT_EQ(admin().taxes, c.after);
+  EXPECT_EQ(admin().economy.taxes, c.after);
   EXPECT_EQ(PlayerData::GetInt("taxes"), c.after);
   // The new time is the base from now on.
-  EXPECT_EQ(admin().timeTaxes, static_cast<double>(now));
+  EXPECT_EQ(admin().economy.timeTaxes, static_cast<double>(now));
   EXPECT_EQ(PlayerData::GetDouble("timeTaxes"), static_cast<double>(now));
   // Taking the pool stays inside the int range.
   open("buttonShowGold");
   ASSERT_TRUE(pressButton("buttonColectGold:4"));
-  EXPECT_EQ(admin().goldTotal,
+  EXPECT_EQ(admin().economy.goldTotal,
             static_cast<int>(std::min<int64_t>(INT_MAX, 40000 + 4 * static_cast<int64_t>(c.after))));
 }
 
@@ -639,11 +639,11 @@ TEST_F(Economy, ARestartBetweenTicksCountsTheTimeSinceTheLast) {
     PlayerData::SetInt("taxes", 0);
   });
   advance(20.05);
-  ASSERT_EQ(admin().taxes, 4);
+  ASSERT_EQ(admin().economy.taxes, 4);
   advance(10);  // halfway to the next tick
   restart();
   advance(1.05);
-  EXPECT_EQ(admin().taxes, 4 + 2 + 0);  // ten seconds and the second of the start: 11/20 x 4
+  EXPECT_EQ(admin().economy.taxes, 4 + 2 + 0);  // ten seconds and the second of the start: 11/20 x 4
 }
 
 TEST_F(Economy, EditedSavesNeverWrapTheFigures) {
@@ -652,12 +652,12 @@ TEST_F(Economy, EditedSavesNeverWrapTheFigures) {
     savePlatforms(3);
     PlayerData::SetInt("goldTotal", INT_MIN + 1000);
   });
-  EXPECT_EQ(admin().availableGold(), INT_MIN);
-  EXPECT_EQ(label(admin().textGold), std::to_string(INT_MIN));
+  EXPECT_EQ(admin().economy.availableGold(), INT_MIN);
+  EXPECT_EQ(label(admin().economy.textGold), std::to_string(INT_MIN));
   pressButton("buttonWall");
   tapSea(10, 10);
   EXPECT_EQ(code(10, 0, 10), 0);
-  EXPECT_EQ(admin().crowns, 3);
+  EXPECT_EQ(admin().economy.crowns, 3);
 
   // A huge capacity holds the tax cap at the top of the range.
   startWith({}, [] {
@@ -666,21 +666,21 @@ TEST_F(Economy, EditedSavesNeverWrapTheFigures) {
     PlayerData::SetInt("taxes", INT_MAX - 1);
     PlayerData::SetInt("diamonds", INT_MAX - 1);
   });
-  EXPECT_EQ(admin().maxTaxes, INT_MAX);
+  EXPECT_EQ(admin().economy.maxTaxes, INT_MAX);
   advance(20.1);
-  EXPECT_EQ(admin().taxes, INT_MAX);
+  EXPECT_EQ(admin().economy.taxes, INT_MAX);
   tapFace(1, 0, 38, 0, 1, 0);
-  EXPECT_EQ(admin().taxes, INT_MAX);
+  EXPECT_EQ(admin().economy.taxes, INT_MAX);
   open("buttonShowGold");
   ASSERT_TRUE(pressButton("buttonColectGold:2"));
-  EXPECT_EQ(admin().goldTotal, INT_MAX);
+  EXPECT_EQ(admin().economy.goldTotal, INT_MAX);
   EXPECT_EQ(PlayerData::GetInt("goldTotal"), INT_MAX);
   advance(0.25);
   // The shop's level-up keeps the capacity at the top too.
   open("buttonShowShop");
   ASSERT_TRUE(pressButton("buttonUnlockCrw"));
-  EXPECT_EQ(admin().maxCrowns, INT_MAX);
-  EXPECT_EQ(admin().maxTaxes, INT_MAX);
+  EXPECT_EQ(admin().economy.maxCrowns, INT_MAX);
+  EXPECT_EQ(admin().economy.maxTaxes, INT_MAX);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ class ModelExport : public GameFixture {
   void SetUp() override {
     bootReady();
     if (admin().tutorial) admin().tutorial->setActive(false);
-    admin().goldTotal = 1'000'000;
+    admin().economy.goldTotal = 1'000'000;
   }
   std::string exportFromMenu() {
     admin().openObject(admin().PanelMenu, 0.2);

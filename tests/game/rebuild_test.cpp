@@ -44,10 +44,10 @@ TEST_P(TownRebuild, RebuildsSavedPiecesInGridOrder) {
     EXPECT_TRUE(admin().cubes(cell.x, cell.y, cell.z)) << i;
   }
   const int n = static_cast<int>(c.expected.size());
-  EXPECT_EQ(admin().crowns, n);
-  EXPECT_EQ(admin().goldCost, n * 1000);
-  EXPECT_EQ(admin().textCrowns->text, std::to_string(n) + "/80");
-  EXPECT_EQ(admin().textGold->text, std::to_string(40000 - n * 1000));
+  EXPECT_EQ(admin().economy.crowns, n);
+  EXPECT_EQ(admin().economy.goldCost, n * 1000);
+  EXPECT_EQ(admin().economy.textCrowns->text, std::to_string(n) + "/80");
+  EXPECT_EQ(admin().economy.textGold->text, std::to_string(40000 - n * 1000));
 }
 
 INSTANTIATE_TEST_SUITE_P(

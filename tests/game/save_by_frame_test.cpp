@@ -37,7 +37,7 @@ TEST_F(SaveByFrame, EachFrameCommitsOnceAndTheFolderHoldsWhatThePlayerSees) {
   EXPECT_GE(commitFrames.size(), 3u);
 
   save::Store folder(saveDir(), true);
-  EXPECT_EQ(folder.getInt("goldTotal"), admin().goldTotal);
+  EXPECT_EQ(folder.getInt("goldTotal"), admin().economy.goldTotal);
   ByteGrid3 cubes(40, 10, 40);
   folder.loadGrids({&cubes, nullptr, nullptr, nullptr});
   EXPECT_EQ(cubes(5, 0, 7), admin().cubesByt(5, 0, 7));

@@ -135,7 +135,7 @@ TEST_F(SaveDamage, EveryDamagedFileIsReplacedByItsBackup) {
       if (!grid) {
         EXPECT_EQ(restored, before);
       }
-      EXPECT_EQ(admin().diamonds, 7);
+      EXPECT_EQ(admin().economy.diamonds, 7);
       EXPECT_EQ(admin().game, 1);
       EXPECT_TRUE(fs::exists(saveDir() / (std::string(file) + ".damaged")));
       EXPECT_EQ(notice(), "save.restored");
@@ -161,21 +161,21 @@ TEST_F(SaveDamage, EveryDamagedFileIsReplacedByItsBackup) {
 // Without a backup, what was lost starts anew and the rest is kept.
 TEST_F(SaveDamage, ALostProgressFileKeepsTheTown) {
   buildTown();
-  const int bound = admin().goldCost;
+  const int bound = admin().economy.goldCost;
   fs::resize_file(saveDir() / "ints.ply", 700);
   fs::remove(saveDir() / "ints.ply.bak");
   restart();
   EXPECT_EQ(town(), town_);
-  EXPECT_EQ(admin().diamonds, 0);
-  EXPECT_EQ(admin().level, 1);
-  EXPECT_EQ(admin().goldTotal - admin().goldCost, 40000) << "a new game's free gold beside the town";
-  EXPECT_EQ(admin().goldCost, bound);
+  EXPECT_EQ(admin().economy.diamonds, 0);
+  EXPECT_EQ(admin().economy.level, 1);
+  EXPECT_EQ(admin().economy.goldTotal - admin().economy.goldCost, 40000) << "a new game's free gold beside the town";
+  EXPECT_EQ(admin().economy.goldCost, bound);
   EXPECT_EQ(notice(), "save.lostProgress");
   EXPECT_TRUE(fs::exists(saveDir() / "ints.ply.damaged"));
   // The start wrote its values back: the next start is no first run.
   restart();
   EXPECT_EQ(town(), town_);
-  EXPECT_EQ(admin().goldTotal - admin().goldCost, 40000);
+  EXPECT_EQ(admin().economy.goldTotal - admin().economy.goldCost, 40000);
   EXPECT_EQ(notice(), "");
 }
 
@@ -186,14 +186,14 @@ TEST_F(SaveDamage, LostUnlocksGiveTheStarterItemsBack) {
     fs::remove(saveDir() / (std::string(f) + ".bak"));
   }
   restart();
-  EXPECT_EQ(admin().locks.size(), 33u);
-  for (int code : {1, 50, 56, 100, 101, 102}) EXPECT_TRUE(admin().unlocks[static_cast<size_t>(code)]) << code;
-  EXPECT_TRUE(admin().unlocksColors[0]);
-  EXPECT_TRUE(admin().unlocksSpecials[0]);
+  EXPECT_EQ(admin().economy.locks.size(), 33u);
+  for (int code : {1, 50, 56, 100, 101, 102}) EXPECT_TRUE(admin().economy.unlocks[static_cast<size_t>(code)]) << code;
+  EXPECT_TRUE(admin().economy.unlocksColors[0]);
+  EXPECT_TRUE(admin().economy.unlocksSpecials[0]);
   EXPECT_EQ(notice(), "save.lostUnlocks");
   EXPECT_EQ(town(), town_);
   restart();
-  EXPECT_TRUE(admin().unlocks[50]) << "granted and saved";
+  EXPECT_TRUE(admin().economy.unlocks[50]) << "granted and saved";
 }
 
 // A grid file the game cannot read is out of the way before the next save.

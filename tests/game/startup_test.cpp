@@ -36,11 +36,11 @@ TEST_F(StartUp, FirstRunWritesNewGameAndShowsTutorial) {
       "U51", "U52", "U53", "U54", "U55", "U57", "U58", "U59", "U60", "U61", "U49",
       "U2",  "U3",  "U4",  "S1",  "S2",  "S3",  "S4",  "S20", "S21", "S22", "S23",
       "C1",  "C2",  "C3",  "C4",  "C5",  "C6",  "C7",  "C8",  "C9",  "C10", "C11"};
-  EXPECT_EQ(admin().locks, locks);
-  EXPECT_EQ(admin().textGold->text, "40000");
-  EXPECT_EQ(admin().textCrowns->text, "0/80");
-  EXPECT_EQ(admin().textDiamonds->text, "0");
-  EXPECT_EQ(admin().maxTaxes, 40000);
+  EXPECT_EQ(admin().economy.locks, locks);
+  EXPECT_EQ(admin().economy.textGold->text, "40000");
+  EXPECT_EQ(admin().economy.textCrowns->text, "0/80");
+  EXPECT_EQ(admin().economy.textDiamonds->text, "0");
+  EXPECT_EQ(admin().economy.maxTaxes, 40000);
 
   // Behind the loading cover for one second, then the tutorial.
   EXPECT_TRUE(shown("PanelLoad"));
@@ -56,18 +56,18 @@ TEST_F(StartUp, UnlockedPaletteEntriesShowTheirItem) {
   boot();
   Admin& a = admin();
   PlayerData::SetInt("game", 1);
-  a.unlocks[53] = 1;
-  a.unlocksColors[4] = 1;
+  a.economy.unlocks[53] = 1;
+  a.economy.unlocksColors[4] = 1;
   PlayerData::SaveUnlocks();
   restart();
   Admin& b = admin();
   EXPECT_EQ(b.imageWalls[3]->sprite, b.spriteWalls[3]);
-  EXPECT_EQ(b.imageWallsShop[3]->sprite, b.spriteWalls[3]);
+  EXPECT_EQ(b.economy.imageWallsShop[3]->sprite, b.spriteWalls[3]);
   EXPECT_NE(b.imageWalls[4]->sprite, b.spriteWalls[4]);
   EXPECT_EQ(b.imageColors[4]->sprite, b.spriteColors[4]);
-  EXPECT_EQ(std::count(b.locks.begin(), b.locks.end(), "U53"), 0);
-  EXPECT_EQ(std::count(b.locks.begin(), b.locks.end(), "C4"), 0);
-  EXPECT_EQ(b.locks.size(), 31u);
+  EXPECT_EQ(std::count(b.economy.locks.begin(), b.economy.locks.end(), "U53"), 0);
+  EXPECT_EQ(std::count(b.economy.locks.begin(), b.economy.locks.end(), "C4"), 0);
+  EXPECT_EQ(b.economy.locks.size(), 31u);
 }
 
 // A new game has the starter items and no other, saved with it; a game whose
@@ -81,18 +81,18 @@ TEST_F(StartUp, ANewGameHasTheStarterItemsAndKeepsWhatSurvived) {
   };
   using Ints = std::vector<int>;
   boot();
-  EXPECT_EQ(on(admin().unlocks), (Ints{1, 50, 56, 100, 101, 102}));
-  EXPECT_EQ(on(admin().unlocksColors), Ints{0});
-  EXPECT_EQ(on(admin().unlocksSpecials), Ints{0});
+  EXPECT_EQ(on(admin().economy.unlocks), (Ints{1, 50, 56, 100, 101, 102}));
+  EXPECT_EQ(on(admin().economy.unlocksColors), Ints{0});
+  EXPECT_EQ(on(admin().economy.unlocksSpecials), Ints{0});
   // Bought a wall and a colour, then the progress file went.
-  admin().unlocks[53] = 1;
-  admin().unlocksColors[4] = 1;
+  admin().economy.unlocks[53] = 1;
+  admin().economy.unlocksColors[4] = 1;
   PlayerData::SaveUnlocks();
   for (const char* f : {"ints.ply", "ints.ply.bak"}) std::filesystem::remove(saveDir() / f);
   restart();
   EXPECT_EQ(PlayerData::GetInt("game"), 0);  // a new game
-  EXPECT_EQ(on(admin().unlocks), (Ints{1, 50, 53, 56, 100, 101, 102}));
-  EXPECT_EQ(on(admin().unlocksColors), (Ints{0, 4}));
+  EXPECT_EQ(on(admin().economy.unlocks), (Ints{1, 50, 53, 56, 100, 101, 102}));
+  EXPECT_EQ(on(admin().economy.unlocksColors), (Ints{0, 4}));
   // The bought wall is the player's to pick: chosen, not offered in the shop, once
   // the tutorial's first piece stands and the palettes' "+" come back.
   advance(1.1);
@@ -107,7 +107,7 @@ TEST_F(StartUp, ANewGameHasTheStarterItemsAndKeepsWhatSurvived) {
   EXPECT_EQ(admin().ButtonWallValue, 53);
   EXPECT_FALSE(shown("PanelShop"));
   restart();
-  EXPECT_EQ(on(admin().unlocks), (Ints{1, 50, 53, 56, 100, 101, 102}));
+  EXPECT_EQ(on(admin().economy.unlocks), (Ints{1, 50, 53, 56, 100, 101, 102}));
 }
 
 // Each start reads each of the town's grid files at most once, written back
@@ -180,9 +180,9 @@ TEST_P(StartAccrual, CountsTheClosedTimeIncludingFractions) {
   PlayerData::SetDouble("timeTaxes", static_cast<double>(now - c.secondsAgo));
   // The first second of the start runs before the accrual reads the clock.
   restart([&](HeadlessPlatform& p) { p.clock.set(now - 1); });
-  EXPECT_EQ(admin().crowns, c.crowns);
+  EXPECT_EQ(admin().economy.crowns, c.crowns);
   advance(1.05);
-  EXPECT_EQ(admin().taxes, 1000 + c.added);
+  EXPECT_EQ(admin().economy.taxes, 1000 + c.added);
   EXPECT_EQ(PlayerData::GetInt("taxes"), 1000 + c.added);
   EXPECT_EQ(PlayerData::GetDouble("timeTaxes"), static_cast<double>(now));
 }

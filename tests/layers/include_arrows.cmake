@@ -8,9 +8,9 @@ set(QH_ARROWS
   "model:engine"
   "album:engine,save"
   "world:engine,save"
-  "game:ui,world,model,album,engine,save"
+  "game:ui,economy,world,model,album,engine,save"
   "town:game,world,engine,save"
-  "economy:game,world,album,engine,save"
+  "economy:world,album,engine,save"
   "ui:game,world,album,engine,save"
   "render:engine")
 

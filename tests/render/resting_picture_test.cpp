@@ -30,7 +30,7 @@ class RestingPicture : public GameFixture {
 
   void SetUp() override {
     bootReturning();
-    admin().goldTotal = 1'000'000;
+    admin().economy.goldTotal = 1'000'000;
     // A few pieces on the sea: two decks, a block and one on top of it.
     pressButton("buttonWall");
     tapSea(19, 19);

@@ -35,7 +35,7 @@ class RoofPicture : public TownFixture {
       PlayerData::SaveCubes();
     });
     Admin& a = admin();
-    a.goldTotal = 1'000'000;
+    a.economy.goldTotal = 1'000'000;
     a.select = false;
     a.type = static_cast<uint8_t>(code);  // what the roof palette sets
     a.color = kRoofPaint;

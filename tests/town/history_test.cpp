@@ -29,7 +29,7 @@ class History : public PiecesGame {
   };
   Snapshot snap() {
     Admin& a = admin();
-    return {viewTown(a), a.crowns, a.goldCost, a.cubesByt.data, a.colors.data, a.specials.data,
+    return {viewTown(a), a.economy.crowns, a.economy.goldCost, a.cubesByt.data, a.colors.data, a.specials.data,
             a.rotations.data};
   }
   // A deck of 2 x 2 platforms with a block on one, the base of most cases.
@@ -91,10 +91,10 @@ TEST_F(History, ARemovedBlockComesBackWithWhatStoodOnIt) {
   const Snapshot full = snap();
   remove({5, 2, 5});
   ASSERT_EQ(code(5, 3, 5), 0) << "the roof goes with its block";
-  const int crownsWithout = admin().crowns;
+  const int crownsWithout = admin().economy.crowns;
   undo();
   EXPECT_EQ(snap(), full);
-  EXPECT_EQ(admin().crowns, crownsWithout + 2);
+  EXPECT_EQ(admin().economy.crowns, crownsWithout + 2);
   EXPECT_EQ(admin().specials(5, 2, 5), 3);
 }
 
@@ -106,8 +106,8 @@ TEST_F(History, UndoingEverythingGivesBackTheEmptySeaAndItsGold) {
   blockOn(6, 1, 5, 2);
   for (int i = 0; i < 20 && admin().history.undoCount() > 0; ++i) undo();
   EXPECT_EQ(snap(), empty);
-  EXPECT_EQ(admin().crowns, 0);
-  EXPECT_EQ(admin().goldCost, 0);
+  EXPECT_EQ(admin().economy.crowns, 0);
+  EXPECT_EQ(admin().economy.goldCost, 0);
   EXPECT_EQ(admin().history.redoCount(), 8u);
   // A new change forgets what could have been redone.
   platform(9, 9);
@@ -120,18 +120,18 @@ TEST_F(History, StepsAreRefusedWhereATapWouldBe) {
   const Snapshot without = snap();
   Admin& a = admin();
 
-  a.maxCrowns = a.crowns;  // at the cap
+  a.economy.maxCrowns = a.economy.crowns;  // at the cap
   undo();
   EXPECT_EQ(snap(), without);
   EXPECT_TRUE(shown("pointerDiamonds"));
 
-  a.maxCrowns = 100'000;
-  a.goldTotal = a.goldCost + 999;  // not 1000 free
+  a.economy.maxCrowns = 100'000;
+  a.economy.goldTotal = a.economy.goldCost + 999;  // not 1000 free
   undo();
   EXPECT_EQ(snap(), without);
   EXPECT_TRUE(shown("pointerGold") || shown("pointerSelect"));
 
-  a.goldTotal = 10'000'000;
+  a.economy.goldTotal = 10'000'000;
   tool(50);
   tapFace(6, 0, 6, 0, 1, 0);  // a build under way
   ASSERT_TRUE(a.building);
@@ -150,7 +150,7 @@ TEST_F(History, OnlyTheLastFiftyChangesAreKept) {
   }
   EXPECT_EQ(admin().history.undoCount(), 50u);
   for (int i = 0; i < 60; ++i) undo();
-  EXPECT_EQ(admin().crowns, 5);
+  EXPECT_EQ(admin().economy.crowns, 5);
   EXPECT_EQ(admin().history.undoCount(), 0u);
 }
 

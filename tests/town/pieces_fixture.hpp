@@ -65,8 +65,8 @@ class PiecesGame : public qh::test::GameFixture {
   void ready() {
     Admin& a = admin();
     // Enough of both for any session of these tests.
-    a.goldTotal = 10'000'000;
-    a.maxCrowns = 100'000;
+    a.economy.goldTotal = 10'000'000;
+    a.economy.maxCrowns = 100'000;
     // Stand-in clips where the scene has none yet, so the sounds can be heard.
     auto clip = [](const char* name) {
       auto c = std::make_shared<qh::AudioClip>();

@@ -54,7 +54,7 @@ TEST_F(Platforms, DecksShowFacesAlongTheOutlineAndPillarsWhereItTurns) {
     EXPECT_EQ(shownDeckPillars(a), d.pillars);
     EXPECT_EQ(viewTown(a).deckPillars.size(), static_cast<size_t>(d.pillars));
     for (auto [x, z] : d.cells) remove({x, 0, z});
-    EXPECT_EQ(a.crowns, 0);
+    EXPECT_EQ(a.economy.crowns, 0);
     EXPECT_EQ(shownDeckPillars(a), 0);
   }
 }

@@ -32,7 +32,7 @@ TEST_F(Railings, RailingsJoinIntoOneFence) {
   remove({5, 2, 5});
   EXPECT_EQ(bits(first.walls), "1111");
   EXPECT_EQ(destroySounds(), sounds + 1);
-  EXPECT_EQ(admin().crowns, 7);
+  EXPECT_EQ(admin().economy.crowns, 7);
   EXPECT_RULES_HOLD();
 }
 
@@ -110,7 +110,7 @@ TEST_F(Ornaments, OnlyTheDeleteToolTakesAnOrnamentAway) {
   admin().select = true;
   ASSERT_TRUE(tapAndSettle({5, 1, 5}, 0, 0, 0));
   EXPECT_EQ(code(5, 1, 5), 1) << "select tool";
-  EXPECT_EQ(admin().crowns, 2);
+  EXPECT_EQ(admin().economy.crowns, 2);
 }
 
 TEST_F(Ornaments, TheDeleteToolTakesItWhateverElseHoldsTapsOff) {
@@ -178,7 +178,7 @@ TEST_F(Ornaments, RemovedDuringItsOwnBuildItLeavesNoModelAndTheBuildEnds) {
   }
   EXPECT_EQ(boxes, 0);
   EXPECT_EQ(models, 0);
-  EXPECT_EQ(admin().crowns, 1);
+  EXPECT_EQ(admin().economy.crowns, 1);
 }
 
 TEST_F(Effects, SmokeAndDebrisGoAwayByThemselves) {

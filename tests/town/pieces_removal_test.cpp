@@ -57,13 +57,13 @@ TEST_F(Removal, APieceStandingOnTheBlockGoesWithIt) {
     tool(c.code);
     ASSERT_TRUE(tapAndSettle({x, 2, 5}, 0, 1, 0));
     ASSERT_EQ(code(x, 3, 5), c.code);
-    const int crowns = admin().crowns;
+    const int crowns = admin().economy.crowns;
     const size_t sounds = destroySounds();
     h().advance(4.5);  // earlier effects gone
     remove({x, 2, 5});
     EXPECT_EQ(code(x, 3, 5), 0);
     EXPECT_EQ(piece(x, 3, 5), nullptr);
-    EXPECT_EQ(admin().crowns, crowns - 2);
+    EXPECT_EQ(admin().economy.crowns, crowns - 2);
     EXPECT_EQ(destroySounds(), sounds + 1);
     EXPECT_EQ(static_cast<int>(debrisAt(engine()).size()), c.debris);
     EXPECT_TRUE(visible(blockAt(admin(), x, 1, 5).Floor));
@@ -149,7 +149,7 @@ TEST_F(Removal, ADeckTakesItsOrnamentAlongSilently) {
   const size_t sounds = destroySounds();
   remove({5, 0, 5});
   EXPECT_EQ(code(5, 1, 5), 0);
-  EXPECT_EQ(admin().crowns, 0);
+  EXPECT_EQ(admin().economy.crowns, 0);
   EXPECT_EQ(destroySounds(), sounds + 1);
   std::vector<qh::vec3> d = debrisAt(engine());
   std::sort(d.begin(), d.end(), [](auto a, auto b) { return a.y < b.y; });

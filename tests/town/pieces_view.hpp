@@ -207,8 +207,8 @@ inline std::vector<std::string> brokenRules(Admin& a) {
   for (const qh::MeshRenderer* r : a.engine().meshRenderers())
     if (r->covered() && !decks.count(r) && !r->gameObject().destroyRequested())
       out.push_back("stray covered mark on " + r->gameObject().name());
-  if (a.crowns != pieces)
-    out.push_back("crowns " + std::to_string(a.crowns) + " for " + std::to_string(pieces) + " pieces");
+  if (a.economy.crowns != pieces)
+    out.push_back("crowns " + std::to_string(a.economy.crowns) + " for " + std::to_string(pieces) + " pieces");
   return out;
 }
 

@@ -29,16 +29,16 @@ TEST_P(PlacementCaps, CrownAndGoldChecksComeFirst) {
     PlayerData::SetInt("maxCrowns", c.maxCrowns);
     PlayerData::SetInt("goldTotal", c.goldTotal);
   });
-  ASSERT_EQ(admin().crowns, c.pieces);
-  admin().taxes = c.taxes;  // the pool as it stands after the start's accrual
+  ASSERT_EQ(admin().economy.crowns, c.pieces);
+  admin().economy.taxes = c.taxes;  // the pool as it stands after the start's accrual
   pressButton("buttonWall");
   tapSea(10, 10);
   EXPECT_EQ(code(10, 0, 10), c.placed ? 50 : 0);
   for (const char* p : {"pointerGold", "pointerSelect", "pointerDiamonds"})
     EXPECT_EQ(shown(p), std::string(c.pointer) == p) << p;
   if (c.placed) {
-    EXPECT_EQ(admin().crowns, c.pieces + 1);
-    EXPECT_EQ(admin().goldCost, (c.pieces + 1) * 1000);
+    EXPECT_EQ(admin().economy.crowns, c.pieces + 1);
+    EXPECT_EQ(admin().economy.goldCost, (c.pieces + 1) * 1000);
   }
 }
 
@@ -59,7 +59,7 @@ TEST_F(Placement, LastCrownFillsTheLabelThenFacesShowTheHint) {
   });
   pressButton("buttonWall");
   tapSea(10, 10);
-  EXPECT_EQ(admin().textCrowns->text, "80/80");
+  EXPECT_EQ(admin().economy.textCrowns->text, "80/80");
   waitBuild();
   // A face tap at the cap hints even where the tool would place nothing.
   pressButton("buttonRoof");
@@ -78,7 +78,7 @@ TEST_F(Placement, DeleteAndSelectWorkAtTheCaps) {
     savePlatforms(79);
     PlayerData::SetInt("goldTotal", 0);
   });
-  ASSERT_EQ(admin().crowns, 80);
+  ASSERT_EQ(admin().economy.crowns, 80);
   tapFace(5, 0, 5, 0, 1, 0);  // the select tool: no hint, nothing placed
   EXPECT_FALSE(shown("pointerDiamonds"));
   EXPECT_EQ(code(5, 1, 5), 0);
@@ -89,7 +89,7 @@ TEST_F(Placement, DeleteAndSelectWorkAtTheCaps) {
   pressButton("buttonDelete");
   tapFace(5, 0, 5, 0, 1, 0);
   EXPECT_EQ(code(5, 0, 5), 0);
-  EXPECT_EQ(admin().crowns, 79);
+  EXPECT_EQ(admin().economy.crowns, 79);
 }
 
 TEST_F(Placement, DeleteToolOnOpenSeaStillMeetsTheChecks) {
@@ -122,11 +122,11 @@ TEST_F(Placement, PlatformsStayInsideTheBuildableGrid) {
   EXPECT_EQ(code(39, 0, 5), 0);
   tapFace(5, 0, 1, 0, 0, -1);
   EXPECT_EQ(code(5, 0, 0), 0);
-  EXPECT_EQ(admin().crowns, 2);
+  EXPECT_EQ(admin().economy.crowns, 2);
   tapFace(38, 0, 5, -1, 0, 0);
   EXPECT_EQ(code(37, 0, 5), 50);
   EXPECT_EQ(admin().colors(37, 0, 5), 1);
-  EXPECT_EQ(admin().crowns, 3);
+  EXPECT_EQ(admin().economy.crowns, 3);
 }
 
 TEST_F(Placement, BuildingHoldsOffTapsUntilThePieceStands) {
@@ -161,7 +161,7 @@ TEST_F(Placement, DragAcrossTheSeaPlacesNothing) {
   for (int z = 1; z <= 38; ++z)
     for (int x = 1; x <= 38; ++x) placed += code(x, 0, z) != 0;
   EXPECT_EQ(placed, 0);
-  EXPECT_EQ(admin().crowns, 0);
+  EXPECT_EQ(admin().economy.crowns, 0);
 }
 
 TEST_F(Placement, BlocksStackUpToTheTopLevel) {
@@ -173,7 +173,7 @@ TEST_F(Placement, BlocksStackUpToTheTopLevel) {
   EXPECT_EQ(code(5, 9, 5), 50);
   waitBuild();
   tapFace(5, 9, 5, 0, 1, 0);  // level 10 is outside the grid
-  EXPECT_EQ(admin().crowns, 10);
+  EXPECT_EQ(admin().economy.crowns, 10);
   // Beside a block at any level, even over open water.
   tapFace(5, 9, 5, 1, 0, 0);
   EXPECT_EQ(code(6, 9, 5), 50);
@@ -182,7 +182,7 @@ TEST_F(Placement, BlocksStackUpToTheTopLevel) {
 TEST_F(Placement, BlockTakesTheSelectionAndASpecialOnce) {
   startWith({{5, 0, 5, 50}}, [] {
     Admin& a = *Admin::admin;
-    a.unlocksColors[3] = 1;
+    a.economy.unlocksColors[3] = 1;
     PlayerData::SaveUnlocks();
   });
   pressButton("buttonWindow");
@@ -213,11 +213,11 @@ TEST_F(Placement, RoofsNeedABlockBelow) {
   tapFace(5, 1, 5, 1, 0, 0);  // level 1 beside a block: no block below
   EXPECT_EQ(code(5, 1, 5), 50);
   EXPECT_EQ(code(6, 1, 5), 0);
-  EXPECT_EQ(admin().crowns, 2);
+  EXPECT_EQ(admin().economy.crowns, 2);
   tapFace(5, 1, 5, 0, 1, 0);
   EXPECT_EQ(code(5, 2, 5), 100);  // the roof writes its own cell at once
   EXPECT_TRUE(admin().cubes(5, 2, 5));
-  EXPECT_EQ(admin().crowns, 3);
+  EXPECT_EQ(admin().economy.crowns, 3);
   waitBuild();
   EXPECT_FALSE(admin().building);
 }
@@ -225,7 +225,7 @@ TEST_F(Placement, RoofsNeedABlockBelow) {
 TEST_F(Placement, RailingsStandOnBlocksOnly) {
   startWith({{5, 0, 5, 50}, {6, 0, 5, 50}, {5, 1, 5, 50}, {6, 1, 5, 50}, {5, 2, 5, 49}},
             [] {
-              Admin::admin->unlocks[49] = 1;
+              Admin::admin->economy.unlocks[49] = 1;
               PlayerData::SaveUnlocks();
             });
   pressButton("chooseMat:2");
@@ -249,7 +249,7 @@ TEST_F(Placement, OrnamentsStandAtTheFirstLevelOnly) {
   waitBuild();
   tapFace(5, 2, 5, 1, 0, 0);  // beside a second-level block
   EXPECT_EQ(code(6, 2, 5), 0);
-  EXPECT_EQ(admin().crowns, 4);
+  EXPECT_EQ(admin().economy.crowns, 4);
 }
 
 TEST_F(Placement, PlacedTownComesBackAfterARestart) {
@@ -265,9 +265,9 @@ TEST_F(Placement, PlacedTownComesBackAfterARestart) {
   EXPECT_EQ(code(9, 0, 9), 50);
   EXPECT_EQ(code(9, 1, 9), 50);
   EXPECT_EQ(code(10, 1, 9), 50);
-  EXPECT_EQ(admin().crowns, 3);
-  EXPECT_EQ(admin().goldCost, 3000);
-  EXPECT_EQ(admin().textGold->text, "37000");
+  EXPECT_EQ(admin().economy.crowns, 3);
+  EXPECT_EQ(admin().economy.goldCost, 3000);
+  EXPECT_EQ(admin().economy.textGold->text, "37000");
 }
 
 }  // namespace

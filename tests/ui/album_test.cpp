@@ -29,7 +29,7 @@ class Album : public TownFixture {
       PlayerData::SetInt("maxCrowns", 400);
     });
     auto traded = std::make_pair(admin().cubesByt.data, admin().colors.data);
-    admin().buttonShowDiamonds();
+    admin().economy.buttonShowDiamonds();
     advance(0.3);
     EXPECT_TRUE(pressButton("buttonColectDiamonds:1"));
     advance(10.0);  // the closing, the new start, its cover
@@ -59,7 +59,7 @@ TEST_F(Album, EachTradeKeepsItsTownThroughRestartsAndOpensItAsAVisit) {
   EXPECT_EQ(a.entries[0].diamonds, 6);
   EXPECT_GT(a.entries[0].time, kStartClock);
   EXPECT_FALSE(album::picture(a, a.entries[0]).empty());
-  EXPECT_EQ(admin().crowns, 0) << "the trade still clears the town";
+  EXPECT_EQ(admin().economy.crowns, 0) << "the trade still clears the town";
 
   const auto second = tradeTown(50, 7);
   restart();
@@ -124,7 +124,7 @@ TEST_F(Album, ThePanelShowsNewestFirstSharesAndDeletesOnlyOnceAsked) {
   ASSERT_TRUE(pressButton("albumOpen:0"));
   advance(1.5);
   EXPECT_TRUE(admin().visit.visiting);
-  EXPECT_EQ(admin().crowns, 46);
+  EXPECT_EQ(admin().economy.crowns, 46);
 }
 
 TEST_F(Album, ADamagedLineOrPictureIsSkippedAndTold) {

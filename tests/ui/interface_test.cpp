@@ -46,15 +46,15 @@ TEST_F(Interface, FiguresGroupTheirDigitsAsThePlayersLanguageDoes) {
   for (auto [language, gold] : kLanguages) {
     SCOPED_TRACE(language);
     h().platform.localization.selectLocale(language);
-    EXPECT_EQ(admin().textGold->displayed(), gold);
+    EXPECT_EQ(admin().economy.textGold->displayed(), gold);
     const std::string sep = std::string(gold).substr(1, (std::string(gold).size() - 7) / 2);
-    EXPECT_EQ(admin().textDiamonds->displayed(), "4" + sep + "321");
-    EXPECT_EQ(admin().taxesText4->displayed(), "49" + sep + "380");
+    EXPECT_EQ(admin().economy.textDiamonds->displayed(), "4" + sep + "321");
+    EXPECT_EQ(admin().economy.taxesText4->displayed(), "49" + sep + "380");
     // Three digits or fewer stand alone; "0/80" keeps its slash.
-    EXPECT_EQ(admin().textCrowns->displayed(), "0/80");
+    EXPECT_EQ(admin().economy.textCrowns->displayed(), "0/80");
   }
   // The dump and the scripts read the plain figure.
-  EXPECT_EQ(admin().textGold->text, "1880708");
+  EXPECT_EQ(admin().economy.textGold->text, "1880708");
   std::string dump = game::stateJson(h().engine, admin());
   std::erase_if(dump, [](unsigned char ch) { return ch == ' ' || ch == '\n'; });
   for (const char* plain : {R"("textGold":"1880708")", R"("taxesText4":"49380")", R"("textDiamonds":"4321")"})
@@ -82,7 +82,7 @@ TEST_F(Interface, HintPointerBouncesUntilHidden) {
   startWith({}, [] { PlayerData::SetInt("goldTotal", 0); });
   pressButton("buttonWall");
   advance(ToolTip::kLinger);  // the tool's name gone: what runs below is the pointer's
-  admin().taxes = 6000;
+  admin().economy.taxes = 6000;
   tapSea(10, 10);
   GameObject& pointer = *find("pointerGold");
   ASSERT_TRUE(pointer.activeSelf());
@@ -97,7 +97,7 @@ TEST_F(Interface, HintPointerBouncesUntilHidden) {
   advance(1.0);
   EXPECT_EQ(h().engine.runningSequenceCount(), running - 1);
   // The select tool hides its own pointer.
-  admin().taxes = 100;
+  admin().economy.taxes = 100;
   tapSea(10, 10);
   EXPECT_TRUE(shown("pointerSelect"));
   pressButton("buttonSelect");
@@ -127,7 +127,7 @@ TEST_F(Interface, OpeningAPanelSlidesTheInterfaceOutAndClosesThePalette) {
 
 TEST_F(Interface, ClosingDuringTheSlideKeepsTheInterface) {
   startWith({});
-  admin().showShop();
+  admin().economy.showShop();
   advance(0.1);
   admin().showMainGui();  // closed before the slide-out has finished
   advance(0.3);
@@ -141,7 +141,7 @@ TEST_F(Interface, SceneReloadStartsAFreshControllerOnTheSameSave) {
   h().engine.requestLoadScene("Main");
   h().runFrames(2);  // the reload ends one frame, the new start runs in the next
   ASSERT_NE(Admin::admin, nullptr);
-  EXPECT_EQ(admin().crowns, 1);
+  EXPECT_EQ(admin().economy.crowns, 1);
   int qualities = 0;
   for (GameObject* o : h().engine.allObjects()) qualities += o->getComponent<Quality>() != nullptr;
   EXPECT_EQ(qualities, 1);
@@ -151,7 +151,7 @@ TEST_F(Interface, SceneReloadStartsAFreshControllerOnTheSameSave) {
   tapSea(12, 12);
   restart();
   EXPECT_EQ(admin().cubesByt(12, 0, 12), 50);
-  EXPECT_EQ(admin().crowns, 2);
+  EXPECT_EQ(admin().economy.crowns, 2);
 }
 
 }  // namespace

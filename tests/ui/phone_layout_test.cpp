@@ -87,7 +87,7 @@ TEST_F(PhoneLayout, PanelsOpenInsideTheSafeAreaEitherWayUp) {
     SCOPED_TRACE(phone.way);
     this->h().engine.screen() = Screen{phone.w, phone.h, 288, phone.insets};
     this->h().runFrames(1);
-    for (const Admin::GO* panel : {&admin().PanelShop, &admin().PanelMenu, &admin().PanelLanguage,
+    for (const Admin::GO* panel : {&admin().economy.PanelShop, &admin().PanelMenu, &admin().PanelLanguage,
                                    &admin().PanelCredits, &admin().panelRate}) {
       admin().openObject(*panel, 0.2);
       advance(0.4);
@@ -122,9 +122,9 @@ TEST_F(PhoneLayout, AnOpenPanelFitsAgainWhenThePhoneTurns) {
   const Screen sideways{2532, 1170, 288, vec4(141, 63, 141, 0)}, upright{1170, 2532, 288, vec4(0, 102, 0, 141)};
   e.screen() = sideways;
   this->h().runFrames(1);
-  admin().openObject(admin().PanelShop, 0.2);
+  admin().openObject(admin().economy.PanelShop, 0.2);
   advance(0.4);
-  GameObject& shop = *admin().PanelShop;
+  GameObject& shop = *admin().economy.PanelShop;
   ASSERT_EQ(shop.localScale().x, 1.0f);
   for (const Screen& s : {upright, sideways, upright}) {
     e.screen() = s;
@@ -298,11 +298,11 @@ TEST_F(PhonePanels, EveryPanelFitsItsButtonsToAFingerHeldUpright) {
     b->setActive(true);
     b->setLocalScale(vec3(1, 1, 0));
   }
-  admin().diamonds = 100000;
+  admin().economy.diamonds = 100000;
   for (const auto& p : panels) {
     SCOPED_TRACE(p.what);
     auto open = [&] {
-      admin().crowns = p.crowns;
+      admin().economy.crowns = p.crowns;
       for (const char* b : p.presses) {
         ASSERT_TRUE(pressButton(b)) << b;
         advance(0.5);
@@ -317,7 +317,7 @@ TEST_F(PhonePanels, EveryPanelFitsItsButtonsToAFingerHeldUpright) {
     open();
     GameObject& panel = *find(p.panel);
     ASSERT_TRUE(panel.activeInHierarchy());
-    const int level = admin().level;
+    const int level = admin().economy.level;
     const Rects sideways = measure(panel, kSideways);
     if (p.shows) {
       EXPECT_TRUE(shown(p.shows)) << p.shows;

@@ -187,7 +187,7 @@ TEST_F(TutorialSteps, AFirstPieceEndsItAndGivesTheInterfaceBack) {
   advance(3.0);
   EXPECT_EQ(tutorial().done, 1);  // no crown yet
   tapSea(12, 12);
-  EXPECT_EQ(admin().crowns, 1);
+  EXPECT_EQ(admin().economy.crowns, 1);
   advance(0.1);
   EXPECT_EQ(tutorial().done, 2);
   EXPECT_FALSE(shown("pointerMap"));

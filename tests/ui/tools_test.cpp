@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Tools, SelectedToolAgainOnlyReappliesItsCodeAndClosesThePalette) {
   startWith({}, [] {
-    Admin::admin->unlocks[59] = 1;
+    Admin::admin->economy.unlocks[59] = 1;
     PlayerData::SaveUnlocks();
   });
   pressButton("buttonWindow");
@@ -116,9 +116,9 @@ TEST_F(Tools, LockedEntriesOpenTheShopAndChangeNothing) {
 TEST_F(Tools, PaletteEntriesSwitchToTheirTool) {
   startWith({}, [] {
     Admin& a = *Admin::admin;
-    a.unlocks[59] = 1;
-    a.unlocks[49] = 1;
-    a.unlocks[53] = 1;
+    a.economy.unlocks[59] = 1;
+    a.economy.unlocks[49] = 1;
+    a.economy.unlocks[53] = 1;
     PlayerData::SaveUnlocks();
   });
   pressButton("buttonWall");
@@ -189,7 +189,7 @@ TEST_F(Tools, QuickSecondTapKeepsWhatItOpens) {
 
 TEST_F(Tools, SpecialsToggleAndPalettes) {
   startWith({}, [] {
-    Admin::admin->unlocksSpecials[2] = 1;
+    Admin::admin->economy.unlocksSpecials[2] = 1;
     PlayerData::SaveUnlocks();
   });
   pressButton("buttonRoof");
@@ -225,7 +225,7 @@ TEST_F(Tools, SpecialsToggleAndPalettes) {
 
 TEST_F(Tools, RoofToolShowsRoofColours) {
   startWith({}, [] {
-    Admin::admin->unlocksColors[2] = 1;
+    Admin::admin->economy.unlocksColors[2] = 1;
     PlayerData::SaveUnlocks();
   });
   Admin& a = admin();

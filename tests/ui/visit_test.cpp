@@ -18,7 +18,7 @@ class Visits : public GameFixture {
   void SetUp() override {
     bootReady();
     if (admin().tutorial) admin().tutorial->setActive(false);
-    admin().goldTotal = 1'000'000;
+    admin().economy.goldTotal = 1'000'000;
   }
   // A little town of the player's own: two decks and a block.
   void buildOwnTown() {
@@ -89,7 +89,7 @@ TEST_F(Visits, AVisitShowsTheSharedTownAndNeverTouchesTheOwnOne) {
   Admin& a = admin();
   EXPECT_TRUE(a.visit.visiting);
   EXPECT_EQ(a.cubesByt.data, friendTown.cubesByt.data);
-  EXPECT_EQ(a.crowns, 3);
+  EXPECT_EQ(a.economy.crowns, 3);
   EXPECT_TRUE(shown("PanelVisit"));
   EXPECT_FALSE(shown("PanelGame"));
   EXPECT_FALSE(shown("PanelLoad"));
@@ -275,7 +275,7 @@ TEST_F(Visits, ABrokenCodeIsRefusedAndChangesNothing) {
 
 TEST_F(Visits, PhotoModeHidesTheInterfaceUntilATapOnTheTown) {
   buildOwnTown();
-  const int crowns = admin().crowns;
+  const int crowns = admin().economy.crowns;
   ASSERT_TRUE(pressButton("buttonPhoto"));
   h().runFrames(1);
   EXPECT_TRUE(admin().visit.photoMode);
@@ -297,7 +297,7 @@ TEST_F(Visits, PhotoModeHidesTheInterfaceUntilATapOnTheTown) {
   waitBuild();
   EXPECT_FALSE(admin().visit.photoMode);
   EXPECT_TRUE(shown("PanelGame"));
-  EXPECT_EQ(admin().crowns, crowns);
+  EXPECT_EQ(admin().economy.crowns, crowns);
   // The close button leaves it too.
   pressButton("buttonPhoto");
   h().runFrames(1);

@@ -118,7 +118,7 @@ void RoofBase::removeRoof(bool save, float debrisDrop, bool diagonals) {
   for (int face = 0; face < 4; ++face) roofs::tellNeighbour(X, Y, Z, face);
   showFloorBelow(X, Y, Z, true);
   if (diagonals) roofs::refreshDiagonals(X, Y, Z);
-  a->calculateCrowns(-1);
+  a->economy.calculateCrowns(-1);
   pieces::spawn(a->debrisPref, vec3(X, Y - debrisDrop, Z));
   if (save) {
     a->ambience.makeSoundDestroy();
@@ -142,7 +142,7 @@ Sequence AxisRoof::getAngle() {
   } else if (triedOther()) {
     // Refused before the placement counts it: the crown it is about to get is
     // given back, and nothing was written to the grid.
-    Admin::admin->calculateCrowns(-1);
+    Admin::admin->economy.calculateCrowns(-1);
     gameObject().destroy();
   } else {
     triedOther() = true;

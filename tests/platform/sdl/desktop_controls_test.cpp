@@ -58,7 +58,7 @@ TEST_F(DesktopControls, AMouseDragMovesTheCameraAndIsNoTap) {
   ASSERT_NE(rig, nullptr);
   const vec3 start = rig->position();
   ASSERT_TRUE(pressButton("buttonWall"));
-  const int crowns = admin().crowns;
+  const int crowns = admin().economy.crowns;
   SDL_Event down{};
   down.type = SDL_MOUSEBUTTONDOWN;
   down.button.button = SDL_BUTTON_LEFT;
@@ -81,7 +81,7 @@ TEST_F(DesktopControls, AMouseDragMovesTheCameraAndIsNoTap) {
   frames(2);
   EXPECT_GT(glm::length(rig->position() - start), 0.1f);
   h().advance(2.1);
-  EXPECT_EQ(admin().crowns, crowns) << "a drag builds nothing";
+  EXPECT_EQ(admin().economy.crowns, crowns) << "a drag builds nothing";
 }
 
 }  // namespace

@@ -96,11 +96,11 @@ TEST_P(RoofSessions, TheTownRebuiltFromTheSaveShowsEveryRoofAsItStood) {
     // or go then: open the town again right after it, and every twenty taps.
     if (did.rfind("tool 5", 0) != 0 && did.rfind("tool 6", 0) != 0 && i % 20 != 19) continue;
     const TownView seen = viewTownWithRoofs(admin(), false);
-    const int crowns = admin().crowns;
+    const int crowns = admin().economy.crowns;
     reopen();
     ++restarts;
     ASSERT_EQ(viewTownWithRoofs(admin(), false), seen) << "after these taps:\n" << steps;
-    EXPECT_EQ(admin().crowns, crowns);
+    EXPECT_EQ(admin().economy.crowns, crowns);
   }
   EXPECT_GT(roofs, 5u) << "the session built too few roofs to prove much";
   EXPECT_GT(restarts, 8);

@@ -125,15 +125,15 @@ TEST_F(RoofShapes, RoofsAAndBWithNoFreeSideAreRefusedWithoutACrownOrAChange) {
     return out;
   };
   const auto before = files();
-  const int crowns = admin().crowns;
-  const int64_t bound = admin().goldCost;
+  const int crowns = admin().economy.crowns;
+  const int64_t bound = admin().economy.goldCost;
   for (int kind : {102, 101}) {
     for (int facing : {2, 3}) {
       roofOn(10, 10, kind, facing);
       EXPECT_EQ(code(10, 2, 10), 0) << kind << " at facing " << facing;
       EXPECT_EQ(piece(10, 2, 10), nullptr);
-      EXPECT_EQ(admin().crowns, crowns);
-      EXPECT_EQ(admin().goldCost, bound);
+      EXPECT_EQ(admin().economy.crowns, crowns);
+      EXPECT_EQ(admin().economy.goldCost, bound);
       EXPECT_FALSE(admin().building) << "a refused roof holds no build";
       EXPECT_EQ(files(), before);
     }
@@ -141,7 +141,7 @@ TEST_F(RoofShapes, RoofsAAndBWithNoFreeSideAreRefusedWithoutACrownOrAChange) {
   // A roof C needs no free side.
   roofOn(10, 10, 100);
   EXPECT_EQ(look(10, 10), "roof1 y180 trims 13 tile0");
-  EXPECT_EQ(admin().crowns, crowns + 1);
+  EXPECT_EQ(admin().economy.crowns, crowns + 1);
 }
 
 // ---- layouts ----

@@ -31,7 +31,7 @@ class Roofs : public TownFixture, public ::testing::WithParamInterface<RoofCase>
 TEST_P(Roofs, BuildsOnABlockAndComesDownAgain) {
   const RoofCase c = GetParam();
   startWith({{5, 0, 5, 50}, {5, 1, 5, 50}}, [] {
-    Admin::admin->unlocksColors[6] = 1;
+    Admin::admin->economy.unlocksColors[6] = 1;
     PlayerData::SaveUnlocks();
   });
   pressButton("chooseMat:4");
@@ -53,7 +53,7 @@ TEST_P(Roofs, BuildsOnABlockAndComesDownAgain) {
   ASSERT_NE(roof(), nullptr);
   EXPECT_TRUE(admin().building);
   EXPECT_FALSE(roof()->roofObj);
-  EXPECT_EQ(admin().crowns, 3);
+  EXPECT_EQ(admin().economy.crowns, 3);
   advance(1.8);
   EXPECT_TRUE(admin().building);
   advance(0.3);
@@ -74,19 +74,19 @@ TEST_P(Roofs, BuildsOnABlockAndComesDownAgain) {
   restart();
   ASSERT_NE(roof(), nullptr);
   EXPECT_TRUE(roof()->roofObj);
-  EXPECT_EQ(admin().crowns, 3);
+  EXPECT_EQ(admin().economy.crowns, 3);
   h().runUntil([this] { return !shown("PanelLoad"); }, 60);
 
   pressButton("buttonDelete");
   tapFace(5, 2, 5, 0, 1, 0);
   EXPECT_EQ(code(5, 2, 5), 0);
-  EXPECT_EQ(admin().crowns, 2);
+  EXPECT_EQ(admin().economy.crowns, 2);
   EXPECT_TRUE(blockFloorShown());
   h().runFrames(1);
   EXPECT_FALSE(admin().cubes(5, 2, 5));
   restart();
   EXPECT_EQ(code(5, 2, 5), 0);
-  EXPECT_EQ(admin().crowns, 2);
+  EXPECT_EQ(admin().economy.crowns, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Roofs,
