@@ -248,7 +248,7 @@ EMSCRIPTEN_KEEPALIVE const char* qh_state_json() {
   o << ",\"immobile\":" << (a->immobile ? "true" : "false");
   o << ",\"crowns\":" << a->economy.crowns << ",\"goldTotal\":" << a->economy.goldTotal
     << ",\"goldCost\":" << a->economy.goldCost << ",\"diamonds\":" << a->economy.diamonds
-    << ",\"level\":" << a->economy.level << ",\"language\":" << a->language
+    << ",\"level\":" << a->economy.level << ",\"language\":" << a->menus.language
     << ",\"type\":" << int(a->type) << ",\"select\":" << (a->select ? "true" : "false");
   o << ",\"screen\":[" << e.screen().width << "," << e.screen().height << "]";
   o << ",\"renderScale\":" << e.renderScale << ",\"sceneRatio\":" << e.sceneRatio

@@ -232,8 +232,8 @@ class Interface {
  public:
   Interface(Engine& engine, Admin& admin, GameObject& cameraRig, PromotionManager& skies)
       : e(engine), a(admin), rig(cameraRig), sky(skies), canvasObj(e.createObject("Canvas")) {
-    a.gamePage = content::kGamePage;
-    a.otherGamePage = content::kOtherGamePage;
+    a.menus.gamePage = content::kGamePage;
+    a.menus.otherGamePage = content::kOtherGamePage;
   }
   void build() {
     canvasSize();
@@ -649,7 +649,7 @@ void Interface::menuPanel() {
   const float updateLine = 60.0f;
   const vec2 menuSize(menuWidth, menuTop + menuRowsHeight + 50.0f + updateLine);
   GameObject& menu = ui.panel(canvasObj, "PanelMenu", menuSize, "panel.menu");
-  a.PanelMenu = menu.handle();
+  a.menus.PanelMenu = menu.handle();
   {
     UIText& line = ui.label(menu, "textUpdateReady", {0, -menuSize.y * 0.5f + 30.0f + updateLine * 0.5f},
                             {menuWidth - 60.0f, updateLine}, "menu.updateReady", 30.0f);
@@ -665,10 +665,10 @@ void Interface::menuPanel() {
       const float x = -menuWidth * 0.5f + 30.0f + slot * (static_cast<float>(i) + 0.5f);
       auto entry = ui.plate(menu, m.name, {x, y}, {std::min(400.0f, slot - 20.0f), kFingerSize},
                             m.binding, m.icon, m.key, m.iconSize);
-      if (std::string(m.name) == "ButtonLanguages") a.flag = Admin::Image(entry.icon);
-      if (std::string(m.name) == "ButtonSound") a.soundImg = Admin::Image(entry.icon);
+      if (std::string(m.name) == "ButtonLanguages") a.menus.flag = Admin::Image(entry.icon);
+      if (std::string(m.name) == "ButtonSound") a.menus.soundImg = Admin::Image(entry.icon);
       // Nowhere to send the player: no button.
-      if (std::string(m.name) == "ButtonTollmar" && a.otherGamePage.empty())
+      if (std::string(m.name) == "ButtonTollmar" && a.menus.otherGamePage.empty())
         entry.button.setActive(false);
     }
   }
@@ -685,16 +685,16 @@ void Interface::menuPanel() {
     };
   }
   ui.closeButton(menu, menuSize, "buttonHideMenu");
-  a.flags = s.flags;
-  a.soundOn = s.soundOn;
-  a.soundOff = s.soundOff;
+  a.menus.flags = s.flags;
+  a.menus.soundOn = s.soundOn;
+  a.menus.soundOff = s.soundOff;
 }
 
 void Interface::languagesPanel() {
   // Languages: each flag with the language's own name under it.
   const vec2 langSize(1300, 760);
   GameObject& langs = ui.panel(canvasObj, "PanelLanguage", langSize, "panel.language");
-  a.PanelLanguage = langs.handle();
+  a.menus.PanelLanguage = langs.handle();
   const auto& tables = content::languageTables();
   for (int i = 0; i < 10; ++i) {
     const vec2 at((static_cast<float>(i % 5) - 2) * 240.0f, i < 5 ? 110.0f : -190.0f);
@@ -702,6 +702,7 @@ void Interface::languagesPanel() {
                               "saveLanguage:" + std::to_string(i), s.flags[static_cast<size_t>(i)]);
     auto& choice = b.addComponent<ButtonLanguage>();
     choice.n = i;
+    choice.menus = &a.menus;
     b.getComponent<UIButton>()->onClick = [h = Handle<ButtonLanguage>(choice)] {
       if (h) h->setLanguage();
     };
@@ -716,7 +717,7 @@ void Interface::creditsPanel() {
   // Credits: the game, its version, and what it is made with.
   const vec2 creditsSize(1200, 860);
   GameObject& credits = ui.panel(canvasObj, "PanelCredits", creditsSize, "panel.credits");
-  a.PanelCredits = credits.handle();
+  a.menus.PanelCredits = credits.handle();
   ui.label(credits, "creditsText", {0, 210}, {1000, 130}, "credits.text", 44.0f);
   ui.label(credits, "creditsVersion", {0, 120}, {1000, 50}, "credits.version", 34).text = QH_VERSION;
   ui.label(credits, "creditsLibraries", {0, 50}, {1000, 50}, "credits.libraries", 34);
@@ -727,7 +728,7 @@ void Interface::creditsPanel() {
             "WenQuanYi Micro Hei (Apache-2.0)",
             34.0f);
   auto rateButton = ui.plate(credits, "ButtonRate", {0, -300}, {400, kFingerSize}, "buttonRate", s.star, "rate.yes");
-  if (a.gamePage.empty()) rateButton.button.setActive(false);
+  if (a.menus.gamePage.empty()) rateButton.button.setActive(false);
   ui.closeButton(credits, creditsSize, "buttonHideCredits");
   credits_ = &credits;
 }
@@ -777,13 +778,13 @@ void Interface::ratingPanel() {
   // Rating prompt: the question, then the stars.
   rateSize = vec2(1100, 700);
   GameObject& rate = ui.panel(canvasObj, "panelRate", rateSize, "panel.rate");
-  a.panelRate = rate.handle();
+  a.menus.panelRate = rate.handle();
   GameObject& part1 = ui.rect(rate, "ratePart1", {0, -40}, {1000, 520});
   GameObject& part2 = ui.rect(rate, "ratePart2", {0, -40}, {1000, 520});
   part1.setActive(false);
   part2.setActive(false);
-  a.ratePart1 = part1.handle();
-  a.ratePart2 = part2.handle();
+  a.menus.ratePart1 = part1.handle();
+  a.menus.ratePart2 = part2.handle();
   ui.label(part1, "rateQuestion", {0, 110}, {900, 100}, "rate.question", 44.0f);
   ui.plate(part1, "ButtonYes", {-230, -110}, {400, kFingerSize}, "buttonRateYes", s.star, "rate.yes");
   ui.plate(part1, "ButtonNo", {230, -110}, {400, kFingerSize}, "buttonRateNo", s.later, "rate.later");
@@ -799,7 +800,7 @@ void Interface::ratingPanel() {
                               op + std::to_string(i + 1), s.starEmpty);
     GameObject& star = ui.image(b, "star" + std::to_string(i + 1), {0, 0}, {150, 150}, s.star).gameObject();
     star.setActive(false);
-    a.stars[static_cast<size_t>(i)] = star.handle();
+    a.menus.stars[static_cast<size_t>(i)] = star.handle();
   }
   rate_ = &rate;
   part2_ = &part2;
@@ -1045,8 +1046,8 @@ void Interface::uprightLayout() {
   reshape(toast, "textToast", {0, 28}, {1000, 60});
   reshape(toast, "textToastDetail", {0, -32}, {1000, 50});
 
-  upright.panels = {a.economy.PanelGold,     a.economy.PanelDiamonds, a.economy.PanelShop, a.PanelMenu,
-                    a.PanelLanguage, a.PanelCredits,  a.panelRate, a.visit.PanelAlbum, a.visit.PanelAlbumDelete};
+  upright.panels = {a.economy.PanelGold,     a.economy.PanelDiamonds, a.economy.PanelShop, a.menus.PanelMenu,
+                    a.menus.PanelLanguage, a.menus.PanelCredits,  a.menus.panelRate, a.visit.PanelAlbum, a.visit.PanelAlbumDelete};
   for (const Admin::GO& palette : a.materials) upright.panels.push_back(palette);
 }
 

@@ -34,8 +34,6 @@ Admin::Admin() {
   spriteSpecials1.resize(5);
   imageSpecials2.resize(4);
   spriteSpecials2.resize(4);
-  flags.resize(12);
-  stars.resize(5);
 }
 
 Admin::~Admin() {
@@ -49,6 +47,7 @@ void Admin::created() {
   economy.wire(*this, economyWiring);
   visit.wire(*this, visitWiring);
   ambience.wire(*this, ambienceWiring);
+  menus.wire(*this, menusWiring);
   engine().setTargetFrameRate(30);
   // The store writes where the platform keeps this player's saves: every way of
   // starting the game (window, browser, headless, tests, benchmarks) gets it here.
@@ -95,8 +94,8 @@ void Admin::start() {
   }
 
   if (!PlayerData::HasKeyInt("Language")) {
-    getLanguage();
-    PlayerData::SetInt("Language", language);
+    menus.getLanguage();
+    PlayerData::SetInt("Language", menus.language);
   }
 
   economy.diamonds = PlayerData::GetInt("diamonds");
@@ -105,22 +104,22 @@ void Admin::start() {
   economy.level = PlayerData::GetInt("level");
   economy.taxes = PlayerData::GetInt("taxes");
   game = PlayerData::GetInt("game");
-  timeRate = PlayerData::GetDouble("timeRate");
+  menus.timeRate = PlayerData::GetDouble("timeRate");
   economy.timeTaxes = PlayerData::GetDouble("timeTaxes");
-  language = PlayerData::GetInt("Language");
+  menus.language = PlayerData::GetInt("Language");
   // A visit runs with no save folder: the player's language and sound come along.
   if (Visit::visitPending()) visit.enterVisit();
 
-  startSequence(startLocalization());
+  startSequence(menus.startLocalization());
 
   // A new game's starter items, or those a lost unlock file took away: whatever
   // else was unlocked is read first and kept.
   PlayerData::GetUnlocks();
   if (economy.grantStarterUnlocks()) PlayerData::SaveUnlocks();
 
-  if (!visit.visiting) sound = PlayerData::GetBool("sound");
-  if (!sound) {
-    setSprite(soundImg, soundOff);
+  if (!visit.visiting) menus.sound = PlayerData::GetBool("sound");
+  if (!menus.sound) {
+    setSprite(menus.soundImg, menus.soundOff);
     engine().setListenerVolume(0.0f);
   }
 
@@ -193,14 +192,14 @@ Sequence Admin::startLevel() {
   const double now = static_cast<double>(engine().clock().unixTime());
   if (game == 0) {
     if (tutorial) tutorial->setActive(true);
-  } else if (game == 1 && now - timeRate > 86400.0) {
+  } else if (game == 1 && now - menus.timeRate > 86400.0) {
     startSequence(hideMainGui());
-    if (panelRate) {
-      panelRate->setActive(true);
-      panelRate->setLocalScale(vec3(1, 1, 0));
+    if (menus.panelRate) {
+      menus.panelRate->setActive(true);
+      menus.panelRate->setLocalScale(vec3(1, 1, 0));
     }
-    if (ratePart1) ratePart1->setActive(true);
-    timeRate = now;
+    if (menus.ratePart1) menus.ratePart1->setActive(true);
+    menus.timeRate = now;
     co_await wait(0.2);
   }
 

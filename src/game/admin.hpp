@@ -17,11 +17,13 @@
 #include "save/arrays.hpp"
 #include "game/ambience_wiring.hpp"
 #include "game/economy_wiring.hpp"
+#include "game/menus_wiring.hpp"
 #include "game/town_history.hpp"
 #include "game/visit_wiring.hpp"
 #include "save/player_data.hpp"
 #include "save/town_code.hpp"
 #include "ui/ambience.hpp"
+#include "ui/menus.hpp"
 #include "ui/visit.hpp"
 #include "world/piece_kinds.hpp"
 #include "world/town_grid.hpp"
@@ -51,11 +53,8 @@ class Admin : public qh::Component, public qh::TownGrid, public qh::world::Piece
   bool immobile = true;
   uint8_t selectedB = 1;
   int choosingMat = 0;
-  double timeRate = 0;
   int game = 0;
-  bool sound = true;
   bool colorRoof = false;
-  int language = 0;
   uint8_t ButtonWallValue = 50;
   uint8_t ButtonWindowValue = 56;
   uint8_t ButtonRoofValue = 100;
@@ -91,18 +90,8 @@ class Admin : public qh::Component, public qh::TownGrid, public qh::world::Piece
   GO PanelGame, PanelMat, PanelResourses, PanelLoad;
   GO point0Right, point0Left, point0Top, pointFRight, pointFLeft, pointFTop;
 
-  // ---- menu, language, credits, sound ----
-  GO PanelMenu, PanelLanguage, PanelCredits;
-  Image flag;
-  std::vector<qh::SpriteRef> flags;  // 12
-  Image soundImg;
-  qh::SpriteRef soundOn, soundOff;
-  // Pages the game links to (the scene sets them); empty: nowhere to go.
-  std::string gamePage, otherGamePage;
-
-  // ---- rating prompt ----
-  GO panelRate, ratePart1, ratePart2;
-  std::vector<GO> stars;  // 5
+  Menus menus;
+  MenusWiring menusWiring{*this};
 
   // ---- hint pointers and tutorial ----
   GO pointerGold, point1Gold, point2Gold;
@@ -124,8 +113,6 @@ class Admin : public qh::Component, public qh::TownGrid, public qh::world::Piece
   std::optional<qh::PlayerData::ReadOnce> startupReads;
 
   qh::Sequence startLevel();
-  void buttonSaveNotice();  // the save banner: try a failed save again, or close it
-  qh::Sequence saveNoticeTapped();
 
   // ---- town rebuild ----
   void buildInit();
@@ -156,34 +143,6 @@ class Admin : public qh::Component, public qh::TownGrid, public qh::world::Piece
   void buttonsOrnaments(int n);
   void buttonsColors(int n);
   void buttonsSpecials(int n);
-
-  // ---- menus, language, sound ----
-  void getLanguage();
-  qh::Sequence startLocalization();
-  void buttonShowMenu();
-  void buttonHideMenu();
-  void buttonShowLanguages();
-  void showLanguage();
-  void saveLanguage(int n);
-  void buttonHideLanguage();
-  void buttonShowCredits();
-  void showCredits();
-  void buttonHideCredits();
-  void buttonSound();
-  void buttonTollmar();
-  // From the menu to one of its panels, the main interface staying out.
-  qh::Sequence showSubPanel(GO panel);
-  // Asks the platform to open a page; an empty address opens nothing.
-  void openPage(const std::string& address);
-
-  // ---- rating prompt ----
-  void buttonRateNo();
-  void buttonRateYes();
-  void buttonRateBad(int n);
-  void buttonRateGood(int n);
-  qh::Sequence rateGoodE();
-  void buttonRate();
-  qh::Sequence rateE();
 
   // ---- main interface and hint pointers ----
   qh::Sequence hideMainGui();

@@ -106,7 +106,7 @@ void writeEconomy(Json& j, const Engine& engine, const Admin& a) {
   j.value("level", a.economy.level);
   j.value("costLevel", a.economy.costLevel);
   j.value("timeTaxes", a.economy.timeTaxes);
-  j.value("timeRate", a.timeRate);
+  j.value("timeRate", a.menus.timeRate);
   j.value("game", a.game);
   j.value("colecting", a.economy.colecting);
   j.endObject();
@@ -134,8 +134,8 @@ void writeTool(Json& j, const Engine& engine, const Admin& a) {
 
 void writeSettings(Json& j, const Engine& engine, const Admin& a) {
   j.beginObject("settings");
-  j.value("language", a.language);
-  j.value("sound", a.sound);
+  j.value("language", a.menus.language);
+  j.value("sound", a.menus.sound);
   j.value("updateReady", engine.device().updateReady());
   j.value("renderScale", engine.sceneRatio);
   j.endObject();
@@ -257,10 +257,10 @@ void writePanels(Json& j, const Engine& engine, const Admin& a) {
       {"PanelLoad", &a.PanelLoad},       {"PanelGame", &a.PanelGame},
       {"PanelMat", &a.PanelMat},         {"PanelResourses", &a.PanelResourses},
       {"PanelGold", &a.economy.PanelGold},       {"PanelDiamonds", &a.economy.PanelDiamonds},
-      {"PanelShop", &a.economy.PanelShop},       {"PanelMenu", &a.PanelMenu},
-      {"PanelLanguage", &a.PanelLanguage}, {"PanelCredits", &a.PanelCredits},
-      {"panelRate", &a.panelRate},       {"ratePart1", &a.ratePart1},
-      {"ratePart2", &a.ratePart2},       {"tutorial", &a.tutorial},
+      {"PanelShop", &a.economy.PanelShop},       {"PanelMenu", &a.menus.PanelMenu},
+      {"PanelLanguage", &a.menus.PanelLanguage}, {"PanelCredits", &a.menus.PanelCredits},
+      {"panelRate", &a.menus.panelRate},       {"ratePart1", &a.menus.ratePart1},
+      {"ratePart2", &a.menus.ratePart2},       {"tutorial", &a.tutorial},
       {"ButtonSpecials", &a.ButtonSpecials}, {"ButtonSpecialsMore", &a.ButtonSpecialsMore},
       {"water1", &a.ambience.water1},             {"water2", &a.ambience.water2},
       {"taxesCollect", &a.economy.taxesCollect}, {"diamondsReady", &a.economy.diamondsReady},

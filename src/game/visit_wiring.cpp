@@ -10,13 +10,13 @@ void VisitWiring::makeSoundBuy() { a.ambience.makeSoundBuy(); }
 void VisitWiring::showMainPanels(bool shown) { a.showMainPanels(shown); }
 VisitWiring::GO VisitWiring::tutorial() const { return a.tutorial; }
 void VisitWiring::closePalette() { a.closePalette(); }
-Sequence VisitWiring::showSubPanel(GO panel) { return a.showSubPanel(std::move(panel)); }
+Sequence VisitWiring::showSubPanel(GO panel) { return a.menus.showSubPanel(std::move(panel)); }
 void VisitWiring::hidePanel(const GO& panel) { a.hidePanel(panel); }
 void VisitWiring::openObject(const GO& obj, double time) { a.openObject(obj, time); }
 Sequence VisitWiring::disableObject(GO obj, double time) { return a.disableObject(std::move(obj), time); }
-void VisitWiring::setLanguage(int language) { a.language = language; }
-void VisitWiring::getLanguage() { a.getLanguage(); }
-void VisitWiring::setSound(bool on) { a.sound = on; }
+void VisitWiring::setLanguage(int language) { a.menus.language = language; }
+void VisitWiring::getLanguage() { a.menus.getLanguage(); }
+void VisitWiring::setSound(bool on) { a.menus.sound = on; }
 moveCamera* VisitWiring::cameraRig() { return a.ambience.mvCamera.get(); }
 TownGrid& VisitWiring::townGrid() { return a; }
 std::vector<unsigned char> VisitWiring::townModel(std::string* error) { return game::townModel(a, {}, error); }

@@ -2,7 +2,6 @@
 #include <string>
 
 #include "engine/engine.hpp"
-#include "game/admin.hpp"
 #include "save/player_data.hpp"
 #include "ui/menus.hpp"
 
@@ -10,14 +9,19 @@ using namespace qh;
 
 namespace {
 
-void setFlag(const Admin& a, int n) {
-  if (a.flag && n >= 0 && static_cast<size_t>(n) < a.flags.size() && a.flags[static_cast<size_t>(n)])
-    a.flag->sprite = a.flags[static_cast<size_t>(n)];
+void setFlag(const Menus& m, int n) {
+  if (m.flag && n >= 0 && static_cast<size_t>(n) < m.flags.size() && m.flags[static_cast<size_t>(n)])
+    m.flag->sprite = m.flags[static_cast<size_t>(n)];
 }
 
 }  // namespace
 
-void Admin::getLanguage() {
+void Menus::wire(Component& host, world::MenusReach& reach) {
+  host_ = &host;
+  reach_ = &reach;
+}
+
+void Menus::getLanguage() {
   const std::string sys = engine().device().systemLanguage();
   // The device may name a script variant ("ChineseSimplified"); both share one table.
   if (sys.rfind("Chinese", 0) == 0) { language = 0; return; }
@@ -28,7 +32,7 @@ void Admin::getLanguage() {
     if (sys == names[i]) language = i;
 }
 
-Sequence Admin::startLocalization() {
+Sequence Menus::startLocalization() {
   Localization& loc = engine().localization();
   co_await until([&loc] { return loc.initialized(); });
   const int locales = static_cast<int>(loc.locales().size());
@@ -41,29 +45,29 @@ Sequence Admin::startLocalization() {
   }
 }
 
-void Admin::buttonShowMenu() { showPanel(PanelMenu); }
-void Admin::buttonHideMenu() { hidePanel(PanelMenu); }
+void Menus::buttonShowMenu() { reach_->showPanel(PanelMenu); }
+void Menus::buttonHideMenu() { reach_->hidePanel(PanelMenu); }
 
-void Admin::buttonShowLanguages() { startSequence(showSubPanel(PanelLanguage)); }
-void Admin::showLanguage() { startSequence(showSubPanel(PanelLanguage)); }
-void Admin::buttonHideLanguage() { hidePanel(PanelLanguage); }
+void Menus::buttonShowLanguages() { startSequence(showSubPanel(PanelLanguage)); }
+void Menus::showLanguage() { startSequence(showSubPanel(PanelLanguage)); }
+void Menus::buttonHideLanguage() { reach_->hidePanel(PanelLanguage); }
 
-void Admin::buttonShowCredits() { startSequence(showSubPanel(PanelCredits)); }
-void Admin::showCredits() { startSequence(showSubPanel(PanelCredits)); }
-void Admin::buttonHideCredits() { hidePanel(PanelCredits); }
+void Menus::buttonShowCredits() { startSequence(showSubPanel(PanelCredits)); }
+void Menus::showCredits() { startSequence(showSubPanel(PanelCredits)); }
+void Menus::buttonHideCredits() { reach_->hidePanel(PanelCredits); }
 
 // From the menu to one of its panels: the main interface stays out meanwhile.
-Sequence Admin::showSubPanel(GO panel) {
-  ambience.makeSoundClic();
-  co_await disableObject(PanelMenu, 0.2);
-  openObject(panel, 0.2);
+Sequence Menus::showSubPanel(GO panel) {
+  reach_->makeSoundClic();
+  co_await reach_->disableObject(PanelMenu, 0.2);
+  reach_->openObject(panel, 0.2);
 }
 
 void ButtonLanguage::setLanguage() {
-  if (Admin::admin) Admin::admin->saveLanguage(n);
+  if (menus) menus->saveLanguage(n);
 }
 
-void Admin::saveLanguage(int n) {
+void Menus::saveLanguage(int n) {
   Localization& loc = engine().localization();
   // Only a language the service has: a stray index must not leave every label blank.
   if (n < 0 || n >= static_cast<int>(loc.locales().size())) return;
@@ -74,7 +78,7 @@ void Admin::saveLanguage(int n) {
   buttonHideLanguage();
 }
 
-void Admin::buttonSound() {
+void Menus::buttonSound() {
   if (sound) {
     sound = false;
     if (soundImg) soundImg->sprite = soundOff;
@@ -85,16 +89,16 @@ void Admin::buttonSound() {
     if (soundImg) soundImg->sprite = soundOn;
     engine().setListenerVolume(1.0f);
     PlayerData::SetBool("sound", true);
-    ambience.makeSoundClic();
+    reach_->makeSoundClic();
   }
 }
 
-void Admin::buttonTollmar() {
-  ambience.makeSoundClic();
+void Menus::buttonTollmar() {
+  reach_->makeSoundClic();
   openPage(otherGamePage);
 }
 
-void Admin::openPage(const std::string& address) {
+void Menus::openPage(const std::string& address) {
   if (!address.empty()) engine().device().openURL(address);
 }
 

@@ -1,11 +1,85 @@
 #pragma once
+#include <string>
+#include <vector>
+
+#include "engine/handle.hpp"
 #include "engine/object.hpp"
+#include "engine/render_data.hpp"
+#include "engine/sequence.hpp"
 #include "engine/ui.hpp"
+#include "world/menus_reach.hpp"
+
+// The menu and the panels it opens (languages, credits), the sound switch, the
+// pages the game links to, the rating prompt and the save banner's tap.
+class Menus {
+ public:
+  using GO = qh::Handle<qh::GameObject>;
+  using Image = qh::Handle<qh::UIImage>;
+
+  // `host` runs the menus' sequences and lends the engine.
+  void wire(qh::Component& host, qh::world::MenusReach& reach);
+
+  int language = 0;
+  bool sound = true;
+  double timeRate = 0;
+
+  // ---- menu, language, credits, sound ----
+  GO PanelMenu, PanelLanguage, PanelCredits;
+  Image flag;
+  std::vector<qh::SpriteRef> flags = std::vector<qh::SpriteRef>(12);
+  Image soundImg;
+  qh::SpriteRef soundOn, soundOff;
+  // Pages the game links to (the scene sets them); empty: nowhere to go.
+  std::string gamePage, otherGamePage;
+
+  // ---- rating prompt ----
+  GO panelRate, ratePart1, ratePart2;
+  std::vector<GO> stars = std::vector<GO>(5);
+
+  void buttonSaveNotice();  // the save banner: try a failed save again, or close it
+  qh::Sequence saveNoticeTapped();
+
+  // ---- menus, language, sound ----
+  void getLanguage();
+  qh::Sequence startLocalization();
+  void buttonShowMenu();
+  void buttonHideMenu();
+  void buttonShowLanguages();
+  void showLanguage();
+  void saveLanguage(int n);
+  void buttonHideLanguage();
+  void buttonShowCredits();
+  void showCredits();
+  void buttonHideCredits();
+  void buttonSound();
+  void buttonTollmar();
+  // From the menu to one of its panels, the main interface staying out.
+  qh::Sequence showSubPanel(GO panel);
+  // Asks the platform to open a page; an empty address opens nothing.
+  void openPage(const std::string& address);
+
+  // ---- rating prompt ----
+  void buttonRateNo();
+  void buttonRateYes();
+  void buttonRateBad(int n);
+  void buttonRateGood(int n);
+  qh::Sequence rateGoodE();
+  void buttonRate();
+  qh::Sequence rateE();
+
+ private:
+  qh::Engine& engine() const { return host_->engine(); }
+  void startSequence(qh::Sequence seq) { host_->startSequence(std::move(seq)); }
+
+  qh::Component* host_ = nullptr;
+  qh::world::MenusReach* reach_ = nullptr;
+};
 
 // On each flag of the language panel: the language it chooses.
 class ButtonLanguage : public qh::Component {
  public:
   int n = 0;  // index into the locales and the flags
+  Menus* menus = nullptr;  // the scene's menus, which outlive its buttons
   void setLanguage();
 };
 

@@ -1,7 +1,7 @@
 // The rating prompt's answers and the credits panel's rating button.
 #include "engine/engine.hpp"
-#include "game/admin.hpp"
 #include "save/player_data.hpp"
+#include "ui/menus.hpp"
 
 using namespace qh;
 
@@ -11,41 +11,41 @@ double now(Engine& e) { return static_cast<double>(e.clock().unixTime()); }
 
 }  // namespace
 
-void Admin::buttonRateNo() {
+void Menus::buttonRateNo() {
   // A day's grace from this answer, not from the start that asked.
   timeRate = now(engine());
   PlayerData::SetDouble("timeRate", timeRate);
-  hidePanel(panelRate);
+  reach_->hidePanel(panelRate);
 }
 
-void Admin::buttonRateYes() {
-  ambience.makeSoundClic();
+void Menus::buttonRateYes() {
+  reach_->makeSoundClic();
   if (ratePart1) ratePart1->setActive(false);
   if (ratePart2) ratePart2->setActive(true);
 }
 
-void Admin::buttonRateBad(int n) {
+void Menus::buttonRateBad(int n) {
   for (size_t i = 0; i < stars.size(); ++i)
     if (stars[i]) stars[i]->setActive(static_cast<int>(i) < n);
   PlayerData::SetInt("game", 2);
-  hidePanel(panelRate);
+  reach_->hidePanel(panelRate);
 }
 
-void Admin::buttonRateGood(int n) {
+void Menus::buttonRateGood(int n) {
   buttonRateBad(n);
   startSequence(rateGoodE());
 }
 
-Sequence Admin::rateGoodE() {
+Sequence Menus::rateGoodE() {
   co_await wait(0.4);
   openPage(gamePage);
 }
 
-void Admin::buttonRate() {
+void Menus::buttonRate() {
   PlayerData::SetInt("game", 2);
-  hidePanel(PanelCredits);
+  reach_->hidePanel(PanelCredits);
   startSequence(rateE());
 }
 
 // The credits' rating opens the page as a good rating does.
-Sequence Admin::rateE() { return rateGoodE(); }
+Sequence Menus::rateE() { return rateGoodE(); }

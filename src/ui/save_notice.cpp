@@ -1,7 +1,7 @@
 #include "ui/save_notice.hpp"
 
-#include "game/admin.hpp"
 #include "save/player_data.hpp"
+#include "ui/menus.hpp"
 
 using namespace qh;
 
@@ -32,9 +32,9 @@ void SaveNotice::refresh() {
 // A failed save is tried again; a notice about kept files has been read. Both
 // wait for the next frame: a banner gone within its own tap would let the same
 // release reach the town under it.
-void Admin::buttonSaveNotice() { startSequence(saveNoticeTapped()); }
+void Menus::buttonSaveNotice() { startSequence(saveNoticeTapped()); }
 
-Sequence Admin::saveNoticeTapped() {
+Sequence Menus::saveNoticeTapped() {
   co_await nextFrame();
   if (PlayerData::status().failing)
     PlayerData::retrySaves();

@@ -18,7 +18,7 @@ class ModelExport : public GameFixture {
     admin().economy.goldTotal = 1'000'000;
   }
   std::string exportFromMenu() {
-    admin().openObject(admin().PanelMenu, 0.2);
+    admin().openObject(admin().menus.PanelMenu, 0.2);
     advance(0.3);
     EXPECT_TRUE(pressButton("buttonExportModel"));
     h().runFrames(1);

@@ -117,7 +117,7 @@ TEST_F(Scripted, SharesAndVisitsATownAndGoesHome) {
       "wait 1.1\npress buttonWall\nsea 5 5\nwait 2.1\n"
       "dump before.json\n");
   ASSERT_TRUE(ok.ok) << ok.line << ": " << ok.error;
-  admin().openObject(admin().PanelMenu, 0.0);
+  admin().openObject(admin().menus.PanelMenu, 0.0);
   ASSERT_TRUE(play("frames 1\npress buttonShareTown\nframes 1\n").ok);
   const std::string code = admin().visit.sharedCode;
   ASSERT_FALSE(code.empty());

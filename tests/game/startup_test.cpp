@@ -215,7 +215,7 @@ TEST_P(RatingAtStart, OffersThePromptOnceADay) {
   EXPECT_EQ(shown("ratePart1"), c.prompt);
   EXPECT_EQ(shown("tutorial"), c.tutorial);
   if (c.prompt) {
-    EXPECT_EQ(admin().timeRate, static_cast<double>(now));
+    EXPECT_EQ(admin().menus.timeRate, static_cast<double>(now));
     // Remembered in memory only; the saved time changes when the player answers.
     EXPECT_EQ(PlayerData::GetDouble("timeRate"), static_cast<double>(now) - c.age);
     EXPECT_TRUE(shown("PanelLoad"));  // the prompt's short wait comes first
@@ -257,8 +257,8 @@ TEST_F(StartUp, SoundSwitchedOffMutesTheGame) {
   boot();
   PlayerData::SetBool("sound", false);
   restart();
-  EXPECT_FALSE(admin().sound);
-  EXPECT_EQ(admin().soundImg->sprite, admin().soundOff);
+  EXPECT_FALSE(admin().menus.sound);
+  EXPECT_EQ(admin().menus.soundImg->sprite, admin().menus.soundOff);
   EXPECT_EQ(h().engine.listenerVolume(), 0.0f);
 }
 

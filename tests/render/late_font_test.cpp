@@ -99,7 +99,7 @@ TEST_F(LateFontInGame, ChoosingJapaneseReadsItAndEveryLabelIsWhole) {
   h().advance(0.5);
   ASSERT_TRUE(pressButton("saveLanguage:4"));
   h().advance(0.5);
-  ASSERT_EQ(admin().language, 4);
+  ASSERT_EQ(admin().menus.language, 4);
   ASSERT_TRUE(pressButton("buttonShowMenu"));
   h().advance(0.5);
   s = draw();

@@ -87,7 +87,7 @@ TEST_F(Album, ThePanelShowsNewestFirstSharesAndDeletesOnlyOnceAsked) {
   tradeTown(50, 7);
   h().runUntil([this] { return !shown("PanelLoad"); }, 60);
   if (admin().tutorial) admin().tutorial->setActive(false);
-  admin().buttonShowMenu();
+  admin().menus.buttonShowMenu();
   advance(0.3);
   ASSERT_TRUE(pressButton("buttonShowAlbum"));
   advance(0.5);
@@ -164,7 +164,7 @@ TEST_F(Album, ADamagedLineOrPictureIsSkippedAndTold) {
     EXPECT_EQ(a.damaged.front(), c.told);
     // The panel says so, and shows the rest.
     if (admin().tutorial) admin().tutorial->setActive(false);
-    admin().buttonShowMenu();
+    admin().menus.buttonShowMenu();
     advance(0.3);
     ASSERT_TRUE(pressButton("buttonShowAlbum"));
     advance(0.3);

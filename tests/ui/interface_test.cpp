@@ -70,12 +70,12 @@ TEST_F(Interface, FirstRunTakesTheDeviceLanguage) {
     std::filesystem::remove_all(saveDir());
     std::filesystem::create_directories(saveDir());
     boot([&](HeadlessPlatform& p) { p.device.language = system; });
-    EXPECT_EQ(admin().language, index) << system;
+    EXPECT_EQ(admin().menus.language, index) << system;
     EXPECT_EQ(PlayerData::GetInt("Language"), index) << system;
   }
   // Later starts keep the saved choice whatever the device says.
   restart([](HeadlessPlatform& p) { p.device.language = "German"; });
-  EXPECT_EQ(admin().language, 1);
+  EXPECT_EQ(admin().menus.language, 1);
 }
 
 TEST_F(Interface, HintPointerBouncesUntilHidden) {

@@ -36,7 +36,7 @@ TEST_F(Menus, TheLocaleFollowsTheDeviceOnTheFirstStartAndTheChoiceAfter) {
     std::filesystem::create_directories(saveDir());
     boot([&](HeadlessPlatform& p) { p.device.language = system; });
     EXPECT_EQ(h().platform.localization.selectedLocale(), index) << system;
-    EXPECT_EQ(admin().flag->sprite, admin().flags[static_cast<size_t>(index)]) << system;
+    EXPECT_EQ(admin().menus.flag->sprite, admin().menus.flags[static_cast<size_t>(index)]) << system;
   }
   // The device changing its language later changes nothing.
   restart([](HeadlessPlatform& p) { p.device.language = "Korean"; });
@@ -58,7 +58,7 @@ TEST_F(Menus, TheLocaleWaitsForTheServiceAndAStrayLanguageFallsBack) {
     PlayerData::SetInt("Language", stored);
     restart();
     EXPECT_EQ(h().platform.localization.selectedLocale(), 2) << stored;
-    EXPECT_EQ(admin().flag->sprite, admin().flags[1]) << stored;  // the scene's flag stays
+    EXPECT_EQ(admin().menus.flag->sprite, admin().menus.flags[1]) << stored;  // the scene's flag stays
   }
 }
 
@@ -110,16 +110,16 @@ TEST_F(Menus, AFlagChoosesTheLanguageKeepsItAndGoesBackToTheGame) {
   EXPECT_EQ(label("Canvas/PanelLanguage/LanguageName9"), "Türkçe");
   pressButton("saveLanguage:7");
   advance(0.25);
-  EXPECT_EQ(admin().language, 7);
+  EXPECT_EQ(admin().menus.language, 7);
   EXPECT_EQ(PlayerData::GetInt("Language"), 7);
   EXPECT_EQ(h().platform.localization.selectedLocale(), 7);
-  EXPECT_EQ(admin().flag->sprite, admin().flags[7]);
+  EXPECT_EQ(admin().menus.flag->sprite, admin().menus.flags[7]);
   EXPECT_EQ(label("Canvas/PanelMenu/title"), "Меню");
   EXPECT_FALSE(shown("PanelLanguage"));
   EXPECT_TRUE(interfaceIn());
   restart([](HeadlessPlatform& p) { p.device.language = "English"; });
   EXPECT_EQ(h().platform.localization.selectedLocale(), 7);
-  EXPECT_EQ(admin().flag->sprite, admin().flags[7]);
+  EXPECT_EQ(admin().menus.flag->sprite, admin().menus.flags[7]);
 }
 
 TEST_F(Menus, TheSoundSwitchIsKeptAcrossARestart) {
@@ -128,22 +128,22 @@ TEST_F(Menus, TheSoundSwitchIsKeptAcrossARestart) {
   h().platform.audio.clear();
   pressButton("buttonSound");
   auto& audio = h().platform.audio;
-  EXPECT_FALSE(admin().sound);
-  EXPECT_EQ(admin().soundImg->sprite, admin().soundOff);
+  EXPECT_FALSE(admin().menus.sound);
+  EXPECT_EQ(admin().menus.soundImg->sprite, admin().menus.soundOff);
   EXPECT_FLOAT_EQ(audio.listenerVolume, 0.0f);
   EXPECT_FALSE(PlayerData::GetBool("sound"));
   EXPECT_EQ(audio.count(Kind::OneShot), 0u);  // switching off makes no click
   restart();
-  EXPECT_FALSE(admin().sound);
-  EXPECT_EQ(admin().soundImg->sprite, admin().soundOff);
+  EXPECT_FALSE(admin().menus.sound);
+  EXPECT_EQ(admin().menus.soundImg->sprite, admin().menus.soundOff);
   EXPECT_FLOAT_EQ(h().platform.audio.listenerVolume, 0.0f);
   advance(1.1);
   openMenu();
   h().platform.audio.clear();
   pressButton("buttonSound");
   auto& again = h().platform.audio;
-  EXPECT_TRUE(admin().sound);
-  EXPECT_EQ(admin().soundImg->sprite, admin().soundOn);
+  EXPECT_TRUE(admin().menus.sound);
+  EXPECT_EQ(admin().menus.soundImg->sprite, admin().menus.soundOn);
   EXPECT_FLOAT_EQ(again.listenerVolume, 1.0f);
   EXPECT_TRUE(PlayerData::GetBool("sound"));
   EXPECT_EQ(again.countClip(Kind::OneShot, admin().ambience.audioClic->name), 1u);
@@ -154,9 +154,9 @@ TEST_F(Menus, TheOtherGameButtonOpensItsPage) {
   openMenu();
   pressButton("buttonTollmar");
   EXPECT_EQ(h().platform.device.openedURLs, std::vector<std::string>{content::kOtherGamePage});
-  EXPECT_EQ(admin().otherGamePage, content::kOtherGamePage);
-  EXPECT_EQ(admin().gamePage, content::kGamePage);
-  admin().openPage("");  // nowhere: nothing asked of the platform
+  EXPECT_EQ(admin().menus.otherGamePage, content::kOtherGamePage);
+  EXPECT_EQ(admin().menus.gamePage, content::kGamePage);
+  admin().menus.openPage("");  // nowhere: nothing asked of the platform
   EXPECT_EQ(h().platform.device.openedURLs.size(), 1u);
 }
 

@@ -77,7 +77,7 @@ TEST_F(PhoneLayout, EveryButtonIsAFingerWideAndInsideTheSafeArea) {
 // inside the safe area, sideways at its full size.
 TEST_F(PhoneLayout, PanelsOpenInsideTheSafeAreaEitherWayUp) {
   bootReturning();
-  admin().ratePart1->setActive(true);  // the rating question's first page
+  admin().menus.ratePart1->setActive(true);  // the rating question's first page
   const struct {
     const char* way;
     int w, h;
@@ -87,8 +87,8 @@ TEST_F(PhoneLayout, PanelsOpenInsideTheSafeAreaEitherWayUp) {
     SCOPED_TRACE(phone.way);
     this->h().engine.screen() = Screen{phone.w, phone.h, 288, phone.insets};
     this->h().runFrames(1);
-    for (const Admin::GO* panel : {&admin().economy.PanelShop, &admin().PanelMenu, &admin().PanelLanguage,
-                                   &admin().PanelCredits, &admin().panelRate}) {
+    for (const Admin::GO* panel : {&admin().economy.PanelShop, &admin().menus.PanelMenu, &admin().menus.PanelLanguage,
+                                   &admin().menus.PanelCredits, &admin().menus.panelRate}) {
       admin().openObject(*panel, 0.2);
       advance(0.4);
       const GameObject& p = **panel;

@@ -104,7 +104,7 @@ TEST_F(Rating, EveryStarEndsTheAskingAndOnlyAGoodOneOpensThePage) {
     const size_t before = opened().size();
     pressButton(c.star);
     for (int i = 0; i < 5; ++i)
-      EXPECT_EQ(admin().stars[static_cast<size_t>(i)]->activeSelf(), i < c.stars) << c.star << i;
+      EXPECT_EQ(admin().menus.stars[static_cast<size_t>(i)]->activeSelf(), i < c.stars) << c.star << i;
     EXPECT_EQ(PlayerData::GetInt("game"), 2) << c.star;
     advance(0.3);
     EXPECT_FALSE(shown("panelRate")) << c.star;

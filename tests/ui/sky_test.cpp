@@ -29,7 +29,7 @@ class Sky : public GameFixture {
     return at == std::string::npos ? s : s.substr(at, s.find('}', at) - at + 1);
   }
   void openMenu() {
-    GameObject& menu = *admin().PanelMenu;
+    GameObject& menu = *admin().menus.PanelMenu;
     menu.setActive(true);
     menu.setLocalScale(vec3(1, 1, 0));
   }

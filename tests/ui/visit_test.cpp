@@ -31,7 +31,7 @@ class Visits : public GameFixture {
     waitBuild();
   }
   std::string shareFromMenu() {
-    admin().openObject(admin().PanelMenu, 0.2);
+    admin().openObject(admin().menus.PanelMenu, 0.2);
     advance(0.3);
     EXPECT_TRUE(pressButton("buttonShareTown"));
     h().runFrames(1);
@@ -235,26 +235,26 @@ TEST_F(Visits, ANewcomersFirstVisitSpeaksTheDevicesLanguage) {
     restart([device](HeadlessPlatform& p) { p.device.language = device; });
     advance(1.2);
     ASSERT_TRUE(admin().visit.visiting);
-    EXPECT_EQ(admin().language, language);
+    EXPECT_EQ(admin().menus.language, language);
     EXPECT_EQ(h().engine.localization().selectedLocale(), language);
-    EXPECT_TRUE(admin().sound);
+    EXPECT_TRUE(admin().menus.sound);
     EXPECT_TRUE(std::filesystem::is_empty(newcomer)) << "a visit writes nothing";
     Visit::endVisit();
   }
 }
 
 TEST_F(Visits, AVisitKeepsThePlayersOwnLanguageAndSound) {
-  admin().saveLanguage(4);
-  admin().buttonSound();
-  ASSERT_FALSE(admin().sound);
+  admin().menus.saveLanguage(4);
+  admin().menus.buttonSound();
+  ASSERT_FALSE(admin().menus.sound);
   advance(0.5);
   ASSERT_EQ(Visit::startVisit(townCode(20, 21, 20, 20), saveDir()), towncode::Error::none);
   restart([](HeadlessPlatform& p) { p.device.language = "French"; });
   advance(1.2);
   ASSERT_TRUE(admin().visit.visiting);
-  EXPECT_EQ(admin().language, 4);
+  EXPECT_EQ(admin().menus.language, 4);
   EXPECT_EQ(h().engine.localization().selectedLocale(), 4);
-  EXPECT_FALSE(admin().sound);
+  EXPECT_FALSE(admin().menus.sound);
   EXPECT_EQ(h().engine.listenerVolume(), 0.0f);
 }
 

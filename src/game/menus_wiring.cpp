@@ -1,0 +1,11 @@
+#include "game/menus_wiring.hpp"
+
+#include "game/admin.hpp"
+
+using GO = qh::Handle<qh::GameObject>;
+
+void MenusWiring::makeSoundClic() { a.ambience.makeSoundClic(); }
+void MenusWiring::showPanel(const GO& panel) { a.showPanel(panel); }
+void MenusWiring::hidePanel(const GO& panel) { a.hidePanel(panel); }
+qh::Sequence MenusWiring::disableObject(GO obj, double time) { return a.disableObject(obj, time); }
+void MenusWiring::openObject(const GO& obj, double time) { a.openObject(obj, time); }
