@@ -5,10 +5,9 @@
 
 #include "album/album.hpp"
 #include "engine/engine.hpp"
-#include "game/admin.hpp"
-#include "ui/visit.hpp"
 #include "save/player_data.hpp"
 #include "save/town_code.hpp"
+#include "ui/visit.hpp"
 
 using namespace qh;
 
