@@ -1,4 +1,5 @@
 #pragma once
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -16,6 +17,30 @@
 // the unlocks and the shop, with the panels that show them. The controller holds
 // it and wires it to its host component (engine, sequences, lifetime) and to what
 // it reaches of the rest of the game.
+//
+// What holds between any two taps:
+//
+//   * Each standing piece brings one crown and binds 1000 gold: goldCost is
+//     crowns * 1000. Only calculateCrowns moves them, and moves them together;
+//     the start and a town rebuilt by undo set both to 0 and count them again.
+//   * availableGold() (goldTotal - goldCost) is what a placement may spend; a
+//     placement needs 1000 of it and a crown under maxCrowns (checkGold,
+//     checkCrowns).
+//   * After a tax tick or a collect, taxes is at most maxTaxes (taxCap()). Only
+//     the credit for the time the game was closed goes past the cap, until the
+//     next tick.
+//   * Every code in `locks` names a palette item whose flag is 0: listLocks
+//     builds the list from the flags at the start, and buttonUnlockMat takes the
+//     code out as it sets the flag. A won item is never locked again.
+//   * costLevel is 40 * level + 40 once resetLevel has run, which every way into
+//     the shop's first tab does.
+//   * Once a trade has begun (colecting), the scene is on its way out: taxes stop
+//     and no second trade starts; the next scene starts with colecting false.
+//   * A figure the player keeps is saved in the call that changes it, in the
+//     order that loses nothing if the game is killed between two writes: a level
+//     before its price, the diamonds before the cleared town.
+//   * No operation runs before wire(): the controller wires the economy first
+//     thing in its created().
 class Economy {
  public:
   using GO = qh::Handle<qh::GameObject>;
@@ -124,10 +149,16 @@ class Economy {
   void listLocks();
 
   // What it reaches: the palettes, sounds, panels and town the shop and trade use.
-  qh::world::EconomyReach& reach() const { return *reach_; }
+  qh::world::EconomyReach& reach() const {
+    assert(reach_ && "Economy used before the controller wired it");
+    return *reach_;
+  }
 
  private:
-  qh::Engine& engine() const { return host_->engine(); }
+  qh::Engine& engine() const {
+    assert(host_ && "Economy used before the controller wired it");
+    return host_->engine();
+  }
   int addToPool(int64_t amount) const;
   void showTaxFigures();
   void flyCoin();

@@ -1,6 +1,7 @@
 // The shop: level-ups and random unlocks on the first tab, the won and locked
 // items on the other two; a locked palette item opens it.
 #include <array>
+#include <cassert>
 #include <string>
 
 #include "engine/engine.hpp"
@@ -149,6 +150,7 @@ void Economy::buttonUnlockMat() {
 
   const char letter = code[0];
   const int b = std::stoi(code.substr(1));
+  [[maybe_unused]] bool found = false;
   for (const Family& f : families(*this)) {
     const int i = b - f.offset;
     if (f.letter != letter || i < static_cast<int>(f.first) ||
@@ -158,8 +160,11 @@ void Economy::buttonUnlockMat() {
     f.flags[static_cast<size_t>(b)] = 1;
     showWon(*this, f, k);
     setSprite(newItemShopImg, entry(f.sprites, k));
+    found = true;
     break;
   }
+  // listLocks lists only items of the palettes, so the code names one of them.
+  assert(found && "a lock names no palette item");
 
   reach().openObject(newItemShop, 0.1);
   show(chestShop, false);
