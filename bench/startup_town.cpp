@@ -122,7 +122,7 @@ void BM_PlaceBlockInFullTown(benchmark::State& state) {
     durable.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
     saves.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
     state.PauseTiming();
-    placed += admin.cubesByt(X, y + 1, Z) != 0;
+    placed += admin.town.cubesByt(X, y + 1, Z) != 0;
     state.ResumeTiming();
   }
   state.counters["placed"] = placed;

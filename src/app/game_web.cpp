@@ -244,7 +244,7 @@ EMSCRIPTEN_KEEPALIVE const char* qh_state_json() {
   qh::Engine& e = *game->engine;
   o << "{\"ready\":true";
   o << ",\"loading\":" << (a->PanelLoad && a->PanelLoad->activeInHierarchy() ? "true" : "false");
-  o << ",\"building\":" << (a->building ? "true" : "false");
+  o << ",\"building\":" << (a->town.building ? "true" : "false");
   o << ",\"immobile\":" << (a->immobile ? "true" : "false");
   o << ",\"crowns\":" << a->economy.crowns << ",\"goldTotal\":" << a->economy.goldTotal
     << ",\"goldCost\":" << a->economy.goldCost << ",\"diamonds\":" << a->economy.diamonds
@@ -270,7 +270,7 @@ EMSCRIPTEN_KEEPALIVE const char* qh_state_json() {
   }
   o << ",\"cells\":[";
   bool first = true;
-  const qh::ByteGrid3& g = a->cubesByt;
+  const qh::ByteGrid3& g = a->town.cubesByt;
   for (int x = 0; x < g.lx; ++x)
     for (int y = 0; y < g.ly; ++y)
       for (int z = 0; z < g.lz; ++z)

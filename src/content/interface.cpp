@@ -407,8 +407,8 @@ void Interface::leftColumn() {
   }
   a.roof0 = s.roof0;
   // A finger's hit area apart, clear of the specials' "+" above them.
-  a.ButtonUndo = ui.button(left, "ButtonUndo", {0, -225}, {110, 110}, "buttonUndo", s.undo).handle();
-  a.ButtonRedo = ui.button(left, "ButtonRedo", {0, -365}, {110, 110}, "buttonRedo", s.redo).handle();
+  a.town.ButtonUndo = ui.button(left, "ButtonUndo", {0, -225}, {110, 110}, "buttonUndo", s.undo).handle();
+  a.town.ButtonRedo = ui.button(left, "ButtonRedo", {0, -365}, {110, 110}, "buttonRedo", s.redo).handle();
   left_ = &left;
   specials_ = &specials;
 }
@@ -435,8 +435,8 @@ void Interface::toolTips() {
   rightTip("ButtonOrnament", "tool.ornament", true);
   rightTip("ButtonRotate", "tool.rotate", true);
   rightTip("ButtonDirection", "tool.direction", true);
-  for (auto [b, key] : {std::pair{&specials, "tool.special"}, {a.ButtonUndo.get(), "tool.undo"},
-                        {a.ButtonRedo.get(), "tool.redo"}})
+  for (auto [b, key] : {std::pair{&specials, "tool.special"}, {a.town.ButtonUndo.get(), "tool.undo"},
+                        {a.town.ButtonRedo.get(), "tool.redo"}})
     ui.toolTip(*b, left, 85.0f, 1, b->localPosition().y, key, 85.0f);
 }
 

@@ -284,37 +284,40 @@ void buildMain(Engine& e) {
   a.economy.townTraded = [&a] {
     if (a.ambience.mvCamera) a.ambience.mvCamera->resetPoition();
   };
-  a.Town = town.handle();
+  a.town.Town = town.handle();
+  // Each cell of the open sea lays its platforms in this town.
+  for (GameObject* cell : sea.children())
+    if (auto* target = cell->getComponent<Base0>()) target->town = &a.town;
   a.ambience.water1 = water1.handle();
   a.ambience.water2 = water2.handle();
 
-  a.seaPaltaform = platformPrefab();
-  a.cubePref = blockPrefab();
-  a.railingPref = railingPrefab();
-  a.ornamentPref = ornamentPrefab();
-  a.roofPrefA = roofPrefab<RoofA>("roofPrefA", &WallRA::roofA);
-  a.roofPrefB = roofPrefab<RoofB>("roofPrefB", &WallRB::roofB);
-  a.roofPrefC = roofPrefab<RoofC>("roofPrefC", &WallRC::roofC);
-  a.boxPref = effect("boxPref", content::constructionBoxVisual, false);
-  a.smokePref = effect("smokePref", content::smokeVisual, true);
-  a.debrisPref = effect("debrisPref", content::debrisVisual, true);
+  a.town.seaPaltaform = platformPrefab();
+  a.town.cubePref = blockPrefab();
+  a.town.railingPref = railingPrefab();
+  a.town.ornamentPref = ornamentPrefab();
+  a.town.roofPrefA = roofPrefab<RoofA>("roofPrefA", &WallRA::roofA);
+  a.town.roofPrefB = roofPrefab<RoofB>("roofPrefB", &WallRB::roofB);
+  a.town.roofPrefC = roofPrefab<RoofC>("roofPrefC", &WallRC::roofC);
+  a.town.boxPref = effect("boxPref", content::constructionBoxVisual, false);
+  a.town.smokePref = effect("smokePref", content::smokeVisual, true);
+  a.town.debrisPref = effect("debrisPref", content::debrisVisual, true);
   for (int k = 0; k < 12; ++k)
-    a.walls[static_cast<size_t>(k)] = makePrefab("wall" + std::to_string(k), [k](GameObject& root) {
+    a.town.walls[static_cast<size_t>(k)] = makePrefab("wall" + std::to_string(k), [k](GameObject& root) {
       content::faceVisual(root, k);
     });
   for (int k = 0; k < 5; ++k) {
-    a.wallsSp[static_cast<size_t>(k)] = makePrefab("wallSp" + std::to_string(k), [k](GameObject& root) {
+    a.town.wallsSp[static_cast<size_t>(k)] = makePrefab("wallSp" + std::to_string(k), [k](GameObject& root) {
       content::specialFaceVisual(root, k);
     });
-    a.tiles[static_cast<size_t>(k)] = makePrefab("tile" + std::to_string(k), [k](GameObject& root) {
+    a.town.tiles[static_cast<size_t>(k)] = makePrefab("tile" + std::to_string(k), [k](GameObject& root) {
       content::tileVisual(root, k);
     });
-    a.roofs[static_cast<size_t>(k)] = roofModel(k);
+    a.town.roofs[static_cast<size_t>(k)] = roofModel(k);
   }
-  for (int k = 0; k < 4; ++k) a.ornaments[static_cast<size_t>(k)] = ornamentModel(k);
-  a.plataform1 = makePrefab("plataform1", [](GameObject& root) { content::supportVisual(root, 0); });
-  a.plataform2 = makePrefab("plataform2", [](GameObject& root) { content::supportVisual(root, 1); });
-  for (size_t i = 0; i < 12; ++i) a.textures[i] = m.colors[i];
+  for (int k = 0; k < 4; ++k) a.town.ornaments[static_cast<size_t>(k)] = ornamentModel(k);
+  a.town.plataform1 = makePrefab("plataform1", [](GameObject& root) { content::supportVisual(root, 0); });
+  a.town.plataform2 = makePrefab("plataform2", [](GameObject& root) { content::supportVisual(root, 1); });
+  for (size_t i = 0; i < 12; ++i) a.town.textures[i] = m.colors[i];
 
   const auto& s = sprites();
   a.spriteWalls = s.walls;

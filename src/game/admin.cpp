@@ -12,12 +12,6 @@ using namespace qh;
 Admin* Admin::admin = nullptr;
 
 Admin::Admin() {
-  walls.resize(12);
-  wallsSp.resize(5);
-  tiles.resize(5);
-  roofs.resize(5);
-  ornaments.resize(4);
-  textures.resize(12);
   materials.resize(7);
   imageWalls.resize(6);
   imageWindows.resize(6);
@@ -48,12 +42,13 @@ void Admin::created() {
   visit.wire(*this, visitWiring);
   ambience.wire(*this, ambienceWiring);
   menus.wire(*this, menusWiring);
+  town.wire(*this, townWiring);
   engine().setTargetFrameRate(30);
   // The store writes where the platform keeps this player's saves: every way of
   // starting the game (window, browser, headless, tests, benchmarks) gets it here.
   // While visiting, nothing may reach the player's files.
   PlayerData::setSaveFolder(Visit::visitPending() ? std::filesystem::path() : engine().storage().saveFolder());
-  PlayerData::attach(SaveArrays{&cubesByt, &colors, &specials, &rotations, &economy.unlocks,
+  PlayerData::attach(SaveArrays{&town.cubesByt, &town.colors, &town.specials, &town.rotations, &economy.unlocks,
                                 &economy.unlocksColors, &economy.unlocksSpecials});
   // What one frame (a tap) saves reaches the disk as one commit, off the game's thread.
   PlayerData::saveByFrame(engine().storage().durableEachFrame());
@@ -145,7 +140,7 @@ void Admin::start() {
   ButtonRoofValue = 100;
   ButtonOrnamentValue = 1;
   economy.costLevel = 80;
-  building = false;
+  town.building = false;
   immobile = true;
 
   // Unlocked palette entries show their item; locked ones keep the scene's look and
@@ -153,15 +148,15 @@ void Admin::start() {
   economy.listLocks();
 
   if (visit.visiting) visit.takeVisitTown();
-  buildInit();
+  town.buildInit();
   // A town that outlived its progress file: the gold it binds is added to a new
   // game's, so the player has a new game's free gold beside it.
   if (firstRun && economy.goldCost > 0) {
     economy.goldTotal += economy.goldCost;
     PlayerData::SetInt("goldTotal", economy.goldTotal);
   }
-  history.start({&cubesByt, &colors, &specials, &rotations});
-  refreshHistoryButtons();
+  town.history.start({&town.cubesByt, &town.colors, &town.specials, &town.rotations});
+  town.refreshHistoryButtons();
 
   economy.calculateCrowns(0);
 

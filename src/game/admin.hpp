@@ -18,10 +18,11 @@
 #include "game/ambience_wiring.hpp"
 #include "game/economy_wiring.hpp"
 #include "game/menus_wiring.hpp"
-#include "game/town_history.hpp"
+#include "game/town_wiring.hpp"
 #include "game/visit_wiring.hpp"
 #include "save/player_data.hpp"
 #include "save/town_code.hpp"
+#include "town/town.hpp"
 #include "ui/ambience.hpp"
 #include "ui/menus.hpp"
 #include "ui/visit.hpp"
@@ -30,9 +31,9 @@
 
 
 // The game controller: owns every piece of game state and every reference into the
-// scene. One per scene, reached through Admin::admin. The town grid and the
-// pieces' templates are the lower layer's types, whose fields it carries.
-class Admin : public qh::Component, public qh::TownGrid, public qh::world::PieceTemplates {
+// scene. One per scene, reached through Admin::admin. The town (its grid, the
+// pieces' templates, placement, undo and redo) is its member `town`.
+class Admin : public qh::Component {
  public:
   using GO = qh::Handle<qh::GameObject>;
   using Image = qh::Handle<qh::UIImage>;
@@ -49,7 +50,6 @@ class Admin : public qh::Component, public qh::TownGrid, public qh::world::Piece
   uint8_t special = 0;
   uint8_t rotation = 2;
   bool select = true;
-  bool building = false;
   bool immobile = true;
   uint8_t selectedB = 1;
   int choosingMat = 0;
@@ -62,16 +62,9 @@ class Admin : public qh::Component, public qh::TownGrid, public qh::world::Piece
   uint8_t ButtonSpecialValue = 1;
   GO ButtonAux;
 
-  // ---- pieces and their parts ----
-  GO Town;
-  qh::PrefabRef boxPref, smokePref, debrisPref;
-  std::vector<qh::PrefabRef> walls;      // 12
-  std::vector<qh::PrefabRef> wallsSp;    // 5
-  std::vector<qh::PrefabRef> tiles;      // 5
-  std::vector<qh::PrefabRef> roofs;      // 5
-  std::vector<qh::PrefabRef> ornaments;  // 4
-  qh::PrefabRef plataform1, plataform2;
-  std::vector<qh::MaterialRef> textures;  // 12, by colour index
+  // ---- the town: grid, pieces, placement, undo and redo ----
+  Town town;
+  TownWiring townWiring{*this};
 
   // ---- tool bar ----
   GO ButtonSelect, ButtonDelete, ButtonWall, ButtonWindow, ButtonRoof, ButtonOrnament,
@@ -114,15 +107,7 @@ class Admin : public qh::Component, public qh::TownGrid, public qh::world::Piece
 
   qh::Sequence startLevel();
 
-  // ---- town rebuild ----
-  void buildInit();
-
   // ---- placement ----
-  void newCube0(int X, int Z, int x, int z);
-  void newCube(int X, int Y, int Z, int x, int y, int z);
-  void newRoof(int X, int Y, int Z, int x, int y, int z);
-  void newRailing(int X, int Y, int Z, int x, int y, int z);
-  void newOrnament(int X, int Y, int Z, int x, int y, int z);
   static bool IsPointerOverUIOject();
 
   // ---- tools and palettes ----
@@ -165,15 +150,6 @@ class Admin : public qh::Component, public qh::TownGrid, public qh::world::Piece
   qh::Sequence movePointerSelectE();
   qh::Sequence movePointerDiamondsE();
 
-  // ---- undo and redo ----
-  // The last town changes of this session; empty at each start and after a trade.
-  qh::TownHistory history;
-  GO ButtonUndo, ButtonRedo;
-  void buttonUndo();
-  void buttonRedo();
-  // A piece came or went: once the town settles, that is one step to undo.
-  void townChanged();
-
   // ---- sharing, visiting a shared town, photo mode, the album ----
   Visit visit;
   VisitWiring visitWiring{*this};
@@ -188,10 +164,6 @@ class Admin : public qh::Component, public qh::TownGrid, public qh::world::Piece
   void showSpecialsButtons();
   void hideSpecialsButtons();
   void openPanel(const GO& panel, int index);
-  qh::Sequence settleTownChange();
-  void stepHistory(bool back);
-  void refreshHistoryButtons();
-  bool settlingChange_ = false;
   // Bumped by showMainGui so a slide-out still under way does not hide it again.
   int guiShownCount_ = 0;
   std::unordered_map<const qh::GameObject*, unsigned> openCount_;

@@ -55,12 +55,12 @@ const std::vector<SpriteRef>& EconomyWiring::paletteSprites(Palette p) const {
 
 const std::vector<SpriteRef>& EconomyWiring::roofColourSprites() const { return a.spriteColorsR; }
 bool EconomyWiring::colorRoof() const { return a.colorRoof; }
-void EconomyWiring::townChanged() { a.townChanged(); }
-const TownGrid& EconomyWiring::townGrid() const { return a; }
+void EconomyWiring::townChanged() { a.town.townChanged(); }
+const TownGrid& EconomyWiring::townGrid() const { return a.town; }
 
 void EconomyWiring::clearTown() {
-  a.cubesByt = ByteGrid3(TownGrid::GX, TownGrid::GY, TownGrid::GZ);
-  a.colors = ByteGrid3(TownGrid::GX, TownGrid::GY, TownGrid::GZ);
-  a.specials = ByteGrid3(TownGrid::GX, TownGrid::GY, TownGrid::GZ);
-  a.rotations = ByteGrid3(TownGrid::GX, TownGrid::GY, TownGrid::GZ);
+  a.town.cubesByt = ByteGrid3(TownGrid::GX, TownGrid::GY, TownGrid::GZ);
+  a.town.colors = ByteGrid3(TownGrid::GX, TownGrid::GY, TownGrid::GZ);
+  a.town.specials = ByteGrid3(TownGrid::GX, TownGrid::GY, TownGrid::GZ);
+  a.town.rotations = ByteGrid3(TownGrid::GX, TownGrid::GY, TownGrid::GZ);
 }

@@ -32,7 +32,7 @@ const char* kindName(const GameObject& o) {
 
 int colourIndex(const MaterialRef& m) {
   if (!Admin::admin || !m) return -1;
-  const auto& t = Admin::admin->textures;
+  const auto& t = Admin::admin->town.textures;
   for (size_t k = 0; k < t.size(); ++k)
     if (t[k] == m) return static_cast<int>(k);
   return -1;
@@ -127,7 +127,7 @@ void writeTool(Json& j, const Engine& engine, const Admin& a) {
   j.value("ButtonRoofValue", static_cast<int>(a.ButtonRoofValue));
   j.value("ButtonOrnamentValue", static_cast<int>(a.ButtonOrnamentValue));
   j.value("ButtonSpecialValue", static_cast<int>(a.ButtonSpecialValue));
-  j.value("building", a.building);
+  j.value("building", a.town.building);
   j.value("immobile", a.immobile);
   j.endObject();
 }
@@ -143,8 +143,8 @@ void writeSettings(Json& j, const Engine& engine, const Admin& a) {
 
 void writeHistory(Json& j, const Engine& engine, const Admin& a) {
   j.beginObject("history");
-  j.value("undo", static_cast<int>(a.history.undoCount()));
-  j.value("redo", static_cast<int>(a.history.redoCount()));
+  j.value("undo", static_cast<int>(a.town.history.undoCount()));
+  j.value("redo", static_cast<int>(a.town.history.redoCount()));
   j.endObject();
 }
 
@@ -202,18 +202,18 @@ void writeNotice(Json& j, const Engine& engine, const Admin& a) {
 
 void writeCells(Json& j, const Engine& engine, const Admin& a) {
   j.beginArray("cells");
-  for (int Y = 0; Y < Admin::GY; ++Y)
-    for (int Z = 0; Z < Admin::GZ; ++Z)
-      for (int X = 0; X < Admin::GX; ++X) {
-        const int c = a.cubesByt(X, Y, Z);
-        if (c == cell::empty && !a.cubes(X, Y, Z)) continue;
+  for (int Y = 0; Y < Town::GY; ++Y)
+    for (int Z = 0; Z < Town::GZ; ++Z)
+      for (int X = 0; X < Town::GX; ++X) {
+        const int c = a.town.cubesByt(X, Y, Z);
+        if (c == cell::empty && !a.town.cubes(X, Y, Z)) continue;
         j.beginObject();
         j.value("X", X).value("Y", Y).value("Z", Z);
         j.value("code", c);
-        j.value("color", static_cast<int>(a.colors(X, Y, Z)));
-        j.value("special", static_cast<int>(a.specials(X, Y, Z)));
-        j.value("rotation", static_cast<int>(a.rotations(X, Y, Z)));
-        j.value("piece", static_cast<bool>(a.cubes(X, Y, Z)));
+        j.value("color", static_cast<int>(a.town.colors(X, Y, Z)));
+        j.value("special", static_cast<int>(a.town.specials(X, Y, Z)));
+        j.value("rotation", static_cast<int>(a.town.rotations(X, Y, Z)));
+        j.value("piece", static_cast<bool>(a.town.cubes(X, Y, Z)));
         j.endObject();
       }
   j.endArray();
@@ -221,10 +221,10 @@ void writeCells(Json& j, const Engine& engine, const Admin& a) {
 
 void writePieces(Json& j, const Engine& engine, const Admin& a) {
   j.beginArray("pieces");
-  for (int Y = 0; Y < Admin::GY; ++Y)
-    for (int Z = 0; Z < Admin::GZ; ++Z)
-      for (int X = 0; X < Admin::GX; ++X) {
-        GameObject* o = a.cubes(X, Y, Z).get();
+  for (int Y = 0; Y < Town::GY; ++Y)
+    for (int Z = 0; Z < Town::GZ; ++Z)
+      for (int X = 0; X < Town::GX; ++X) {
+        GameObject* o = a.town.cubes(X, Y, Z).get();
         if (!o) continue;
         j.beginObject();
         j.value("kind", kindName(*o));
@@ -241,9 +241,9 @@ void writeEffects(Json& j, const Engine& engine, const Admin& a) {
 
 void writeTops(Json& j, const Engine& engine, const Admin& a) {
   j.beginArray("tops");
-  for (int X = 0; X < Admin::GX; ++X)
-    for (int Z = 0; Z < Admin::GZ; ++Z)
-      if (const int t = a.tops[static_cast<size_t>(X)][static_cast<size_t>(Z)]) {
+  for (int X = 0; X < Town::GX; ++X)
+    for (int Z = 0; Z < Town::GZ; ++Z)
+      if (const int t = a.town.tops[static_cast<size_t>(X)][static_cast<size_t>(Z)]) {
         j.beginArray();
         j.item(X).item(Z).item(t);
         j.endArray();

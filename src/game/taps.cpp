@@ -5,9 +5,9 @@
 namespace qh::game {
 
 GameObject* faceTarget(const Admin& admin, int X, int Y, int Z, int x, int y, int z) {
-  if (X < 0 || X >= Admin::GX || Y < 0 || Y >= Admin::GY || Z < 0 || Z >= Admin::GZ)
+  if (X < 0 || X >= Town::GX || Y < 0 || Y >= Town::GY || Z < 0 || Z >= Town::GZ)
     return nullptr;
-  GameObject* piece = admin.cubes(X, Y, Z).get();
+  GameObject* piece = admin.town.cubes(X, Y, Z).get();
   if (!piece) return nullptr;
   std::vector<GameObject*> stack{piece};
   while (!stack.empty()) {
@@ -67,3 +67,8 @@ void tapTarget(Engine& engine, GameObject& target, const std::function<void(vec2
 }
 
 }  // namespace qh::game
+
+bool Admin::IsPointerOverUIOject() {
+  qh::Engine* e = qh::Engine::currentOrNull();
+  return e && e->pointerOverUI();
+}

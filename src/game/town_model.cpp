@@ -11,10 +11,10 @@ namespace qh::game {
 std::vector<model::Piece> townPieces(const Admin& a) {
   std::vector<model::Piece> out;
   std::unordered_set<const GameObject*> seen;
-  for (int Y = 0; Y < Admin::GY; ++Y)
-    for (int Z = 0; Z < Admin::GZ; ++Z)
-      for (int X = 0; X < Admin::GX; ++X) {
-        const GameObject* o = a.cubes(X, Y, Z).get();
+  for (int Y = 0; Y < Town::GY; ++Y)
+    for (int Z = 0; Z < Town::GZ; ++Z)
+      for (int X = 0; X < Town::GX; ++X) {
+        const GameObject* o = a.town.cubes(X, Y, Z).get();
         if (!o || o->destroyRequested() || !seen.insert(o).second) continue;
         const world::PieceKind* k = world::pieceKindOf(*o);
         out.push_back({std::string(k ? k->name : "piece") + " " + std::to_string(X) + "," +

@@ -18,5 +18,5 @@ void VisitWiring::setLanguage(int language) { a.menus.language = language; }
 void VisitWiring::getLanguage() { a.menus.getLanguage(); }
 void VisitWiring::setSound(bool on) { a.menus.sound = on; }
 moveCamera* VisitWiring::cameraRig() { return a.ambience.mvCamera.get(); }
-TownGrid& VisitWiring::townGrid() { return a; }
+TownGrid& VisitWiring::townGrid() { return a.town; }
 std::vector<unsigned char> VisitWiring::townModel(std::string* error) { return game::townModel(a, {}, error); }

@@ -1,7 +1,9 @@
 #pragma once
 #include "engine/handle.hpp"
 #include "engine/object.hpp"
-#include "game/taps.hpp"
+#include "world/tap_targets.hpp"
+
+class Town;
 
 class cube0;
 class cube;
@@ -17,6 +19,7 @@ class RoofC;
 // The open sea: a tap lays a sea platform in the cell under the target.
 class Base0 : public qh::world::SeaTarget {
  public:
+  Town* town = nullptr;  // the scene's town, set when the scene lays the sea
   void clicked() override;
 };
 

@@ -2,18 +2,18 @@
 
 namespace pieces {
 
-qh::Sequence construction(qh::vec3 at) {
-  Admin& a = admin();
-  qh::Handle<qh::GameObject> box(spawn(a.boxPref, at));
-  spawn(a.smokePref, at);
-  a.ambience.makeSoundBuild();
-  a.building = true;
+qh::Sequence construction(Town& t, qh::vec3 at) {
+  qh::Handle<qh::GameObject> box(spawn(t, t.boxPref, at));
+  spawn(t, t.smokePref, at);
+  t.reach().makeSoundBuild();
+  t.building = true;
 
   co_await qh::wait(2.0);
 
   if (box) box->destroy();
-  // A reload during the wait leaves a new controller, which starts unheld.
-  if (Admin::admin) Admin::admin->building = false;
+  // Every build runs on the controller or on the piece, which a reload takes
+  // away with the town before this step could run: the town is still here.
+  t.building = false;
 }
 
 }  // namespace pieces

@@ -16,26 +16,25 @@ namespace pieces {
 
 // The first block up the column from `from`, whose support column ends on what is
 // now below it.
-void refreshSupportAbove(int x, int from, int z) {
-  Admin& a = admin();
-  for (int y = from; y <= a.tops[x][z] && y < Admin::GY; ++y) {
-    uint8_t c = code(x, y, z);
+void refreshSupportAbove(Town& t, int x, int from, int z) {
+  for (int y = from; y <= t.tops[x][z] && y < Town::GY; ++y) {
+    uint8_t c = t.code(x, y, z);
     if (c == cell::empty || isOrnament(c)) continue;
     if (isBlock(c))
-      if (auto* b = pieceAt<cube>(x, y, z)) b->calculatePlataform();
+      if (auto* b = t.pieceAt<cube>(x, y, z)) b->calculatePlataform();
     return;
   }
 }
 
-void coverDeck(int x, int z, bool covered) {
-  cube0* p = code(x, 0, z) != cell::empty ? pieceAt<cube0>(x, 0, z) : nullptr;
+void coverDeck(const Town& t, int x, int z, bool covered) {
+  cube0* p = t.code(x, 0, z) != cell::empty ? t.pieceAt<cube0>(x, 0, z) : nullptr;
   if (!p || !p->floor) return;
   for (auto* r : p->floor->getComponentsInChildren<qh::MeshRenderer>()) r->setCovered(covered);
 }
 
 // Every face closes the block's foot, doors and arches too.
 void coverDeckUnder(const cube& block) {
-  if (block.Y == 1) coverDeck(block.X, block.Z, true);
+  if (block.Y == 1) coverDeck(block.town(), block.X, block.Z, true);
 }
 
 }  // namespace pieces
@@ -43,20 +42,19 @@ void coverDeckUnder(const cube& block) {
 qh::Sequence cube::build() {
   qh::Handle<cube> self(this);
   takeCell(*this);
-  Admin& a = admin();
+  Town& b = town();
   // Placement clears the selected special right after this first step.
-  type = a.type;
-  color = a.color;
-  special = a.special;
+  type = b.reach().type();
+  color = b.reach().color();
+  special = b.reach().special();
   rotation = 0;
-  co_await construction(cellPos(X, Y, Z));
-  Admin& b = admin();
+  co_await construction(b, cellPos(X, Y, Z));
   if (!self) co_return;
 
   if (special != 0) {
     // The special faces the side the camera looks from now; keep the save in step
     // with what the player sees.
-    rotation = b.rotation;
+    rotation = b.reach().rotation();
     if (b.cubes(X, Y, Z) == &gameObject() && b.rotations(X, Y, Z) != rotation) {
       b.rotations(X, Y, Z) = rotation;
       qh::PlayerData::SaveCubes();
@@ -89,7 +87,7 @@ qh::Sequence cube::build() {
     }
   }
   calculatePillars();
-  roofs::refreshDiagonals(X, Y, Z);
+  roofs::refreshDiagonals(b, X, Y, Z);
 
   if (b.tops[X][Z] < Y) b.tops[X][Z] = Y;
   if (Y >= 2 && isBlock(code(X, Y - 1, Z)))
@@ -106,16 +104,16 @@ qh::Sequence cube::build() {
       }
     }
   }
-  refreshSupportAbove(X, Y + 1, Z);
+  refreshSupportAbove(b, X, Y + 1, Z);
   calculatePlataform();
   coverDeckUnder(*this);
   // Roofs that turned or went came after the tap's save.
-  roofs::saveChanges();
+  roofs::saveChanges(b);
 }
 
 void cube::buildInit() {
   takeCell(*this);
-  Admin& a = admin();
+  Town& a = town();
   type = a.cubesByt(X, Y, Z);
   color = a.colors(X, Y, Z);
   special = a.specials(X, Y, Z);
@@ -143,7 +141,7 @@ void cube::createWall(int face) {
   if (walls[i]) return;
   qh::GameObject* anchor = wallsT[i].get();
   if (!anchor) return;
-  Admin& a = admin();
+  const Town& a = town();
   qh::PrefabRef tpl;
   if (special != 0 && rotation == face && special - 1u < a.wallsSp.size())
     tpl = a.wallsSp[special - 1u];
@@ -155,7 +153,7 @@ void cube::createWall(int face) {
   // A model that lists its coloured parts is painted like an ornament; otherwise its
   // first renderer takes the block's colour.
   if (auto* parts = w.getComponent<OrnamentParts>())
-    parts->paint(color);
+    parts->paint(a, color);
   else if (auto* r = w.getComponentInChildren<qh::MeshRenderer>(); r && color < a.textures.size())
     r->material = a.textures[color];
   walls[i] = w.handle();
@@ -185,7 +183,7 @@ void cube::calculatePlataform() {
     if (*it) (*it)->destroy();
   plataforms.clear();
   if (Y == 0 || isBlock(code(X, Y - 1, Z))) return;
-  Admin& a = admin();
+  const Town& a = town();
   if (auto* s = spawn(a.plataform1, cellPos(X, Y - 1, Z), &gameObject())) plataforms.push_back(s->handle());
   for (int l = Y - 2; l >= 0; --l) {
     if (isBlock(code(X, l, Z))) break;

@@ -6,10 +6,11 @@
 #include "engine/handle.hpp"
 #include "engine/object.hpp"
 #include "engine/sequence.hpp"
+#include "town/town_piece.hpp"
 
 // One storey of a building. A face carries a wall model exactly when the cell beside
 // it at the same level holds no block; beams and corner posts follow the walls.
-class cube : public qh::Component {
+class cube : public qh::Component, public pieces::TownPiece {
  public:
   qh::Handle<qh::GameObject> Floor;
   uint8_t X = 0;
@@ -49,7 +50,7 @@ class cube : public qh::Component {
 namespace pieces {
 // The deck of the platform at (x, z) under a block is never seen: the renderer
 // may leave it out. The platform still shows it.
-void coverDeck(int x, int z, bool covered);
+void coverDeck(const Town& t, int x, int z, bool covered);
 // Covers the deck under a block of the first storey.
 void coverDeckUnder(const cube& block);
 }  // namespace pieces

@@ -9,9 +9,9 @@ using namespace pieces;
 
 namespace {
 
-cube0* platformAt(int x, int z) {
+cube0* platformAt(const Town& t, int x, int z) {
   // Level 0 holds nothing but platforms.
-  return code(x, 0, z) != cell::empty ? pieceAt<cube0>(x, 0, z) : nullptr;
+  return t.code(x, 0, z) != cell::empty ? t.pieceAt<cube0>(x, 0, z) : nullptr;
 }
 
 }  // namespace
@@ -25,12 +25,12 @@ qh::Sequence cube0::build() {
   X = c.X;
   Z = c.Z;
   const int x = X, z = Z;
-  co_await construction(cellPos(x, 0, z));
+  co_await construction(town(), cellPos(x, 0, z));
   if (!self) co_return;
   setShown(floor, true);
 
   for (int i = 0; i < 4; ++i) {
-    if (cube0* n = platformAt(x + faceX[i], z + faceZ[i])) {
+    if (cube0* n = platformAt(town(), x + faceX[i], z + faceZ[i])) {
       int f = opposite(i);
       setShown(n->walls[f], false);
       setShown(n->pillars[f], false);
@@ -45,14 +45,14 @@ qh::Sequence cube0::build() {
     int empty = 0;
     if (code(x + dx, 0, z + dz) == cell::empty)
       ++empty;
-    else if (cube0* d = platformAt(x + dx, z + dz))
+    else if (cube0* d = platformAt(town(), x + dx, z + dz))
       setShown(d->pillars[(k + 2) % 4], false);
     if (code(x + dx, 0, z) == cell::empty) ++empty;
     if (code(x, 0, z + dz) == cell::empty) ++empty;
     setShown(pillars[k], empty % 2 == 1);
   }
 
-  refreshSupportAbove(x, 1, z);
+  refreshSupportAbove(town(), x, 1, z);
   if (cube* above = pieceAt<cube>(x, 1, z)) coverDeckUnder(*above);
 }
 
@@ -73,7 +73,7 @@ void cube0::buildInit() {
 }
 
 void cube0::destroy() {
-  Admin& a = admin();
+  Town& a = town();
   const int x = X, z = Z;
   a.cubes(x, 0, z).reset();
   a.cubesByt(x, 0, z) = 0;
@@ -81,7 +81,7 @@ void cube0::destroy() {
   a.specials(x, 0, z) = 0;
 
   for (int i = 0; i < 4; ++i)
-    if (cube0* n = platformAt(x + faceX[i], z + faceZ[i])) setShown(n->walls[opposite(i)], true);
+    if (cube0* n = platformAt(a, x + faceX[i], z + faceZ[i])) setShown(n->walls[opposite(i)], true);
 
   // Around each corner: the side cell across face k, the side cell across face
   // k-1, then the diagonal; an odd number left standing needs one pillar.
@@ -99,7 +99,7 @@ void cube0::destroy() {
     cube0* last = nullptr;
     int lastPillar = 0;
     for (const Around& c : around) {
-      if (cube0* p = platformAt(c.x, c.z)) {
+      if (cube0* p = platformAt(a, c.x, c.z)) {
         setShown(p->pillars[c.pillar], false);
         ++standing;
         last = p;
@@ -112,11 +112,11 @@ void cube0::destroy() {
   if (isOrnament(code(x, 1, z)))
     if (auto* o = pieceAt<Ornament>(x, 1, z)) o->destroy(false);
 
-  if (a.tops[x][z] != 0) refreshSupportAbove(x, 1, z);
+  if (a.tops[x][z] != 0) refreshSupportAbove(a, x, 1, z);
 
-  a.economy.calculateCrowns(-1);
+  a.reach().calculateCrowns(-1);
   qh::PlayerData::SaveCubes();
   spawn(a.debrisPref, cellPos(x, 0, z));
-  a.ambience.makeSoundDestroy();
+  a.reach().makeSoundDestroy();
   gameObject().destroy();
 }

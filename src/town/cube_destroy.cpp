@@ -9,7 +9,7 @@
 using namespace pieces;
 
 void cube::destroy() {
-  Admin& a = admin();
+  Town& a = town();
   // Cleared first, so every neighbour that adapts below already sees the cell free.
   clearCell(X, Y, Z);
 
@@ -25,7 +25,7 @@ void cube::destroy() {
         break;
       case cell::roofC:
       case cell::roofA:
-        roofs::tellNeighbour(X, Y, Z, i);
+        roofs::tellNeighbour(a, X, Y, Z, i);
         break;
       case cell::roofB:
         // The freed cell may be a side it can fall toward now: the slope it
@@ -43,11 +43,11 @@ void cube::destroy() {
   }
 
   // An inner corner may open up beside a roof C of four closed faces too.
-  roofs::refreshDiagonals(X, Y, Z);
+  roofs::refreshDiagonals(a, X, Y, Z);
 
   if (Y >= 2 && isBlock(code(X, Y - 1, Z)))
     if (cube* below = pieceAt<cube>(X, Y - 1, Z)) setShown(below->Floor, true);
-  if (Y == 1) coverDeck(X, Z, false);
+  if (Y == 1) coverDeck(a, X, Z, false);
 
   if (Y <= 8) {
     const int up = Y + 1;
@@ -70,7 +70,7 @@ void cube::destroy() {
     for (int i = 0; i < 4; ++i)
       if (code(X + faceX[i], up, Z + faceZ[i]) == cell::roofB)
         if (auto* r = pieceAt<RoofB>(X + faceX[i], up, Z + faceZ[i])) r->rebuild();
-    roofs::refreshDiagonals(X, up, Z);
+    roofs::refreshDiagonals(a, X, up, Z);
   }
 
   uint8_t& top = a.tops[X][Z];
@@ -79,12 +79,12 @@ void cube::destroy() {
     int below = static_cast<int>(Y) - 1 - static_cast<int>(plataforms.size());
     top = static_cast<uint8_t>(below < 0 ? 0 : below);
   } else if (Y < top) {
-    refreshSupportAbove(X, Y + 1, Z);
+    refreshSupportAbove(a, X, Y + 1, Z);
   }
 
-  a.economy.calculateCrowns(-1);
+  a.reach().calculateCrowns(-1);
   qh::PlayerData::SaveCubes();
   spawn(a.debrisPref, cellPos(X, Y, Z));
-  a.ambience.makeSoundDestroy();
+  a.reach().makeSoundDestroy();
   gameObject().destroy();
 }

@@ -3,20 +3,20 @@
 // neighbour takes the shape it would have after a restart, and crowns and bound
 // gold follow from the pieces that stand.
 #include "engine/engine.hpp"
-#include "game/admin.hpp"
+#include "engine/ui.hpp"
 #include "town/particles.hpp"
 #include "town/piece_cells.hpp"
 #include "save/player_data.hpp"
 
 using namespace qh;
 
-void Admin::townChanged() {
+void Town::townChanged() {
   if (!history.started() || settlingChange_) return;
   settlingChange_ = true;
-  startSequence(settleTownChange());
+  host().startSequence(settleTownChange());
 }
 
-Sequence Admin::settleTownChange() {
+Sequence Town::settleTownChange() {
   // What a tap sets off ends with its build: roofs turn, railings hide sides.
   co_await nextFrame();
   co_await until([this] { return !building; });
@@ -25,10 +25,10 @@ Sequence Admin::settleTownChange() {
   refreshHistoryButtons();
 }
 
-void Admin::buttonUndo() { stepHistory(true); }
-void Admin::buttonRedo() { stepHistory(false); }
+void Town::buttonUndo() { stepHistory(true); }
+void Town::buttonRedo() { stepHistory(false); }
 
-void Admin::stepHistory(bool back) {
+void Town::stepHistory(bool back) {
   if (building || settlingChange_ || !history.started()) return;
   const TownChange* change = history.next(back);
   if (!change) return;
@@ -41,12 +41,12 @@ void Admin::stepHistory(bool back) {
   // 1000 free gold for each.
   const int added = change->piecesAdded(back);
   if (added > 0) {
-    if (economy.crowns + added > economy.maxCrowns) {
-      movePointerDiamonds();
+    if (reach().crowns() + added > reach().maxCrowns()) {
+      reach().movePointerDiamonds();
       return;
     }
-    if (static_cast<long long>(economy.goldTotal) - economy.goldCost < 1000LL * added) {
-      movePointerGold();
+    if (static_cast<long long>(reach().goldTotal()) - reach().goldCost() < 1000LL * added) {
+      reach().movePointerGold();
       return;
     }
   }
@@ -67,22 +67,21 @@ void Admin::stepHistory(bool back) {
     h.reset();
   }
   for (auto& column : tops) column.fill(0);
-  economy.crowns = 0;
-  economy.goldCost = 0;
+  reach().resetCrowns();
   buildInit();
-  economy.calculateCrowns(0);
+  reach().calculateCrowns(0);
   settlingChange_ = false;
   PlayerData::SaveCubes();
 
-  for (const vec3& at : gone) pieces::spawn(debrisPref, at);
+  for (const vec3& at : gone) pieces::spawn(*this, debrisPref, at);
   if (added > 0)
-    ambience.makeSoundBuild();
+    reach().makeSoundBuild();
   else
-    ambience.makeSoundDestroy();
+    reach().makeSoundDestroy();
   refreshHistoryButtons();
 }
 
-void Admin::refreshHistoryButtons() {
+void Town::refreshHistoryButtons() {
   // A step that cannot be taken shows dimmed: the picture, not the wider
   // see-through hit area a small button sits in.
   auto dim = [](const GO& b, bool can) {

@@ -1,7 +1,7 @@
 #include "town/kinds.hpp"
 
 #include "engine/engine.hpp"
-#include "game/admin.hpp"
+#include "town/town.hpp"
 #include "world/piece_kinds.hpp"
 #include "game/state_dump.hpp"
 #include "town/cube.hpp"
@@ -89,25 +89,28 @@ void dumpOrnament(Json& j, const Ornament& p) {
   j.value("color", colour);
 }
 
-// A kind's entry with the placement a tap runs for it.
-template <void (Admin::*Place)(int, int, int, int, int, int)>
+// A kind's entry with the placement a tap runs for it. Only the town calls a
+// kind's placement, on its own grid.
+template <void (Town::*Place)(int, int, int, int, int, int)>
 PieceKind placedBy(PieceKind k) {
-  k.place = [](int X, int Y, int Z, int x, int y, int z) { (Admin::admin->*Place)(X, Y, Z, x, y, z); };
+  k.place = [](TownGrid& grid, int X, int Y, int Z, int x, int y, int z) {
+    (static_cast<Town&>(grid).*Place)(X, Y, Z, x, y, z);
+  };
   return k;
 }
 
 }  // namespace
 
 void registerKinds() {
-  registerPieceKind(pieceKind<cube0, dumpPlatform>("platform", &Admin::seaPaltaform), cell::platform,
+  registerPieceKind(pieceKind<cube0, dumpPlatform>("platform", &Town::seaPaltaform), cell::platform,
                     cell::platform, true);
-  registerPieceKind(placedBy<&Admin::newCube>(pieceKind<cube, dumpBlock>("block", &Admin::cubePref)),
+  registerPieceKind(placedBy<&Town::newCube>(pieceKind<cube, dumpBlock>("block", &Town::cubePref)),
                     cell::firstBlock, cell::lastBlock, false);
   registerPieceKind(
-      placedBy<&Admin::newRailing>(pieceKind<Railing, dumpRailing>("railing", &Admin::railingPref)),
+      placedBy<&Town::newRailing>(pieceKind<Railing, dumpRailing>("railing", &Town::railingPref)),
       cell::railing, cell::railing, false);
   registerPieceKind(
-      placedBy<&Admin::newOrnament>(pieceKind<Ornament, dumpOrnament>("ornament", &Admin::ornamentPref)),
+      placedBy<&Town::newOrnament>(pieceKind<Ornament, dumpOrnament>("ornament", &Town::ornamentPref)),
       cell::firstOrnament, cell::lastOrnament, false);
   registerEffects([](const GameObject& o) { return o.getComponent<Particles>() != nullptr; });
 }

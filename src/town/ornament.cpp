@@ -8,12 +8,11 @@ using namespace pieces;
 
 namespace {
 
-void makeModel(qh::GameObject& ornament, uint8_t code, uint8_t color) {
-  Admin& a = admin();
+void makeModel(const Town& a, qh::GameObject& ornament, uint8_t code, uint8_t color) {
   if (code < 1 || code - 1u >= a.ornaments.size()) return;
-  qh::GameObject* model = spawn(a.ornaments[code - 1u], ornament.position(), &ornament);
+  qh::GameObject* model = spawn(a, a.ornaments[code - 1u], ornament.position(), &ornament);
   if (!model) return;
-  if (auto* parts = model->getComponent<OrnamentParts>()) parts->paint(color);
+  if (auto* parts = model->getComponent<OrnamentParts>()) parts->paint(a, color);
 }
 
 }  // namespace
@@ -21,37 +20,36 @@ void makeModel(qh::GameObject& ornament, uint8_t code, uint8_t color) {
 qh::Sequence Ornament::build() {
   qh::Handle<Ornament> self(this);
   takeCell(*this);
-  type = admin().type;
-  co_await construction(cellPos(X, Y, Z));
+  type = town().reach().type();
+  co_await construction(town(), cellPos(X, Y, Z));
   // Its own click may have removed it during the wait.
   if (!self) co_return;
-  makeModel(gameObject(), type, admin().colors(X, Y, Z));
+  makeModel(town(), gameObject(), type, town().colors(X, Y, Z));
 }
 
 void Ornament::buildInit() {
   takeCell(*this);
-  makeModel(gameObject(), code(X, Y, Z), admin().colors(X, Y, Z));
+  makeModel(town(), gameObject(), code(X, Y, Z), town().colors(X, Y, Z));
 }
 
 void Ornament::destroy(bool save) {
-  Admin& a = admin();
+  Town& a = town();
   clearCell(X, Y, Z);
-  a.economy.calculateCrowns(-1);
+  a.reach().calculateCrowns(-1);
   spawn(a.debrisPref, cellPos(X, Y, Z));
   if (save) {
-    a.ambience.makeSoundDestroy();
+    a.reach().makeSoundDestroy();
     qh::PlayerData::SaveCubes();
   }
   gameObject().destroy();
 }
 
 void Ornament::clicked() {
-  if (admin().visit.tapSpentOutsideTown()) return;
-  if (admin().type == cell::empty) destroy(true);
+  if (town().reach().tapSpentOutsideTown()) return;
+  if (town().reach().type() == cell::empty) destroy(true);
 }
 
-void OrnamentParts::paint(uint8_t color) {
-  Admin& a = admin();
+void OrnamentParts::paint(const Town& a, uint8_t color) {
   if (color >= a.textures.size()) return;
   for (auto& part : allParts)
     if (part)

@@ -5,11 +5,12 @@
 #include "engine/handle.hpp"
 #include "engine/object.hpp"
 #include "engine/sequence.hpp"
-#include "game/taps.hpp"
+#include "town/town_piece.hpp"
+#include "world/tap_targets.hpp"
 
 // A small decoration at level 1. It has no neighbour rules, and the whole piece is
 // its own tap target, whatever face the finger is on.
-class Ornament : public qh::world::FaceTarget {
+class Ornament : public qh::world::FaceTarget, public pieces::TownPiece {
  public:
   uint8_t X = 0;
   uint8_t Y = 0;
@@ -31,5 +32,5 @@ class OrnamentParts : public qh::Component {
  public:
   std::vector<qh::Handle<qh::GameObject>> allParts;
 
-  void paint(uint8_t color);
+  void paint(const Town& town, uint8_t color);
 };

@@ -4,7 +4,8 @@
 #include <cstdint>
 
 #include "engine/engine.hpp"
-#include "game/admin.hpp"
+#include "town/town.hpp"
+#include "town/town_piece.hpp"
 
 namespace pieces {
 
@@ -25,18 +26,6 @@ using qh::isOrnament;
 using qh::isRailing;
 using qh::isRoof;
 
-inline Admin& admin() { return *Admin::admin; }
-inline CellCode code(int x, int y, int z) { return admin().code(x, y, z); }
-
-// The component of the piece standing in a cell of the town, if any.
-template <class T>
-T* pieceAt(int x, int y, int z) {
-  return admin().pieceAt<T>(x, y, z);
-}
-
-// Empties a cell of the town grid.
-inline void clearCell(int x, int y, int z) { admin().clearCell(x, y, z); }
-
 inline void setShown(const qh::Handle<qh::GameObject>& h, bool shown) {
   if (h) h->setActive(shown);
 }
@@ -46,25 +35,11 @@ inline qh::vec3 cellPos(int x, int y, int z) {
   return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
 }
 
-// A copy of a template at a world position and rotation, hung under `parent` in
-// place; nothing when the scene left the template out.
-inline qh::GameObject* spawn(const qh::PrefabRef& tpl, qh::vec3 pos, qh::quat rot,
-                             qh::GameObject* parent) {
-  if (!tpl) return nullptr;
-  qh::GameObject& o = admin().engine().instantiate(tpl, pos, rot, nullptr);
-  if (parent) o.setParent(parent, true);
-  return &o;
-}
-inline qh::GameObject* spawn(const qh::PrefabRef& tpl, qh::vec3 pos,
-                             qh::GameObject* parent = nullptr) {
-  return spawn(tpl, pos, qh::quat(1, 0, 0, 0), parent);
-}
-
 // The two seconds every piece shows while it goes up: a construction box and smoke
 // in the cell, the build sound, and `building` held so no other tap lands
 // meanwhile. Awaited by each piece's build; it ends with the box gone and the
 // hold released, whether or not the piece still stands.
-qh::Sequence construction(qh::vec3 at);
+qh::Sequence construction(Town& t, qh::vec3 at);
 
 // The cell of a piece from its world position, halves to the even neighbour.
 struct Cell {
@@ -84,10 +59,8 @@ void takeCell(P& piece) {
   piece.Z = c.Z;
 }
 
-}  // namespace pieces
-
-namespace pieces {
 // Recomputes the support column of the first block up the column (X, Z) from
 // level `from`, stepping over an ornament at level 1.
-void refreshSupportAbove(int x, int from, int z);
+void refreshSupportAbove(Town& t, int x, int from, int z);
+
 }  // namespace pieces

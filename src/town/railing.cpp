@@ -9,7 +9,7 @@ using namespace pieces;
 qh::Sequence Railing::build() {
   qh::Handle<Railing> self(this);
   takeCell(*this);
-  co_await construction(cellPos(X, Y, Z));
+  co_await construction(town(), cellPos(X, Y, Z));
   if (!self) co_return;
 
   for (int i = 0; i < 4; ++i) {
@@ -25,7 +25,7 @@ qh::Sequence Railing::build() {
     } else if (isBlock(nc)) {
       setShown(walls[static_cast<size_t>(i)], false);
     } else {
-      roofs::refreshEdge(nx, Y, nz, f);
+      roofs::refreshEdge(town(), nx, Y, nz, f);
     }
   }
   calculatePillars();
@@ -50,7 +50,7 @@ void Railing::calculatePillars() {
 }
 
 void Railing::destroy(bool save) {
-  Admin& a = admin();
+  Town& a = town();
   clearCell(X, Y, Z);
   for (int i = 0; i < 4; ++i) {
     int nx = X + faceX[i], nz = Z + faceZ[i];
@@ -61,13 +61,13 @@ void Railing::destroy(bool save) {
         n->calculatePillars();
       }
     } else {
-      roofs::refreshEdge(nx, Y, nz, f);
+      roofs::refreshEdge(a, nx, Y, nz, f);
     }
   }
-  a.economy.calculateCrowns(-1);
+  a.reach().calculateCrowns(-1);
   spawn(a.debrisPref, qh::vec3(X, Y - 0.25f, Z));
   if (save) {
-    a.ambience.makeSoundDestroy();
+    a.reach().makeSoundDestroy();
     qh::PlayerData::SaveCubes();
   }
   gameObject().destroy();

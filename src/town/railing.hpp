@@ -5,10 +5,11 @@
 #include "engine/handle.hpp"
 #include "engine/object.hpp"
 #include "engine/sequence.hpp"
+#include "town/town_piece.hpp"
 
 // A fence on top of a block. Sides toward railings and blocks are hidden, so
 // neighbouring railings join into one fence.
-class Railing : public qh::Component {
+class Railing : public qh::Component, public pieces::TownPiece {
  public:
   uint8_t X = 0;
   uint8_t Y = 0;

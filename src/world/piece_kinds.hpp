@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/object.hpp"
 #include "world/json.hpp"
+#include "world/town_grid.hpp"
 
 // The kinds of piece the town grid holds, filled in by the town's folder at
 // start: the rebuild finds by cell code which template to copy, a tap which
@@ -21,8 +22,10 @@ struct PieceKind {
   void (*buildInit)(GameObject&) = nullptr;  // as saved, without the build's wait
   void (*dump)(Json&, const GameObject&) = nullptr;
   // Places one with the tool's code in the cell (X+x, Y+y, Z+z) beside the
-  // piece in (X, Y, Z); null for a kind no face places (the sea platform).
-  void (*place)(int X, int Y, int Z, int x, int y, int z) = nullptr;
+  // piece in (X, Y, Z) of the town whose grid this is (the town's folder, which
+  // registers the kinds, is the only caller); null for a kind no face places
+  // (the sea platform).
+  void (*place)(TownGrid& town, int X, int Y, int Z, int x, int y, int z) = nullptr;
 };
 
 // Cell codes `first` to `last` are pieces of `kind` at sea level (level 0) or

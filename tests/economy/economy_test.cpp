@@ -294,7 +294,7 @@ TEST_P(Trade, ClearsTheTownForDiamondsAndStartsAgain) {
   EXPECT_EQ(PlayerData::GetInt("taxes"), 20000);
   EXPECT_FLOAT_EQ(h().platform.audio.last(Kind::OneShot)->volume, 15.0f);
   // The old town stays on screen, and a second press changes nothing.
-  EXPECT_TRUE(admin().cubes(1, 0, 38));
+  EXPECT_TRUE(admin().town.cubes(1, 0, 38));
   admin().economy.buttonColectDiamonds(c.n);
   EXPECT_EQ(admin().economy.diamonds, 5 + c.diamonds);
   advance(2.7);

@@ -25,12 +25,12 @@ TEST_P(TownRebuild, RebuildsSavedPiecesInGridOrder) {
   const RebuildCase& c = GetParam();
   boot();
   PlayerData::SetInt("game", 2);
-  for (const SavedCell& s : c.saved) admin().cubesByt(s.X, s.Y, s.Z) = static_cast<uint8_t>(s.code);
+  for (const SavedCell& s : c.saved) admin().town.cubesByt(s.X, s.Y, s.Z) = static_cast<uint8_t>(s.code);
   PlayerData::SaveCubes();
   restart();
 
   std::vector<Rebuilt> made;
-  for (GameObject* o : admin().Town->children()) {
+  for (GameObject* o : admin().town.Town->children()) {
     const std::string kind = game::kindName(*o);
     if (kind == "unknown") continue;
     const vec3 p = o->position();
@@ -41,7 +41,7 @@ TEST_P(TownRebuild, RebuildsSavedPiecesInGridOrder) {
     EXPECT_EQ(made[i].cell, c.expected[i].cell) << i;
     EXPECT_EQ(made[i].kind, c.expected[i].kind) << i;
     const glm::ivec3 cell = made[i].cell;
-    EXPECT_TRUE(admin().cubes(cell.x, cell.y, cell.z)) << i;
+    EXPECT_TRUE(admin().town.cubes(cell.x, cell.y, cell.z)) << i;
   }
   const int n = static_cast<int>(c.expected.size());
   EXPECT_EQ(admin().economy.crowns, n);

@@ -40,8 +40,8 @@ TEST_F(SaveByFrame, EachFrameCommitsOnceAndTheFolderHoldsWhatThePlayerSees) {
   EXPECT_EQ(folder.getInt("goldTotal"), admin().economy.goldTotal);
   ByteGrid3 cubes(40, 10, 40);
   folder.loadGrids({&cubes, nullptr, nullptr, nullptr});
-  EXPECT_EQ(cubes(5, 0, 7), admin().cubesByt(5, 0, 7));
-  EXPECT_EQ(cubes(5, 1, 7), admin().cubesByt(5, 1, 7));
+  EXPECT_EQ(cubes(5, 0, 7), admin().town.cubesByt(5, 0, 7));
+  EXPECT_EQ(cubes(5, 1, 7), admin().town.cubesByt(5, 1, 7));
   EXPECT_NE(cubes(5, 1, 7), 0);
 }
 

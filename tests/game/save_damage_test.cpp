@@ -58,10 +58,10 @@ class SaveDamage : public GameFixture {
   std::set<Cell> town() {
     std::set<Cell> cells;
     const Admin& a = admin();
-    for (int X = 0; X < Admin::GX; ++X)
-      for (int Y = 0; Y < Admin::GY; ++Y)
-        for (int Z = 0; Z < Admin::GZ; ++Z)
-          if (int c = a.cubesByt(X, Y, Z)) cells.insert({X, Y, Z, c, a.colors(X, Y, Z)});
+    for (int X = 0; X < Town::GX; ++X)
+      for (int Y = 0; Y < Town::GY; ++Y)
+        for (int Z = 0; Z < Town::GZ; ++Z)
+          if (int c = a.town.cubesByt(X, Y, Z)) cells.insert({X, Y, Z, c, a.town.colors(X, Y, Z)});
     return cells;
   }
 

@@ -78,7 +78,7 @@ dump after.json
   EXPECT_NE(before.find("\"textCrowns\": \"3/80\""), std::string::npos);
   EXPECT_NE(after.find("\"crowns\": 3"), std::string::npos);
   EXPECT_NE(after.find("\"locks\": ["), std::string::npos);
-  EXPECT_EQ(admin().cubesByt(20, 1, 19), 56);
+  EXPECT_EQ(admin().town.cubesByt(20, 1, 19), 56);
 }
 
 TEST_F(Scripted, StopsAtTheFirstBadLine) {

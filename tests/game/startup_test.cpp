@@ -171,7 +171,7 @@ TEST_P(StartAccrual, CountsTheClosedTimeIncludingFractions) {
   boot();
   int placed = 0;
   for (int z = 1; z <= 38 && placed < c.crowns; ++z)
-    for (int x = 1; x <= 38 && placed < c.crowns; ++x, ++placed) admin().cubesByt(x, 0, z) = 50;
+    for (int x = 1; x <= 38 && placed < c.crowns; ++x, ++placed) admin().town.cubesByt(x, 0, z) = 50;
   PlayerData::SaveCubes();
   PlayerData::SetInt("maxCrowns", 200);
   PlayerData::SetInt("game", 2);

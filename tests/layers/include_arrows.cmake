@@ -8,7 +8,7 @@ set(QH_ARROWS
   "model:engine"
   "album:engine,save"
   "world:engine,save"
-  "game:ui,economy,world,model,album,engine,save"
+  "game:town,ui,economy,world,model,album,engine,save"
   "town:game,world,engine,save"
   "economy:world,album,engine,save"
   "ui:game,world,album,engine,save"

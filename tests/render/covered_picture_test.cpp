@@ -37,7 +37,7 @@ class CoveredPicture : public GameFixture {
       a.special = p.special;
       ASSERT_TRUE(tapFace(p.X, p.Y - 1, p.Z, 0, 1, 0));
       waitBuild();
-      ASSERT_NE(a.cubesByt(p.X, p.Y, p.Z), 0) << "nothing built at " << p.X << "," << p.Y << "," << p.Z;
+      ASSERT_NE(a.town.cubesByt(p.X, p.Y, p.Z), 0) << "nothing built at " << p.X << "," << p.Y << "," << p.Z;
     }
     advance(4.0);  // the last smoke clears
   }
@@ -109,7 +109,7 @@ TEST_F(CoveredPicture, LeavingOutCoveredPartsChangesNoPixel) {
   ASSERT_TRUE(tapFace(19, 1, 17, 0, 1, 0));
   waitBuild();
   advance(4.0);
-  ASSERT_EQ(a.cubesByt(19, 1, 17), 0);
+  ASSERT_EQ(a.town.cubesByt(19, 1, 17), 0);
   sameFromEachSide("removed");
 }
 

@@ -21,7 +21,7 @@ TEST_P(BlockInGame, SideFaceShowsTheChosenColour) {
   waitBuild();
   ASSERT_TRUE(tapFace(19, 0, 19, 0, 1, 0));
   waitBuild();
-  ASSERT_NE(a.cubesByt(19, 1, 19), 0) << "no block was built";
+  ASSERT_NE(a.town.cubesByt(19, 1, 19), 0) << "no block was built";
   // Grey ambient light and no haze, so the face's hue on screen is its paint's.
   h().engine.renderSettings.ambient = Color{0.5f, 0.5f, 0.5f, 1};
   h().engine.renderSettings.fog = false;
@@ -62,9 +62,9 @@ TEST_F(GamePicture, ASpecialBuiltAtTheStartsViewShowsOnTheBlock) {
   pressButton("buttonDelete");
   tapFace(19, 1, 19, 0, 1, 0);
   advance(4.0);
-  ASSERT_EQ(admin().cubesByt(19, 1, 19), 0);
+  ASSERT_EQ(admin().town.cubesByt(19, 1, 19), 0);
   const Picture special = blockPicture(true);
-  ASSERT_EQ(admin().rotations(19, 1, 19), 2);
+  ASSERT_EQ(admin().town.rotations(19, 1, 19), 2);
   // Pixels that differ clearly within a small square around a face's middle.
   auto differing = [&](vec3 faceMiddle) {
     const vec2 p = h().project(faceMiddle);

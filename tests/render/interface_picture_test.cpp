@@ -343,9 +343,9 @@ TEST_F(InterfacePicture, APanelsFaceIsTheSameOverTheTownAndOverTheSea) {
       // Walls and windows in the screen's middle, a level high, under every panel.
       for (int z = 14; z <= 25; ++z)
         for (int x = 14; x <= 25; ++x) {
-          admin().cubesByt(x, 0, z) = 50;
-          admin().cubesByt(x, 1, z) = static_cast<uint8_t>((x + z) % 2 ? 50 : 56);
-          admin().colors(x, 1, z) = static_cast<uint8_t>((x * 7 + z) % 12);
+          admin().town.cubesByt(x, 0, z) = 50;
+          admin().town.cubesByt(x, 1, z) = static_cast<uint8_t>((x + z) % 2 ? 50 : 56);
+          admin().town.colors(x, 1, z) = static_cast<uint8_t>((x * 7 + z) % 12);
         }
       PlayerData::SaveCubes();
     }

@@ -29,8 +29,8 @@ class RoofPicture : public TownFixture {
     }
     startWith({}, [&] {
       for (const SavedCell& c : saved) {
-        admin().cubesByt(c.X, c.Y, c.Z) = static_cast<uint8_t>(c.code);
-        admin().colors(c.X, c.Y, c.Z) = static_cast<uint8_t>(c.color);
+        admin().town.cubesByt(c.X, c.Y, c.Z) = static_cast<uint8_t>(c.code);
+        admin().town.colors(c.X, c.Y, c.Z) = static_cast<uint8_t>(c.color);
       }
       PlayerData::SaveCubes();
     });
@@ -42,7 +42,7 @@ class RoofPicture : public TownFixture {
     for (auto [x, z] : cells) {
       ASSERT_TRUE(tapFace(x, 1, z, 0, 1, 0));
       waitBuild();
-      ASSERT_EQ(a.cubesByt(x, 2, z), code) << "no roof at " << x << ", " << z;
+      ASSERT_EQ(a.town.cubesByt(x, 2, z), code) << "no roof at " << x << ", " << z;
     }
     h().advance(4.5);  // the last smoke clears
   }

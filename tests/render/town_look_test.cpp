@@ -42,7 +42,7 @@ class TownLook : public GameFixture {
       a.color = p.color;
       ASSERT_TRUE(tapFace(p.X, p.Y - 1, p.Z, 0, 1, 0));
       waitBuild();
-      ASSERT_NE(a.cubesByt(p.X, p.Y, p.Z), 0) << "nothing built at " << p.X << "," << p.Y << "," << p.Z;
+      ASSERT_NE(a.town.cubesByt(p.X, p.Y, p.Z), 0) << "nothing built at " << p.X << "," << p.Y << "," << p.Z;
     }
     advance(4.0);  // the last smoke clears
   }

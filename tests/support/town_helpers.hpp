@@ -23,8 +23,8 @@ class TownFixture : public GameFixture {
     PlayerData::SetInt("game", 2);
     Admin& a = admin();
     for (const SavedCell& c : cells) {
-      a.cubesByt(c.X, c.Y, c.Z) = static_cast<uint8_t>(c.code);
-      a.colors(c.X, c.Y, c.Z) = static_cast<uint8_t>(c.color);
+      a.town.cubesByt(c.X, c.Y, c.Z) = static_cast<uint8_t>(c.code);
+      a.town.colors(c.X, c.Y, c.Z) = static_cast<uint8_t>(c.color);
     }
     PlayerData::SaveCubes();
     if (before) before();
@@ -34,10 +34,10 @@ class TownFixture : public GameFixture {
   // `n` platforms along the far edge of the grid, out of the way of the tests.
   static void savePlatforms(int n) {
     Admin& a = *Admin::admin;
-    for (int i = 0; i < n; ++i) a.cubesByt(1 + i % 38, 0, 38 - i / 38) = 50;
+    for (int i = 0; i < n; ++i) a.town.cubesByt(1 + i % 38, 0, 38 - i / 38) = 50;
     PlayerData::SaveCubes();
   }
-  int code(int X, int Y, int Z) { return admin().cubesByt(X, Y, Z); }
+  int code(int X, int Y, int Z) { return admin().town.cubesByt(X, Y, Z); }
 };
 
 }  // namespace qh::test

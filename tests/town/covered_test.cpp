@@ -15,9 +15,9 @@ using Covered = PiecesGame;
 std::set<std::pair<int, int>> coveredDecks(Admin& a, std::vector<std::string>& others) {
   std::set<std::pair<int, int>> decks;
   std::set<const qh::MeshRenderer*> deckParts;
-  for (int x = 0; x < Admin::GX; ++x)
-    for (int z = 0; z < Admin::GZ; ++z) {
-      GameObject* o = a.cubesByt(x, 0, z) != 0 ? a.cubes(x, 0, z).get() : nullptr;
+  for (int x = 0; x < Town::GX; ++x)
+    for (int z = 0; z < Town::GZ; ++z) {
+      GameObject* o = a.town.cubesByt(x, 0, z) != 0 ? a.town.cubes(x, 0, z).get() : nullptr;
       auto* p = o ? o->getComponent<cube0>() : nullptr;
       if (!p || !p->floor) continue;
       bool all = true;

@@ -29,8 +29,8 @@ class History : public PiecesGame {
   };
   Snapshot snap() {
     Admin& a = admin();
-    return {viewTown(a), a.economy.crowns, a.economy.goldCost, a.cubesByt.data, a.colors.data, a.specials.data,
-            a.rotations.data};
+    return {viewTown(a), a.economy.crowns, a.economy.goldCost, a.town.cubesByt.data, a.town.colors.data, a.town.specials.data,
+            a.town.rotations.data};
   }
   // A deck of 2 x 2 platforms with a block on one, the base of most cases.
   void base() {
@@ -95,7 +95,7 @@ TEST_F(History, ARemovedBlockComesBackWithWhatStoodOnIt) {
   undo();
   EXPECT_EQ(snap(), full);
   EXPECT_EQ(admin().economy.crowns, crownsWithout + 2);
-  EXPECT_EQ(admin().specials(5, 2, 5), 3);
+  EXPECT_EQ(admin().town.specials(5, 2, 5), 3);
 }
 
 TEST_F(History, UndoingEverythingGivesBackTheEmptySeaAndItsGold) {
@@ -104,14 +104,14 @@ TEST_F(History, UndoingEverythingGivesBackTheEmptySeaAndItsGold) {
   blockOn(5, 2, 5, 100);
   remove({6, 0, 6});
   blockOn(6, 1, 5, 2);
-  for (int i = 0; i < 20 && admin().history.undoCount() > 0; ++i) undo();
+  for (int i = 0; i < 20 && admin().town.history.undoCount() > 0; ++i) undo();
   EXPECT_EQ(snap(), empty);
   EXPECT_EQ(admin().economy.crowns, 0);
   EXPECT_EQ(admin().economy.goldCost, 0);
-  EXPECT_EQ(admin().history.redoCount(), 8u);
+  EXPECT_EQ(admin().town.history.redoCount(), 8u);
   // A new change forgets what could have been redone.
   platform(9, 9);
-  EXPECT_EQ(admin().history.redoCount(), 0u);
+  EXPECT_EQ(admin().town.history.redoCount(), 0u);
 }
 
 TEST_F(History, StepsAreRefusedWhereATapWouldBe) {
@@ -134,10 +134,10 @@ TEST_F(History, StepsAreRefusedWhereATapWouldBe) {
   a.economy.goldTotal = 10'000'000;
   tool(50);
   tapFace(6, 0, 6, 0, 1, 0);  // a build under way
-  ASSERT_TRUE(a.building);
-  const size_t steps = a.history.undoCount();
+  ASSERT_TRUE(a.town.building);
+  const size_t steps = a.town.history.undoCount();
   undo();
-  EXPECT_EQ(a.history.undoCount(), steps);
+  EXPECT_EQ(a.town.history.undoCount(), steps);
   settle();
   undo();  // the new block
   undo();  // the removal
@@ -148,10 +148,10 @@ TEST_F(History, OnlyTheLastFiftyChangesAreKept) {
   for (int i = 0; i < 55; ++i) {
     platform(3 + i % 30, 3 + i / 30);
   }
-  EXPECT_EQ(admin().history.undoCount(), 50u);
+  EXPECT_EQ(admin().town.history.undoCount(), 50u);
   for (int i = 0; i < 60; ++i) undo();
   EXPECT_EQ(admin().economy.crowns, 5);
-  EXPECT_EQ(admin().history.undoCount(), 0u);
+  EXPECT_EQ(admin().town.history.undoCount(), 0u);
 }
 
 class HistorySessions : public History, public ::testing::WithParamInterface<uint32_t> {};

@@ -6,7 +6,7 @@ namespace {
 using Blocks = PiecesGame;
 
 cube& blockAt(Admin& a, int x, int y, int z) {
-  GameObject* o = a.cubes(x, y, z).get();
+  GameObject* o = a.town.cubes(x, y, z).get();
   EXPECT_NE(o, nullptr) << CellId{x, y, z};
   return *o->getComponent<cube>();
 }
@@ -34,7 +34,7 @@ TEST_F(Blocks, ALoneBlockOnADeckWearsItsStyleAndColourOnEveryFace) {
     EXPECT_EQ(bits(b.pillarsH) + bits(b.PillarsV), "11111111");
     EXPECT_TRUE(visible(b.Floor));
     EXPECT_EQ(supportsOf(b), "");
-    EXPECT_EQ(admin().tops[x][5], 1);
+    EXPECT_EQ(admin().town.tops[x][5], 1);
     x += 3;
   }
   EXPECT_RULES_HOLD();
@@ -69,7 +69,7 @@ TEST_F(Blocks, StackingHidesTheTopBelow) {
   EXPECT_FALSE(visible(blockAt(admin(), 5, 1, 5).Floor));
   EXPECT_TRUE(visible(blockAt(admin(), 5, 2, 5).Floor));
   EXPECT_EQ(supportsOf(blockAt(admin(), 5, 2, 5)), "");
-  EXPECT_EQ(admin().tops[5][5], 2);
+  EXPECT_EQ(admin().town.tops[5][5], 2);
   EXPECT_RULES_HOLD();
 }
 
@@ -95,7 +95,7 @@ TEST_F(Blocks, ABlockOverhangingStandsOnASupportDownToWhatIsBelow) {
     beside({x, 3, 5}, 1);
     cube& over = blockAt(admin(), x + 1, 3, 5);
     EXPECT_EQ(supportsOf(over), c.supports);
-    EXPECT_EQ(admin().tops[x + 1][5], 3);
+    EXPECT_EQ(admin().town.tops[x + 1][5], 3);
     EXPECT_RULES_HOLD();
     x += 4;
   }
@@ -151,10 +151,10 @@ TEST_F(Blocks, ABlockAtTheTopLevelReadsNothingAboveIt) {
   for (int y = 1; y <= 9; ++y) blockOn(5, y, 5);
   EXPECT_TRUE(visible(blockAt(admin(), 5, 9, 5).Floor));
   EXPECT_FALSE(visible(blockAt(admin(), 5, 8, 5).Floor));
-  EXPECT_EQ(admin().tops[5][5], 9);
+  EXPECT_EQ(admin().town.tops[5][5], 9);
   remove({5, 9, 5});
   EXPECT_TRUE(visible(blockAt(admin(), 5, 8, 5).Floor));
-  EXPECT_EQ(admin().tops[5][5], 8);
+  EXPECT_EQ(admin().town.tops[5][5], 8);
   EXPECT_RULES_HOLD();
 }
 

@@ -95,11 +95,11 @@ class PiecesGame : public qh::test::GameFixture {
 
   // Lets a started build finish.
   void settle() {
-    if (admin().building) waitBuild();
+    if (admin().town.building) waitBuild();
     h().runFrames(1);
   }
 
-  GameObject* piece(int x, int y, int z) { return admin().cubes(x, y, z).get(); }
+  GameObject* piece(int x, int y, int z) { return admin().town.cubes(x, y, z).get(); }
   bool hasFace(CellId c, int ox, int oy, int oz) {
     return qh::game::faceTarget(admin(), c.x, c.y, c.z, ox, oy, oz) != nullptr;
   }
@@ -161,7 +161,7 @@ class PiecesGame : public qh::test::GameFixture {
     ADD_FAILURE() << "no tap target on " << c;
   }
 
-  uint8_t code(int x, int y, int z) { return admin().cubesByt(x, y, z); }
+  uint8_t code(int x, int y, int z) { return admin().town.cubesByt(x, y, z); }
 
   // Live smoke and debris effects.
   int effects() {

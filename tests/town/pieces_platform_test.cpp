@@ -9,7 +9,7 @@ int shownDeckPillars(Admin& a) {
   int n = 0;
   for (int x = 1; x <= 38; ++x)
     for (int z = 1; z <= 38; ++z)
-      if (auto* o = a.cubes(x, 0, z).get())
+      if (auto* o = a.town.cubes(x, 0, z).get())
         if (auto* p = o->getComponent<cube0>())
           for (auto& pl : p->pillars) n += visible(pl);
   return n;
@@ -19,7 +19,7 @@ int shownDeckFaces(Admin& a) {
   int n = 0;
   for (int x = 1; x <= 38; ++x)
     for (int z = 1; z <= 38; ++z)
-      if (auto* o = a.cubes(x, 0, z).get())
+      if (auto* o = a.town.cubes(x, 0, z).get())
         if (auto* p = o->getComponent<cube0>())
           for (auto& w : p->walls) n += visible(w);
   return n;
@@ -65,7 +65,7 @@ TEST_F(Platforms, RemovingTheMiddleOfARowGivesBothEndsTheirFacesAndPillarsBack) 
   Admin& a = admin();
   EXPECT_EQ(brokenRules(a), std::vector<std::string>{});
   for (int x : {4, 6}) {
-    auto* p = a.cubes(x, 0, 5)->getComponent<cube0>();
+    auto* p = a.town.cubes(x, 0, 5)->getComponent<cube0>();
     EXPECT_EQ(bits(p->walls), "1111") << x;
     EXPECT_EQ(bits(p->pillars), "1111") << x;
   }
@@ -91,12 +91,12 @@ TEST_F(Platforms, RemovingADeckCornerLeavesOnePillarWhereTheOutlineTurns) {
 TEST_F(Platforms, BuildLeavesTheDeckHiddenDuringTheWait) {
   tool(50);
   seaTap(5, 5);
-  ASSERT_TRUE(admin().building);
+  ASSERT_TRUE(admin().town.building);
   auto* p = piece(5, 0, 5)->getComponent<cube0>();
   EXPECT_FALSE(visible(p->floor));
   EXPECT_EQ(bits(p->walls) + bits(p->pillars), "00000000");
   waitBuild();
-  EXPECT_FALSE(admin().building);
+  EXPECT_FALSE(admin().town.building);
   EXPECT_TRUE(visible(p->floor));
   EXPECT_EQ(bits(p->walls) + bits(p->pillars), "11111111");
 }
@@ -112,7 +112,7 @@ TEST_F(Platforms, ADeckLaidUnderAnOrnamentEndsTheSupportOfTheBlockAbove) {
   ASSERT_EQ(code(6, 1, 5), 3);
   tool(50);
   ASSERT_TRUE(tapAndSettle({5, 2, 5}, 1, 0, 0));
-  auto* hung = admin().cubes(6, 2, 5)->getComponent<cube>();
+  auto* hung = admin().town.cubes(6, 2, 5)->getComponent<cube>();
   EXPECT_EQ(supportsOf(*hung), "plataform1@1 plataform2@0 ");
 
   platform(6, 5);

@@ -7,7 +7,7 @@ using Railings = PiecesGame;
 using Ornaments = PiecesGame;
 using Effects = PiecesGame;
 
-Railing& railingAt(Admin& a, int x, int y, int z) { return *a.cubes(x, y, z)->getComponent<Railing>(); }
+Railing& railingAt(Admin& a, int x, int y, int z) { return *a.town.cubes(x, y, z)->getComponent<Railing>(); }
 
 TEST_F(Railings, RailingsJoinIntoOneFence) {
   // A row of decks with blocks; railings on them one after the other.
@@ -48,7 +48,7 @@ TEST_F(Railings, SidesTowardBlocksHideAndTheBlockKeepsItsWall) {
   Railing& r = railingAt(admin(), 5, 2, 5);
   EXPECT_EQ(bits(r.walls), "0010");
   EXPECT_EQ(bits(r.Pillars), "0011");
-  auto* east = admin().cubes(6, 2, 5)->getComponent<cube>();
+  auto* east = admin().town.cubes(6, 2, 5)->getComponent<cube>();
   EXPECT_EQ(wallLook(admin(), east->walls[3]), "wall0/c0");
   EXPECT_RULES_HOLD();
   // Closed in on the last side too: no side and no post.
@@ -64,7 +64,7 @@ TEST_F(Railings, ARoofBesideHidesItsEdgeTowardTheRailingUntilItGoes) {
   }
   tool(102);
   ASSERT_TRUE(tapAndSettle({6, 1, 5}, 0, 1, 0));
-  auto* roof = admin().cubes(6, 2, 5)->getComponent<RoofA>();
+  auto* roof = admin().town.cubes(6, 2, 5)->getComponent<RoofA>();
   ASSERT_NE(roof, nullptr);
   ASSERT_TRUE(roof->roofParts);
   tool(49);
@@ -86,13 +86,13 @@ TEST_F(Ornaments, AnOrnamentWearsItsColourOnItsColouredPartsOnly) {
     ASSERT_NE(parts, nullptr);
     EXPECT_EQ(parts->gameObject().name(), "ornament2");
     for (auto& p : parts->allParts)
-      EXPECT_EQ(p->getComponent<qh::MeshRenderer>()->material, admin().textures[colour]);
+      EXPECT_EQ(p->getComponent<qh::MeshRenderer>()->material, admin().town.textures[colour]);
     // Parts the model does not list keep their own material.
     for (auto* r : parts->gameObject().getComponentsInChildren<qh::MeshRenderer>()) {
       bool listed = false;
       for (auto& p : parts->allParts) listed |= p.get() == &r->gameObject();
       if (!listed) {
-        EXPECT_NE(r->material, admin().textures[colour]);
+        EXPECT_NE(r->material, admin().town.textures[colour]);
       }
     }
   }
@@ -133,7 +133,7 @@ TEST_F(Ornaments, TheDeleteToolTakesItWhateverElseHoldsTapsOff) {
     if (c.building) {
       tool(50);
       ASSERT_TRUE(tapFace(x + 1, 0, 5, 0, 1, 0));
-      ASSERT_TRUE(admin().building);
+      ASSERT_TRUE(admin().town.building);
     }
     const size_t sounds = destroySounds();
     deleteTool();
@@ -153,7 +153,7 @@ TEST_F(Ornaments, TheDeleteToolTakesItWhateverElseHoldsTapsOff) {
     EXPECT_EQ(destroySounds(), sounds + 1);
     admin().immobile = true;
     settle();
-    EXPECT_FALSE(admin().building);
+    EXPECT_FALSE(admin().town.building);
     EXPECT_RULES_HOLD();
     x += 3;
   }
@@ -163,13 +163,13 @@ TEST_F(Ornaments, RemovedDuringItsOwnBuildItLeavesNoModelAndTheBuildEnds) {
   platform(5, 5);
   tool(4, 1);
   ASSERT_TRUE(tapFace(5, 0, 5, 0, 1, 0));
-  ASSERT_TRUE(admin().building);
-  qh::Handle<GameObject> ornament = admin().cubes(5, 1, 5);
+  ASSERT_TRUE(admin().town.building);
+  qh::Handle<GameObject> ornament = admin().town.cubes(5, 1, 5);
   deleteTool();
   ASSERT_TRUE(tapFace(5, 1, 5, 0, 0, 0));
   EXPECT_EQ(code(5, 1, 5), 0);
   settle();
-  EXPECT_FALSE(admin().building);
+  EXPECT_FALSE(admin().town.building);
   EXPECT_FALSE(ornament);
   int boxes = 0, models = 0;
   for (GameObject* o : engine().allObjects()) {

@@ -5,7 +5,7 @@ namespace {
 
 using Removal = PiecesGame;
 
-cube& blockAt(Admin& a, int x, int y, int z) { return *a.cubes(x, y, z)->getComponent<cube>(); }
+cube& blockAt(Admin& a, int x, int y, int z) { return *a.town.cubes(x, y, z)->getComponent<cube>(); }
 
 std::vector<qh::vec3> debrisAt(qh::Engine& e) {
   std::vector<qh::vec3> out;
@@ -111,23 +111,23 @@ TEST_F(Removal, TopsFollowTheHighestBlockLeft) {
   beside({5, 4, 5}, 1);
   beside({5, 1, 5}, 1);
   Admin& a = admin();
-  EXPECT_EQ(a.tops[6][5], 4);
+  EXPECT_EQ(a.town.tops[6][5], 4);
   EXPECT_EQ(supportsOf(blockAt(a, 6, 4, 5)), "plataform1@3 plataform2@2 ");
 
   // The lower one goes: the upper one keeps standing, its support now reaches the water.
   remove({6, 1, 5});
-  EXPECT_EQ(a.tops[6][5], 4);
+  EXPECT_EQ(a.town.tops[6][5], 4);
   EXPECT_EQ(supportsOf(blockAt(a, 6, 4, 5)), "plataform1@3 plataform2@2 plataform2@1 plataform2@0 ");
   EXPECT_RULES_HOLD();
   // The only block of the column over open water goes: nothing is left.
   remove({6, 4, 5});
-  EXPECT_EQ(a.tops[6][5], 0);
+  EXPECT_EQ(a.town.tops[6][5], 0);
 
   // The highest of the tower over a block two levels lower: tops drops to it.
   remove({5, 3, 5});
-  EXPECT_EQ(a.tops[5][5], 4);
+  EXPECT_EQ(a.town.tops[5][5], 4);
   remove({5, 4, 5});
-  EXPECT_EQ(a.tops[5][5], 2);
+  EXPECT_EQ(a.town.tops[5][5], 2);
   EXPECT_RULES_HOLD();
 }
 
@@ -136,7 +136,7 @@ TEST_F(Removal, ADeckTakenFromUnderABlockLeavesItOnASupport) {
   blockOn(5, 1, 5);
   remove({5, 0, 5});
   EXPECT_EQ(supportsOf(blockAt(admin(), 5, 1, 5)), "plataform1@0 ");
-  EXPECT_EQ(admin().tops[5][5], 1);
+  EXPECT_EQ(admin().town.tops[5][5], 1);
   EXPECT_RULES_HOLD();
 }
 

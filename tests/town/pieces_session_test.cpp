@@ -61,7 +61,7 @@ class Sessions : public PiecesGame, public ::testing::WithParamInterface<uint32_
     if (!hasFace(p, ox, oy, oz) || !inPatch(p.x + ox, p.y + oy, p.z + oz)) return "nothing";
     tapFace(p.x, p.y, p.z, ox, oy, oz);
     // Sometimes the camera turns to another side while the box stands.
-    if (admin().building && chance(30)) {
+    if (admin().town.building && chance(30)) {
       h().advance(1.0);
       admin().rotation = static_cast<uint8_t>(pick(4));
     }

@@ -26,8 +26,8 @@ inline std::string bits(const std::array<qh::Handle<GameObject>, 4>& parts) {
 }
 
 inline std::string materialName(const Admin& a, const qh::MaterialRef& m) {
-  for (size_t k = 0; k < a.textures.size(); ++k)
-    if (a.textures[k] == m) return "c" + std::to_string(k);
+  for (size_t k = 0; k < a.town.textures.size(); ++k)
+    if (a.town.textures[k] == m) return "c" + std::to_string(k);
   return m ? "other" : "none";
 }
 
@@ -66,12 +66,12 @@ inline constexpr std::array<int, 4> kCZ{-1, -1, 1, 1};
 
 inline TownView viewTown(Admin& a) {
   TownView v;
-  for (int x = 0; x < Admin::GX; ++x)
-    for (int y = 0; y < Admin::GY; ++y)
-      for (int z = 0; z < Admin::GZ; ++z) {
-        int c = a.cubesByt(x, y, z);
+  for (int x = 0; x < Town::GX; ++x)
+    for (int y = 0; y < Town::GY; ++y)
+      for (int z = 0; z < Town::GZ; ++z) {
+        int c = a.town.cubesByt(x, y, z);
         if (c == 0) continue;
-        GameObject* o = a.cubes(x, y, z).get();
+        GameObject* o = a.town.cubes(x, y, z).get();
         std::ostringstream d;
         if (!o) {
           d << "code " << c << " without a piece";
@@ -116,12 +116,12 @@ inline std::vector<std::string> brokenRules(Admin& a) {
   for (int x = 1; x <= 38; ++x)
     for (int z = 1; z <= 38; ++z) {
       int top = 0;
-      for (int y = 0; y < Admin::GY; ++y) {
-        const int c = a.cubesByt(x, y, z);
+      for (int y = 0; y < Town::GY; ++y) {
+        const int c = a.town.cubesByt(x, y, z);
         if (c == 0) continue;
         ++pieces;
         if (y > 0 && isBlock(c)) top = y;
-        GameObject* o = a.cubes(x, y, z).get();
+        GameObject* o = a.town.cubes(x, y, z).get();
         if (!o || o->destroyRequested()) {
           fail({x, y, z}, "code " + std::to_string(c) + " has no piece");
           continue;
@@ -133,10 +133,10 @@ inline std::vector<std::string> brokenRules(Admin& a) {
             continue;
           }
           for (int i = 0; i < 4; ++i)
-            if (visible(p->walls[i]) != (a.cubesByt(x + kDX[i], 0, z + kDZ[i]) == 0))
+            if (visible(p->walls[i]) != (a.town.cubesByt(x + kDX[i], 0, z + kDZ[i]) == 0))
               fail({x, y, z}, "deck face " + std::to_string(i));
           if (!visible(p->floor)) fail({x, y, z}, "deck hidden");
-          const bool under = isBlock(a.cubesByt(x, 1, z));
+          const bool under = isBlock(a.town.cubesByt(x, 1, z));
           for (qh::MeshRenderer* r : p->floor->getComponentsInChildren<qh::MeshRenderer>()) {
             if (r->covered() != under) fail({x, y, z}, under ? "deck under a block still drawn" : "deck left out");
             decks.insert(r);
@@ -147,16 +147,16 @@ inline std::vector<std::string> brokenRules(Admin& a) {
             fail({x, y, z}, "not a block");
             continue;
           }
-          const int sp = a.specials(x, y, z), rot = a.rotations(x, y, z);
+          const int sp = a.town.specials(x, y, z), rot = a.town.rotations(x, y, z);
           for (int i = 0; i < 4; ++i) {
-            const bool open = !isBlock(a.cubesByt(x + kDX[i], y, z + kDZ[i]));
+            const bool open = !isBlock(a.town.cubesByt(x + kDX[i], y, z + kDZ[i]));
             if (alive(b->walls[i]) != open) {
               fail({x, y, z}, "wall model on face " + std::to_string(i) + (open ? " missing" : " against a block"));
               continue;
             }
             if (!open) continue;
-            std::string want = (sp != 0 && rot == i ? a.wallsSp[sp - 1]->name : a.walls[c - 50]->name) +
-                               "/c" + std::to_string(a.colors(x, y, z));
+            std::string want = (sp != 0 && rot == i ? a.town.wallsSp[sp - 1]->name : a.town.walls[c - 50]->name) +
+                               "/c" + std::to_string(a.town.colors(x, y, z));
             if (wallLook(a, b->walls[i]) != want)
               fail({x, y, z}, "face " + std::to_string(i) + " shows " + wallLook(a, b->walls[i]) + ", not " + want);
           }
@@ -165,10 +165,10 @@ inline std::vector<std::string> brokenRules(Admin& a) {
             if (visible(b->pillarsH[i]) != w) fail({x, y, z}, "beam " + std::to_string(i));
             if (visible(b->PillarsV[i]) != (w || before)) fail({x, y, z}, "post " + std::to_string(i));
           }
-          const bool covered = y <= 8 && a.cubesByt(x, y + 1, z) > 49;
+          const bool covered = y <= 8 && a.town.cubesByt(x, y + 1, z) > 49;
           if (visible(b->Floor) == covered) fail({x, y, z}, covered ? "top shows under a piece" : "top hidden");
           std::string want;
-          for (int l = y - 1; l >= 0 && !isBlock(a.cubesByt(x, l, z)); --l)
+          for (int l = y - 1; l >= 0 && !isBlock(a.town.cubesByt(x, l, z)); --l)
             want += std::string(l == y - 1 ? "plataform1" : "plataform2") + "@" + std::to_string(l) + " ";
           if (supportsOf(*b) != want) fail({x, y, z}, "supports '" + supportsOf(*b) + "', not '" + want + "'");
         } else if (c == 49) {
@@ -178,7 +178,7 @@ inline std::vector<std::string> brokenRules(Admin& a) {
             continue;
           }
           for (int i = 0; i < 4; ++i) {
-            const int n = a.cubesByt(x + kDX[i], y, z + kDZ[i]);
+            const int n = a.town.cubesByt(x + kDX[i], y, z + kDZ[i]);
             if (visible(r->walls[i]) != !(n >= 49 && n <= 99)) fail({x, y, z}, "railing side " + std::to_string(i));
           }
           for (int k = 0; k < 4; ++k)
@@ -186,8 +186,8 @@ inline std::vector<std::string> brokenRules(Admin& a) {
               fail({x, y, z}, "railing post " + std::to_string(k));
         }
       }
-      if (a.tops[x][z] != top)
-        fail({x, 0, z}, "tops " + std::to_string(a.tops[x][z]) + ", highest block " + std::to_string(top));
+      if (a.town.tops[x][z] != top)
+        fail({x, 0, z}, "tops " + std::to_string(a.town.tops[x][z]) + ", highest block " + std::to_string(top));
     }
   // Deck pillars: a visible pillar exactly where an odd number of platforms meet.
   std::set<std::pair<int, int>> want, have;
@@ -195,7 +195,7 @@ inline std::vector<std::string> brokenRules(Admin& a) {
     for (int z = 1; z <= 39; ++z) {
       int n = 0;
       for (int dx = -1; dx <= 0; ++dx)
-        for (int dz = -1; dz <= 0; ++dz) n += a.cubesByt(x + dx, 0, z + dz) != 0;
+        for (int dz = -1; dz <= 0; ++dz) n += a.town.cubesByt(x + dx, 0, z + dz) != 0;
       if (n % 2 == 1) want.insert({2 * x - 1, 2 * z - 1});
     }
   have = viewTown(a).deckPillars;

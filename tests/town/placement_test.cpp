@@ -106,7 +106,7 @@ TEST_F(Placement, SeaTapRoundsItsTargetHalvesToEven) {
   // A sea target standing between cells.
   GameObject& odd = h().engine.createObject("Base0");
   odd.setPosition(vec3(7.5f, 0, 2.5f));
-  odd.addComponent<Base0>();
+  odd.addComponent<Base0>().town = &admin().town;
   h().runFrames(1);
   h().engine.input().pointerMove(h().project(vec3(19.5f, 0, 19.5f)));  // clear of the interface
   game::clickDirect(odd);
@@ -125,7 +125,7 @@ TEST_F(Placement, PlatformsStayInsideTheBuildableGrid) {
   EXPECT_EQ(admin().economy.crowns, 2);
   tapFace(38, 0, 5, -1, 0, 0);
   EXPECT_EQ(code(37, 0, 5), 50);
-  EXPECT_EQ(admin().colors(37, 0, 5), 1);
+  EXPECT_EQ(admin().town.colors(37, 0, 5), 1);
   EXPECT_EQ(admin().economy.crowns, 3);
 }
 
@@ -133,11 +133,11 @@ TEST_F(Placement, BuildingHoldsOffTapsUntilThePieceStands) {
   startWith({});
   pressButton("buttonWall");
   tapSea(10, 10);
-  EXPECT_TRUE(admin().building);
+  EXPECT_TRUE(admin().town.building);
   tapSea(12, 12);
   EXPECT_EQ(code(12, 0, 12), 0);
   waitBuild();
-  EXPECT_FALSE(admin().building);
+  EXPECT_FALSE(admin().town.building);
   tapSea(12, 12);
   EXPECT_EQ(code(12, 0, 12), 50);
 }
@@ -196,14 +196,14 @@ TEST_F(Placement, BlockTakesTheSelectionAndASpecialOnce) {
   admin().rotation = 3;
   tapFace(5, 0, 5, 0, 1, 0);
   EXPECT_EQ(code(5, 1, 5), 56);
-  EXPECT_EQ(admin().colors(5, 1, 5), 3);
-  EXPECT_EQ(admin().specials(5, 1, 5), 1);
-  EXPECT_EQ(admin().rotations(5, 1, 5), 3);
+  EXPECT_EQ(admin().town.colors(5, 1, 5), 3);
+  EXPECT_EQ(admin().town.specials(5, 1, 5), 1);
+  EXPECT_EQ(admin().town.rotations(5, 1, 5), 3);
   EXPECT_EQ(admin().special, 0);  // a special dresses one block
   waitBuild();
   tapFace(5, 1, 5, 0, 1, 0);
-  EXPECT_EQ(admin().specials(5, 2, 5), 0);
-  EXPECT_EQ(admin().rotations(5, 2, 5), 0);  // no special, no facing
+  EXPECT_EQ(admin().town.specials(5, 2, 5), 0);
+  EXPECT_EQ(admin().town.rotations(5, 2, 5), 0);  // no special, no facing
 }
 
 TEST_F(Placement, RoofsNeedABlockBelow) {
@@ -216,10 +216,10 @@ TEST_F(Placement, RoofsNeedABlockBelow) {
   EXPECT_EQ(admin().economy.crowns, 2);
   tapFace(5, 1, 5, 0, 1, 0);
   EXPECT_EQ(code(5, 2, 5), 100);  // the roof writes its own cell at once
-  EXPECT_TRUE(admin().cubes(5, 2, 5));
+  EXPECT_TRUE(admin().town.cubes(5, 2, 5));
   EXPECT_EQ(admin().economy.crowns, 3);
   waitBuild();
-  EXPECT_FALSE(admin().building);
+  EXPECT_FALSE(admin().town.building);
 }
 
 TEST_F(Placement, RailingsStandOnBlocksOnly) {
@@ -238,7 +238,7 @@ TEST_F(Placement, RailingsStandOnBlocksOnly) {
   EXPECT_EQ(code(4, 2, 5), 0);
   tapFace(5, 2, 5, 1, 0, 0);  // beside it over a block
   EXPECT_EQ(code(6, 2, 5), 49);
-  EXPECT_EQ(admin().colors(6, 2, 5), 1);
+  EXPECT_EQ(admin().town.colors(6, 2, 5), 1);
 }
 
 TEST_F(Placement, OrnamentsStandAtTheFirstLevelOnly) {

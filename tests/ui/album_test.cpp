@@ -23,12 +23,12 @@ class Album : public TownFixture {
     startWith({}, [&] {
       savePlatforms(n);
       Admin& a = *Admin::admin;
-      a.cubesByt(1, 1, 38) = 52;
-      a.colors(1, 1, 38) = static_cast<uint8_t>(color);
+      a.town.cubesByt(1, 1, 38) = 52;
+      a.town.colors(1, 1, 38) = static_cast<uint8_t>(color);
       PlayerData::SaveCubes();
       PlayerData::SetInt("maxCrowns", 400);
     });
-    auto traded = std::make_pair(admin().cubesByt.data, admin().colors.data);
+    auto traded = std::make_pair(admin().town.cubesByt.data, admin().town.colors.data);
     admin().economy.buttonShowDiamonds();
     advance(0.3);
     EXPECT_TRUE(pressButton("buttonColectDiamonds:1"));
@@ -73,8 +73,8 @@ TEST_F(Album, EachTradeKeepsItsTownThroughRestartsAndOpensItAsAVisit) {
     ASSERT_TRUE(admin().visit.openAlbumEntry(n));
     restart();
     EXPECT_TRUE(admin().visit.visiting);
-    EXPECT_EQ(admin().cubesByt.data, town.first) << "album town " << n;
-    EXPECT_EQ(admin().colors.data, town.second) << "album town " << n;
+    EXPECT_EQ(admin().town.cubesByt.data, town.first) << "album town " << n;
+    EXPECT_EQ(admin().town.colors.data, town.second) << "album town " << n;
     Visit::endVisit();
     restart();
   }

@@ -168,7 +168,7 @@ TEST_P(SpecialFacing, TheSpecialStandsOnAFaceTowardTheCamera) {
   ASSERT_NE(admin().special, 0);
   ASSERT_TRUE(tapFace(19, 0, 19, 0, 1, 0));
   waitBuild();
-  GameObject* block = admin().cubes(19, 1, 19).get();
+  GameObject* block = admin().town.cubes(19, 1, 19).get();
   ASSERT_NE(block, nullptr);
   const cube& b = *block->getComponent<cube>();
   EXPECT_EQ(b.rotation, c.rotation);

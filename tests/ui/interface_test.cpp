@@ -150,7 +150,7 @@ TEST_F(Interface, SceneReloadStartsAFreshControllerOnTheSameSave) {
   pressButton("buttonWall");
   tapSea(12, 12);
   restart();
-  EXPECT_EQ(admin().cubesByt(12, 0, 12), 50);
+  EXPECT_EQ(admin().town.cubesByt(12, 0, 12), 50);
   EXPECT_EQ(admin().economy.crowns, 2);
 }
 

@@ -62,8 +62,8 @@ TEST_F(Visits, TheShareButtonHandsOnACodeOfThisVeryTown) {
   EXPECT_EQ(notice(), "share.copied");
   const auto d = towncode::decode(code);
   ASSERT_TRUE(d.town) << towncode::message(d.error);
-  EXPECT_EQ(d.town->cubesByt.data, admin().cubesByt.data);
-  EXPECT_EQ(d.town->colors.data, admin().colors.data);
+  EXPECT_EQ(d.town->cubesByt.data, admin().town.cubesByt.data);
+  EXPECT_EQ(d.town->colors.data, admin().town.colors.data);
 
   h().platform.sharing.refuse = true;  // nowhere to put it
   shareFromMenu();
@@ -72,7 +72,7 @@ TEST_F(Visits, TheShareButtonHandsOnACodeOfThisVeryTown) {
 
 TEST_F(Visits, AVisitShowsTheSharedTownAndNeverTouchesTheOwnOne) {
   buildOwnTown();
-  const auto ownCells = admin().cubesByt.data;
+  const auto ownCells = admin().town.cubesByt.data;
   // A friend's town: one deck far away with a roof on a block.
   towncode::Town friendTown;
   friendTown.cubesByt(20, 0, 20) = 50;
@@ -88,7 +88,7 @@ TEST_F(Visits, AVisitShowsTheSharedTownAndNeverTouchesTheOwnOne) {
   advance(1.2);
   Admin& a = admin();
   EXPECT_TRUE(a.visit.visiting);
-  EXPECT_EQ(a.cubesByt.data, friendTown.cubesByt.data);
+  EXPECT_EQ(a.town.cubesByt.data, friendTown.cubesByt.data);
   EXPECT_EQ(a.economy.crowns, 3);
   EXPECT_TRUE(shown("PanelVisit"));
   EXPECT_FALSE(shown("PanelGame"));
@@ -99,14 +99,14 @@ TEST_F(Visits, AVisitShowsTheSharedTownAndNeverTouchesTheOwnOne) {
   tapFace(20, 0, 20, 1, 0, 0);
   tapSea(22, 22);
   advance(45);
-  EXPECT_EQ(admin().cubesByt.data, friendTown.cubesByt.data);
+  EXPECT_EQ(admin().town.cubesByt.data, friendTown.cubesByt.data);
   EXPECT_EQ(files(), before);
 
   ASSERT_TRUE(pressButton("buttonBackHome"));
   h().runFrames(2);
   advance(1.2);
   EXPECT_FALSE(admin().visit.visiting);
-  EXPECT_EQ(admin().cubesByt.data, ownCells);
+  EXPECT_EQ(admin().town.cubesByt.data, ownCells);
   EXPECT_TRUE(shown("PanelGame"));
   // Home again, the game saves as before.
   pressButton("buttonWall");

@@ -1,7 +1,7 @@
 #include "town/roofs/kinds.hpp"
 
 #include "engine/engine.hpp"
-#include "game/admin.hpp"
+#include "town/town.hpp"
 #include "world/piece_kinds.hpp"
 #include "game/state_dump.hpp"
 #include "town/roofs/roof_a.hpp"
@@ -30,18 +30,20 @@ void dumpRoof(Json& j, const RoofBase& p) {
 
 // Every roof kind is placed by the roof tool, which builds the kind of its code.
 PieceKind placedAsRoof(PieceKind k) {
-  k.place = [](int X, int Y, int Z, int x, int y, int z) { Admin::admin->newRoof(X, Y, Z, x, y, z); };
+  k.place = [](TownGrid& grid, int X, int Y, int Z, int x, int y, int z) {
+    static_cast<Town&>(grid).newRoof(X, Y, Z, x, y, z);
+  };
   return k;
 }
 
 }  // namespace
 
 void registerKinds() {
-  registerPieceKind(placedAsRoof(pieceKind<RoofA, dumpRoof>("roofA", &Admin::roofPrefA)), cell::roofA,
+  registerPieceKind(placedAsRoof(pieceKind<RoofA, dumpRoof>("roofA", &Town::roofPrefA)), cell::roofA,
                     cell::roofA, false);
-  registerPieceKind(placedAsRoof(pieceKind<RoofB, dumpRoof>("roofB", &Admin::roofPrefB)), cell::roofB,
+  registerPieceKind(placedAsRoof(pieceKind<RoofB, dumpRoof>("roofB", &Town::roofPrefB)), cell::roofB,
                     cell::roofB, false);
-  registerPieceKind(placedAsRoof(pieceKind<RoofC, dumpRoof>("roofC", &Admin::roofPrefC)), cell::roofC,
+  registerPieceKind(placedAsRoof(pieceKind<RoofC, dumpRoof>("roofC", &Town::roofPrefC)), cell::roofC,
                     cell::roofC, false);
 }
 

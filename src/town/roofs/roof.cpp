@@ -3,7 +3,6 @@
 #include "town/roofs/roof.hpp"
 
 #include "engine/engine.hpp"
-#include "game/admin.hpp"
 #include "town/cube.hpp"
 #include "town/piece_cells.hpp"
 #include "town/roofs/roof_c.hpp"
@@ -16,55 +15,56 @@ namespace {
 // Set when a roof changed the saved town after the save of the tap behind it.
 bool townUnsaved = false;
 
-void showFloorBelow(int X, int Y, int Z, bool shown) {
-  if (Y < 2 || !pieces::isBlock(pieces::code(X, Y - 1, Z))) return;
-  if (auto* b = pieces::pieceAt<::cube>(X, Y - 1, Z)) pieces::setShown(b->Floor, shown);
+void showFloorBelow(const Town& t, int X, int Y, int Z, bool shown) {
+  if (Y < 2 || !pieces::isBlock(t.code(X, Y - 1, Z))) return;
+  if (auto* b = t.pieceAt<::cube>(X, Y - 1, Z)) pieces::setShown(b->Floor, shown);
 }
 
-RoofBase* roofAt(int x, int y, int z) { return pieces::pieceAt<RoofBase>(x, y, z); }
+RoofBase* roofAt(const Town& t, int x, int y, int z) { return t.pieceAt<RoofBase>(x, y, z); }
 
 }  // namespace
 
 namespace roofs {
 
-bool freeSide(int x, int y, int z) {
-  return !isBlockOrHigher(pieces::code(x, y, z)) && !isBlock(pieces::code(x, y - 1, z));
+bool freeSide(const Town& t, int x, int y, int z) {
+  return !isBlockOrHigher(t.code(x, y, z)) && !isBlock(t.code(x, y - 1, z));
 }
 
-void refreshEdge(int x, int y, int z, int face) {
-  const uint8_t c = pieces::code(x, y, z);
+void refreshEdge(const Town& t, int x, int y, int z, int face) {
+  const uint8_t c = t.code(x, y, z);
   if (c != cell::roofB && c != cell::roofA) return;
-  if (RoofBase* r = roofAt(x, y, z)) r->refreshEdge(face);
+  if (RoofBase* r = roofAt(t, x, y, z)) r->refreshEdge(face);
 }
 
-void refreshDiagonals(int x, int y, int z) {
+void refreshDiagonals(const Town& t, int x, int y, int z) {
   // Always in the order (X+1, Z-1), (X+1, Z+1), (X-1, Z+1), (X-1, Z-1).
   static constexpr int dx[4] = {1, 1, -1, -1};
   static constexpr int dz[4] = {-1, 1, 1, -1};
   for (int k = 0; k < 4; ++k) {
-    if (pieces::code(x + dx[k], y, z + dz[k]) != cell::roofC) continue;
-    RoofC* r = pieces::pieceAt<RoofC>(x + dx[k], y, z + dz[k]);
+    if (t.code(x + dx[k], y, z + dz[k]) != cell::roofC) continue;
+    RoofC* r = t.pieceAt<RoofC>(x + dx[k], y, z + dz[k]);
     if (r && (r->level == 4 || r->level == 1)) r->recalculate();
   }
 }
 
-void tellNeighbour(int x, int y, int z, int face) {
+void tellNeighbour(const Town& t, int x, int y, int z, int face) {
   const int nx = x + pieces::faceX[face], nz = z + pieces::faceZ[face];
-  switch (pieces::code(nx, y, nz)) {
+  switch (t.code(nx, y, nz)) {
     case cell::roofC:
-      if (auto* r = pieces::pieceAt<RoofC>(nx, y, nz)) r->recalculate();
+      if (auto* r = t.pieceAt<RoofC>(nx, y, nz)) r->recalculate();
       break;
     case cell::roofB:
     case cell::roofA:
-      refreshEdge(nx, y, nz, pieces::opposite(face));
+      refreshEdge(t, nx, y, nz, pieces::opposite(face));
       break;
     default:
       break;
   }
 }
 
-void saveChanges() {
-  if (!townUnsaved || !Admin::admin) return;
+// The town whose build asks is standing, so its grids are the ones the store saves.
+void saveChanges(Town&) {
+  if (!townUnsaved) return;
   townUnsaved = false;
   PlayerData::SaveCubes();
 }
@@ -76,16 +76,16 @@ void RoofBase::changedTown() { townUnsaved = true; }
 void RoofBase::findCell() { pieces::takeCell(*this); }
 
 void RoofBase::registerCell(uint8_t orientation) {
-  Admin* a = Admin::admin;
-  a->cubes(X, Y, Z) = gameObject().handle();
-  a->cubesByt(X, Y, Z) = a->type;
-  a->colors(X, Y, Z) = a->color;
-  a->specials(X, Y, Z) = a->special;
-  a->rotations(X, Y, Z) = orientation;
+  Town& a = town();
+  a.cubes(X, Y, Z) = gameObject().handle();
+  a.cubesByt(X, Y, Z) = a.reach().type();
+  a.colors(X, Y, Z) = a.reach().color();
+  a.specials(X, Y, Z) = a.reach().special();
+  a.rotations(X, Y, Z) = orientation;
 }
 
 void RoofBase::makeModel(int kind, int yaw, bool withTile) {
-  Admin* a = Admin::admin;
+  const Town* a = &town();
   if (roofObj) roofObj->destroy();
   roofObj.reset();
   roofParts.reset();
@@ -99,29 +99,29 @@ void RoofBase::makeModel(int kind, int yaw, bool withTile) {
   if (!parts) return;
   const uint8_t col = a->colors(X, Y, Z);
   if (withTile)
-    parts->createTile(a->specials(X, Y, Z), col);
+    parts->createTile(*a, a->specials(X, Y, Z), col);
   else
-    parts->paint(col);
+    parts->paint(*a, col);
 }
 
 void RoofBase::refreshEdge(int face) {
   if (!roofParts || !trimsFace(face)) return;
-  const uint8_t c = pieces::code(X + pieces::faceX[face], Y, Z + pieces::faceZ[face]);
+  const uint8_t c = code(X + pieces::faceX[face], Y, Z + pieces::faceZ[face]);
   pieces::setShown(roofParts->Edge[static_cast<size_t>(face)], c <= 47);
 }
 
-void RoofBase::coverBlockBelow() { showFloorBelow(X, Y, Z, false); }
+void RoofBase::coverBlockBelow() { showFloorBelow(town(), X, Y, Z, false); }
 
 void RoofBase::removeRoof(bool save, float debrisDrop, bool diagonals) {
-  Admin* a = Admin::admin;
-  pieces::clearCell(X, Y, Z);
-  for (int face = 0; face < 4; ++face) roofs::tellNeighbour(X, Y, Z, face);
-  showFloorBelow(X, Y, Z, true);
-  if (diagonals) roofs::refreshDiagonals(X, Y, Z);
-  a->economy.calculateCrowns(-1);
-  pieces::spawn(a->debrisPref, vec3(X, Y - debrisDrop, Z));
+  Town& a = town();
+  clearCell(X, Y, Z);
+  for (int face = 0; face < 4; ++face) roofs::tellNeighbour(a, X, Y, Z, face);
+  showFloorBelow(a, X, Y, Z, true);
+  if (diagonals) roofs::refreshDiagonals(a, X, Y, Z);
+  a.reach().calculateCrowns(-1);
+  spawn(a.debrisPref, vec3(X, Y - debrisDrop, Z));
   if (save) {
-    a->ambience.makeSoundDestroy();
+    a.reach().makeSoundDestroy();
     PlayerData::SaveCubes();
   }
   gameObject().destroy();
@@ -131,7 +131,7 @@ void AxisRoof::build() {
   findCell();
   roofObj.reset();
   triedOther() = false;
-  rotation = Admin::admin->rotation;
+  rotation = town().reach().rotation();
   startSequence(getAngle());
 }
 
@@ -142,7 +142,7 @@ Sequence AxisRoof::getAngle() {
   } else if (triedOther()) {
     // Refused before the placement counts it: the crown it is about to get is
     // given back, and nothing was written to the grid.
-    Admin::admin->economy.calculateCrowns(-1);
+    town().reach().calculateCrowns(-1);
     gameObject().destroy();
   } else {
     triedOther() = true;
@@ -155,7 +155,7 @@ void AxisRoof::rebuild() {
   for (;;) {
     fold();
     if (axisFits()) {
-      uint8_t& saved = Admin::admin->rotations(X, Y, Z);
+      uint8_t& saved = town().rotations(X, Y, Z);
       if (saved != rotation) changedTown();
       saved = rotation;
       calculate();
@@ -176,7 +176,8 @@ Sequence RoofBase::construction(uint8_t orientation) {
   // step after the wait checks that the roof still stands.
   Handle<RoofBase> self(this);
   registerCell(orientation);
-  co_await pieces::construction(vec3(X, Y, Z));
+  Town& t = town();
+  co_await pieces::construction(t, vec3(X, Y, Z));
   if (RoofBase* r = self.get()) r->calculate();
-  roofs::saveChanges();
+  roofs::saveChanges(t);
 }

@@ -5,9 +5,10 @@
 #include "engine/object.hpp"
 #include "engine/sequence.hpp"
 #include "town/roofs/roof_parts.hpp"
+#include "town/town_piece.hpp"
 
 // What the three roof kinds share: the cell, the current model and its parts.
-class RoofBase : public qh::Component {
+class RoofBase : public qh::Component, public pieces::TownPiece {
  public:
   uint8_t X = 0;
   uint8_t Y = 0;
@@ -70,17 +71,17 @@ namespace roofs {
 
 // Nothing at the roof's level that a slope could not fall over, and no block
 // under it: a side a roof A or B may lean toward.
-bool freeSide(int x, int y, int z);
+bool freeSide(const Town& t, int x, int y, int z);
 // The roof A or B in cell (x, y, z), if any, re-checks its trim on `face`.
-void refreshEdge(int x, int y, int z, int face);
+void refreshEdge(const Town& t, int x, int y, int z, int face);
 // The roof C roofs on the four diagonals of (x, y, z) whose shape reads diagonal
 // cells (those of level 4 or 1) re-shape.
-void refreshDiagonals(int x, int y, int z);
+void refreshDiagonals(const Town& t, int x, int y, int z);
 // Cell (x, y, z) changed: the roof beside it across `face` adapts: a roof C
 // re-shapes, a roof A or B re-checks its trim toward the cell.
-void tellNeighbour(int x, int y, int z, int face);
+void tellNeighbour(const Town& t, int x, int y, int z, int face);
 // Saves the town when roofs turned, re-shaped their saved cell or went away since
 // the tap that started it all was saved. Called at the end of every build.
-void saveChanges();
+void saveChanges(Town& t);
 
 }  // namespace roofs

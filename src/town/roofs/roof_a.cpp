@@ -2,7 +2,6 @@
 // refused when neither does; gables on the open faces along the axis.
 #include "town/roofs/roof_a.hpp"
 
-#include "game/admin.hpp"
 #include "town/piece_cells.hpp"
 #include "town/roofs/roof_b.hpp"
 #include "town/roofs/roof_c.hpp"
@@ -12,7 +11,7 @@ using namespace qh;
 // Both sides across the axis must be free: the slopes fall over them.
 bool RoofA::axisFits() {
   const int dx = rotation == 0 ? 1 : 0, dz = rotation == 0 ? 0 : 1;
-  return roofs::freeSide(X + dx, Y, Z + dz) && roofs::freeSide(X - dx, Y, Z - dz);
+  return roofs::freeSide(town(), X + dx, Y, Z + dz) && roofs::freeSide(town(), X - dx, Y, Z - dz);
 }
 
 // The model along the axis, its gables put on the faces they lie on.
@@ -26,18 +25,18 @@ void RoofA::makeShape() {
 
 void RoofA::calculate() {
   makeShape();
-  Admin& a = *Admin::admin;
+  const Town& a = town();
   for (int k = rotation == 1 ? 1 : 0; k < 4; k += 2) {
     const int nx = X + pieces::faceX[k], nz = Z + pieces::faceZ[k];
     const uint8_t c = a.cubesByt(nx, Y, nz);
     if (c <= 47) {
       refreshEdge(k);
     } else if (c == cell::roofC) {
-      if (auto* r = pieces::pieceAt<RoofC>(nx, Y, nz)) r->recalculate();
+      if (auto* r = pieceAt<RoofC>(nx, Y, nz)) r->recalculate();
     } else if (c == cell::roofB) {
-      if (auto* r = pieces::pieceAt<RoofB>(nx, Y, nz)) r->rebuild();
+      if (auto* r = pieceAt<RoofB>(nx, Y, nz)) r->rebuild();
     } else if (c == cell::roofA) {
-      roofs::refreshEdge(nx, Y, nz, pieces::opposite(k));
+      roofs::refreshEdge(a, nx, Y, nz, pieces::opposite(k));
     }
   }
   coverBlockBelow();
@@ -46,7 +45,7 @@ void RoofA::calculate() {
 
 void RoofA::buildInit() {
   findCell();
-  rotation = static_cast<uint8_t>(Admin::admin->rotations(X, Y, Z) % 2);
+  rotation = static_cast<uint8_t>(town().rotations(X, Y, Z) % 2);
   tryA = false;
   makeShape();
   for (int k = rotation; k < 4; k += 2) refreshEdge(k);

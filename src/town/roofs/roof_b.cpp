@@ -3,7 +3,6 @@
 // the roofs C around it, diagonals included, in step with it.
 #include "town/roofs/roof_b.hpp"
 
-#include "game/admin.hpp"
 #include "town/piece_cells.hpp"
 #include "town/roofs/roof_c.hpp"
 
@@ -12,11 +11,11 @@ using namespace qh;
 bool RoofB::axisFits() {
   const int dx = rotation == 0 ? 1 : 0, dz = rotation == 0 ? 0 : 1;
   bool fits = false;
-  if (roofs::freeSide(X + dx, Y, Z + dz)) {
+  if (roofs::freeSide(town(), X + dx, Y, Z + dz)) {
     angle = rotation == 0 ? 270 : 180;
     fits = true;
   }
-  if (roofs::freeSide(X - dx, Y, Z - dz)) {
+  if (roofs::freeSide(town(), X - dx, Y, Z - dz)) {
     angle = rotation == 0 ? 90 : 0;
     fits = true;
   }
@@ -38,7 +37,7 @@ void RoofB::makeShape() {
 
 void RoofB::calculate() {
   makeShape();
-  Admin& a = *Admin::admin;
+  const Town& a = town();
   // The trimmed faces first, in face order, then the two faces it slopes over:
   // a roof C there counts this roof as closing and must hear of it too.
   const int first = (angle / 90) % 2 == 0 ? 1 : 0;
@@ -48,19 +47,19 @@ void RoofB::calculate() {
     if (c <= 47) {
       refreshEdge(k);
     } else if (c == cell::roofC) {
-      if (auto* r = pieces::pieceAt<RoofC>(nx, Y, nz)) r->recalculate();
+      if (auto* r = pieceAt<RoofC>(nx, Y, nz)) r->recalculate();
     } else if (c == cell::roofB || c == cell::roofA) {
-      roofs::refreshEdge(nx, Y, nz, pieces::opposite(k));
+      roofs::refreshEdge(a, nx, Y, nz, pieces::opposite(k));
     }
   }
   coverBlockBelow();
-  roofs::refreshDiagonals(X, Y, Z);
+  roofs::refreshDiagonals(a, X, Y, Z);
   tryB = false;
 }
 
 void RoofB::buildInit() {
   findCell();
-  rotation = static_cast<uint8_t>(Admin::admin->rotations(X, Y, Z) % 2);
+  rotation = static_cast<uint8_t>(town().rotations(X, Y, Z) % 2);
   tryB = false;
   // Neither side free any more: the slope stays as the piece was made.
   axisFits();

@@ -2,7 +2,6 @@
 // picks the end, corner, middle or inner-corner model that joins them.
 #include "town/roofs/roof_c.hpp"
 
-#include "game/admin.hpp"
 #include "town/piece_cells.hpp"
 #include "town/roofs/roof_b.hpp"
 
@@ -40,7 +39,7 @@ void RoofC::countFaces() {
   bool* sides[4] = {&side0, &side1, &side2, &side3};
   level = 0;
   for (int k = 0; k < 4; ++k) {
-    *sides[k] = closes(pieces::code(X + pieces::faceX[k], Y, Z + pieces::faceZ[k]));
+    *sides[k] = closes(code(X + pieces::faceX[k], Y, Z + pieces::faceZ[k]));
     if (*sides[k]) ++level;
   }
 }
@@ -51,22 +50,22 @@ void RoofC::calculate() {
   countFaces();
   for (int k = 0; k < 4; ++k) {
     const int nx = X + pieces::faceX[k], nz = Z + pieces::faceZ[k];
-    switch (pieces::code(nx, Y, nz)) {
+    switch (code(nx, Y, nz)) {
       case cell::roofA:
-        roofs::refreshEdge(nx, Y, nz, pieces::opposite(k));
+        roofs::refreshEdge(town(), nx, Y, nz, pieces::opposite(k));
         break;
       case cell::roofB:
-        if (auto* r = pieces::pieceAt<RoofB>(nx, Y, nz)) r->rebuild();
+        if (auto* r = pieceAt<RoofB>(nx, Y, nz)) r->rebuild();
         break;
       case cell::roofC:
-        if (auto* r = pieces::pieceAt<RoofC>(nx, Y, nz)) r->recalculate();
+        if (auto* r = pieceAt<RoofC>(nx, Y, nz)) r->recalculate();
         break;
       default:
         break;
     }
   }
   coverBlockBelow();
-  roofs::refreshDiagonals(X, Y, Z);
+  roofs::refreshDiagonals(town(), X, Y, Z);
   create();
 }
 
@@ -84,14 +83,15 @@ void RoofC::buildInit() {
 }
 
 void RoofC::create() {
-  Admin& a = *Admin::admin;
+  Town& a = town();
   switch (level) {
     case 0: {
       // A lone roof faces the camera as it is now.
-      angle = a.rotation * 90;
+      const uint8_t facing = a.reach().rotation();
+      angle = facing * 90;
       uint8_t& saved = a.rotations(X, Y, Z);
-      if (saved != a.rotation) changedTown();
-      saved = a.rotation;
+      if (saved != facing) changedTown();
+      saved = facing;
       makeModel(1, angle, true);
       if (roofParts) {
         pieces::setShown(roofParts->Edge[1], true);
@@ -136,9 +136,9 @@ void RoofC::createEnd(int k) {
   };
   angle = 0;
   int n = 0;
-  if (pieces::code(X + pieces::faceX[k], Y, Z + pieces::faceZ[k]) == cell::roofC)
+  if (code(X + pieces::faceX[k], Y, Z + pieces::faceZ[k]) == cell::roofC)
     for (const auto& f : flank[k])
-      if (closes(pieces::code(X + f[0], Y, Z + f[1]))) {
+      if (closes(code(X + f[0], Y, Z + f[1]))) {
         angle = f[2];
         ++n;
       }
@@ -159,7 +159,7 @@ void RoofC::createInside() {
   static constexpr int diag[4][3] = {{-1, -1, 0}, {-1, 1, 90}, {1, 1, 180}, {1, -1, 270}};
   int n = 0;
   for (const auto& d : diag)
-    if (!closes(pieces::code(X + d[0], Y, Z + d[1]))) {
+    if (!closes(code(X + d[0], Y, Z + d[1]))) {
       angle = d[2];
       ++n;
     }

@@ -1,13 +1,12 @@
 #include "town/roofs/roof_parts.hpp"
 
 #include "engine/engine.hpp"
-#include "game/admin.hpp"
+#include "town/town.hpp"
 
 using namespace qh;
 
-void RoofParts::createTile(int special, uint8_t color) {
-  Admin* a = Admin::admin;
-  if (!a) return;
+void RoofParts::createTile(const Town& town, int special, uint8_t color) {
+  const Town* a = &town;
   if (tile) tile->destroy();
   tile.reset();
   GameObject* anchor = pointRoof.get();
@@ -19,12 +18,12 @@ void RoofParts::createTile(int special, uint8_t color) {
     if (color < a->textures.size())
       for (auto* r : t.getComponentsInChildren<MeshRenderer>()) r->material = a->textures[color];
   }
-  paint(color);
+  paint(town, color);
 }
 
-void RoofParts::paint(uint8_t color) {
-  Admin* a = Admin::admin;
-  if (!a || color >= a->textures.size()) return;
+void RoofParts::paint(const Town& town, uint8_t color) {
+  const Town* a = &town;
+  if (color >= a->textures.size()) return;
   for (auto& part : allParts)
     if (part)
       if (auto* r = part->getComponent<MeshRenderer>()) r->material = a->textures[color];

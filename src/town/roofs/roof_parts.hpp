@@ -6,6 +6,8 @@
 #include "engine/handle.hpp"
 #include "engine/object.hpp"
 
+class Town;
+
 // On every roof model: where its tile hangs, its four edges and the parts that
 // take the roof colour.
 class RoofParts : public qh::Component {
@@ -16,6 +18,6 @@ class RoofParts : public qh::Component {
   std::vector<qh::Handle<qh::GameObject>> allParts;
 
   // Replaces the tile by tiles[special] under pointRoof, then paints the model.
-  void createTile(int special, uint8_t color);
-  void paint(uint8_t color);
+  void createTile(const Town& town, int special, uint8_t color);
+  void paint(const Town& town, uint8_t color);
 };

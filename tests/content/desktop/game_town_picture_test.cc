@@ -63,10 +63,10 @@ TEST_F(GameHarbour, ASavedTownLoadsAndShowsEveryPiece) {
   {
     Admin& a = admin();
     for (const Cell& c : harbour()) {
-      a.cubesByt(c.x, c.y, c.z) = c.code;
-      a.colors(c.x, c.y, c.z) = c.color;
-      a.specials(c.x, c.y, c.z) = c.special;
-      a.rotations(c.x, c.y, c.z) = 0;
+      a.town.cubesByt(c.x, c.y, c.z) = c.code;
+      a.town.colors(c.x, c.y, c.z) = c.color;
+      a.town.specials(c.x, c.y, c.z) = c.special;
+      a.town.rotations(c.x, c.y, c.z) = 0;
     }
     PlayerData::SaveCubes();
   }
@@ -74,7 +74,7 @@ TEST_F(GameHarbour, ASavedTownLoadsAndShowsEveryPiece) {
   h().advance(1.5);  // the start's wait and the loading cover
   Admin& a = admin();
   for (const Cell& c : harbour())
-    EXPECT_TRUE(a.cubes(c.x, c.y, c.z)) << "nothing rebuilt at " << c.x << ", " << c.y << ", " << c.z;
+    EXPECT_TRUE(a.town.cubes(c.x, c.y, c.z)) << "nothing rebuilt at " << c.x << ", " << c.y << ", " << c.z;
 
   Picture pic = renderPicture(h().engine);
   ASSERT_FALSE(pic.rgba.empty());

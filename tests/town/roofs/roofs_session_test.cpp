@@ -21,8 +21,8 @@ class RoofSessions : public PiecesGame, public ::testing::WithParamInterface<uin
     Admin& a = admin();
     for (int x = kLo; x <= kHi; ++x)
       for (int z = kLo; z <= kHi; ++z) {
-        a.cubesByt(x, 0, z) = 50;
-        if (chance(65)) a.cubesByt(x, 1, z) = 50;
+        a.town.cubesByt(x, 0, z) = 50;
+        if (chance(65)) a.town.cubesByt(x, 1, z) = 50;
       }
     qh::PlayerData::SaveCubes();
     reopen();

@@ -25,11 +25,11 @@ class RoofShapes : public PiecesGame {
   // A saved town of decks and one storey of blocks on some of them, opened.
   void startOn(const std::vector<std::pair<int, int>>& blocks, const std::vector<std::pair<int, int>>& decks = {}) {
     Admin& a = admin();
-    for (auto [x, z] : decks) a.cubesByt(x, 0, z) = 50;
+    for (auto [x, z] : decks) a.town.cubesByt(x, 0, z) = 50;
     for (auto [x, z] : blocks) {
-      a.cubesByt(x, 0, z) = 50;
-      a.cubesByt(x, 1, z) = 50;
-      a.colors(x, 1, z) = 3;
+      a.town.cubesByt(x, 0, z) = 50;
+      a.town.cubesByt(x, 1, z) = 50;
+      a.town.colors(x, 1, z) = 3;
     }
     qh::PlayerData::SaveCubes();
     reopen();
@@ -105,7 +105,7 @@ TEST_F(RoofShapes, TheChosenTileShowsOnRoofsBAndCButNotOnA) {
   EXPECT_EQ(look(10, 10), "roof1 y90 trims 02 tile3 axis 0");
   EXPECT_EQ(look(12, 10), "roof1 y180 trims 13 tile4");
   EXPECT_EQ(look(14, 10), "roof0 y0 trims 02 axis 0");
-  EXPECT_EQ(admin().specials(14, 2, 10), 2) << "roof A keeps its special in the grid";
+  EXPECT_EQ(admin().town.specials(14, 2, 10), 2) << "roof A keeps its special in the grid";
   reopen();
   EXPECT_EQ(look(10, 10), "roof1 y90 trims 02 tile3 axis 0");
   EXPECT_EQ(look(12, 10), "roof1 y180 trims 13 tile4");
@@ -134,7 +134,7 @@ TEST_F(RoofShapes, RoofsAAndBWithNoFreeSideAreRefusedWithoutACrownOrAChange) {
       EXPECT_EQ(piece(10, 2, 10), nullptr);
       EXPECT_EQ(admin().economy.crowns, crowns);
       EXPECT_EQ(admin().economy.goldCost, bound);
-      EXPECT_FALSE(admin().building) << "a refused roof holds no build";
+      EXPECT_FALSE(admin().town.building) << "a refused roof holds no build";
       EXPECT_EQ(files(), before);
     }
   }

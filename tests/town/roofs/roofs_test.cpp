@@ -19,11 +19,11 @@ struct RoofCase {
 class Roofs : public TownFixture, public ::testing::WithParamInterface<RoofCase> {
  protected:
   RoofBase* roof() {
-    GameObject* o = admin().cubes(5, 2, 5).get();
+    GameObject* o = admin().town.cubes(5, 2, 5).get();
     return o ? o->getComponent<RoofBase>() : nullptr;
   }
   bool blockFloorShown() {
-    auto* block = admin().cubes(5, 1, 5)->getComponent<cube>();
+    auto* block = admin().town.cubes(5, 1, 5)->getComponent<cube>();
     return block->Floor && block->Floor->activeSelf();
   }
 };
@@ -47,23 +47,23 @@ TEST_P(Roofs, BuildsOnABlockAndComesDownAgain) {
   tapFace(5, 1, 5, 0, 1, 0);
   // The roof stands in the grid at once; its model comes with the end of the build.
   EXPECT_EQ(code(5, 2, 5), c.code);
-  EXPECT_EQ(admin().colors(5, 2, 5), 6);
-  EXPECT_EQ(admin().specials(5, 2, 5), 0);
-  EXPECT_EQ(admin().rotations(5, 2, 5), 0);
+  EXPECT_EQ(admin().town.colors(5, 2, 5), 6);
+  EXPECT_EQ(admin().town.specials(5, 2, 5), 0);
+  EXPECT_EQ(admin().town.rotations(5, 2, 5), 0);
   ASSERT_NE(roof(), nullptr);
-  EXPECT_TRUE(admin().building);
+  EXPECT_TRUE(admin().town.building);
   EXPECT_FALSE(roof()->roofObj);
   EXPECT_EQ(admin().economy.crowns, 3);
   advance(1.8);
-  EXPECT_TRUE(admin().building);
+  EXPECT_TRUE(admin().town.building);
   advance(0.3);
-  EXPECT_FALSE(admin().building);
+  EXPECT_FALSE(admin().town.building);
   ASSERT_TRUE(roof()->roofObj);
   ASSERT_TRUE(roof()->roofParts);
   EXPECT_FALSE(blockFloorShown());
   for (const auto& part : roof()->roofParts->allParts) {
     if (auto* r = part->getComponent<MeshRenderer>()) {
-      EXPECT_EQ(r->material, admin().textures[6]);
+      EXPECT_EQ(r->material, admin().town.textures[6]);
     }
   }
   if (c.code != 102) {
@@ -83,7 +83,7 @@ TEST_P(Roofs, BuildsOnABlockAndComesDownAgain) {
   EXPECT_EQ(admin().economy.crowns, 2);
   EXPECT_TRUE(blockFloorShown());
   h().runFrames(1);
-  EXPECT_FALSE(admin().cubes(5, 2, 5));
+  EXPECT_FALSE(admin().town.cubes(5, 2, 5));
   restart();
   EXPECT_EQ(code(5, 2, 5), 0);
   EXPECT_EQ(admin().economy.crowns, 2);

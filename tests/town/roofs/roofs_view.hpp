@@ -21,7 +21,7 @@ inline int worldFace(const GameObject& model, int k) {
 // trims show, the tile; "no model" until the build ends. A lone roof C turns with
 // the camera at every start, so `withLoneYaw` false leaves its yaw and trims out.
 inline std::string roofLook(Admin& a, int x, int y, int z, bool withLoneYaw = true) {
-  GameObject* o = a.cubes(x, y, z).get();
+  GameObject* o = a.town.cubes(x, y, z).get();
   RoofBase* r = o ? o->getComponent<RoofBase>() : nullptr;
   if (!r) return "no roof";
   if (!alive(r->roofObj) || !r->roofParts) return "no model";
@@ -41,10 +41,10 @@ inline std::string roofLook(Admin& a, int x, int y, int z, bool withLoneYaw = tr
     if (on[f]) trims += std::to_string(f);
   s += " trims " + (trims.empty() ? std::string("-") : trims);
   s += tile;
-  if (auto* ra = o->getComponent<RoofA>()) s += " axis " + std::to_string(a.rotations(x, y, z)) +
-                                                (ra->rotation == a.rotations(x, y, z) ? "" : " (unsaved)");
-  if (auto* rb = o->getComponent<RoofB>()) s += " axis " + std::to_string(a.rotations(x, y, z)) +
-                                                (rb->rotation == a.rotations(x, y, z) ? "" : " (unsaved)");
+  if (auto* ra = o->getComponent<RoofA>()) s += " axis " + std::to_string(a.town.rotations(x, y, z)) +
+                                                (ra->rotation == a.town.rotations(x, y, z) ? "" : " (unsaved)");
+  if (auto* rb = o->getComponent<RoofB>()) s += " axis " + std::to_string(a.town.rotations(x, y, z)) +
+                                                (rb->rotation == a.town.rotations(x, y, z) ? "" : " (unsaved)");
   return s;
 }
 
@@ -52,7 +52,7 @@ inline std::string roofLook(Admin& a, int x, int y, int z, bool withLoneYaw = tr
 inline TownView viewTownWithRoofs(Admin& a, bool withLoneYaw = true) {
   TownView v = viewTown(a);
   for (auto& [c, d] : v.pieces)
-    if (a.cubesByt(c.x, c.y, c.z) >= 100) d = roofLook(a, c.x, c.y, c.z, withLoneYaw);
+    if (a.town.cubesByt(c.x, c.y, c.z) >= 100) d = roofLook(a, c.x, c.y, c.z, withLoneYaw);
   return v;
 }
 

@@ -1,0 +1,50 @@
+// The town's wiring and the rebuild of the saved town at start, platforms first
+// so every piece finds the neighbours it adapts to already standing.
+#include "town/town.hpp"
+
+#include <cassert>
+
+#include "engine/engine.hpp"
+#include "town/town_piece.hpp"
+#include "world/piece_kinds.hpp"
+
+using namespace qh;
+
+void Town::wire(Component& host, world::TownReach& reach) {
+  host_ = &host;
+  reach_ = &reach;
+}
+
+Component& Town::host() const {
+  assert(host_ && "the controller wires the town before anything asks it");
+  return *host_;
+}
+
+world::TownReach& Town::reach() const {
+  assert(reach_ && "the controller wires the town before anything asks it");
+  return *reach_;
+}
+
+Engine& Town::engine() const { return host().engine(); }
+
+// The piece its cell code names, copied from its kind's template and made as saved.
+void Town::rebuildPiece(int X, int Y, int Z) {
+  const world::PieceKind* kind = world::pieceKindForCell(cubesByt(X, Y, Z), Y);
+  if (!kind || !kind->prefab) return;  // no piece has this code
+  const PrefabRef& prefab = this->*(kind->prefab);
+  if (!prefab) return;
+  GameObject& obj = copyAt(prefab, X, Y, Z);
+  cubes(X, Y, Z) = obj.handle();
+  if (kind->buildInit) kind->buildInit(obj);
+  reach().calculateCrowns(1);
+}
+
+// Level by level, so the sea level's platforms come first. Only the cells a tap
+// can fill come back: a piece on the outer ring (never placed by the game) would
+// look for neighbours outside the grid.
+void Town::buildInit() {
+  for (int Y = 0; Y < GY; ++Y)
+    for (int Z = firstCell; Z <= lastCell; ++Z)
+      for (int X = firstCell; X <= lastCell; ++X)
+        if (cubesByt(X, Y, Z) != cell::empty) rebuildPiece(X, Y, Z);
+}
