@@ -30,14 +30,6 @@ const char* kindName(const GameObject& o) {
   return k ? k->name : "unknown";
 }
 
-int colourIndex(const MaterialRef& m) {
-  if (!Admin::admin || !m) return -1;
-  const auto& t = Admin::admin->town.textures;
-  for (size_t k = 0; k < t.size(); ++k)
-    if (t[k] == m) return static_cast<int>(k);
-  return -1;
-}
-
 static void colour(Json& j, std::string_view key, const Color& c) {
   j.beginArray(key);
   j.item(static_cast<double>(c.r)).item(static_cast<double>(c.g));

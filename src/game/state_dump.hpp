@@ -6,6 +6,7 @@
 #include "engine/handle.hpp"
 #include "engine/object.hpp"
 #include "engine/render_data.hpp"
+#include "world/dump_parts.hpp"
 #include "world/json.hpp"
 
 class Admin;
@@ -26,26 +27,10 @@ std::string stateJson(const Engine& engine, const Admin& admin);
 // "railing", "ornament", "roofA", "roofB", "roofC", else "unknown".
 const char* kindName(const GameObject& piece);
 
-// For each kind's own keys (see piece_kinds.hpp): whether a part shows, one flag
-// per part, a name or null, and the colour index of a material (-1 for one that is
-// not a building colour).
-inline bool isShown(const Handle<GameObject>& o) { return o && o->activeSelf(); }
-
-template <size_t N>
-void shownList(Json& j, std::string_view key, const std::array<Handle<GameObject>, N>& objs) {
-  j.beginArray(key);
-  for (const auto& o : objs) j.item(isShown(o));
-  j.endArray();
-}
-
-inline void nameOrNull(Json& j, std::string_view key, const Handle<GameObject>& o) {
-  if (o)
-    j.value(key, o->name());
-  else
-    j.null(key);
-}
-
-int colourIndex(const MaterialRef& m);
+// Whether a part shows, one flag per part, a name or null (world/dump_parts.hpp).
+using world::isShown;
+using world::nameOrNull;
+using world::shownList;
 
 // What the sky shows, for the dump: presets 1 day, 2 sunset, 3 night, 4 rain, or
 // 0 for none. The scene's sky presets fill it, on the object "PromotionManager".

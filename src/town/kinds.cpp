@@ -3,7 +3,7 @@
 #include "engine/engine.hpp"
 #include "town/town.hpp"
 #include "world/piece_kinds.hpp"
-#include "game/state_dump.hpp"
+#include "world/dump_parts.hpp"
 #include "town/cube.hpp"
 #include "town/cube0.hpp"
 #include "town/ornament.hpp"
@@ -11,7 +11,6 @@
 #include "town/railing.hpp"
 
 using namespace qh;
-using namespace qh::game;
 using namespace qh::world;
 
 namespace pieces {
@@ -19,6 +18,16 @@ namespace pieces {
 namespace {
 
 bool alive(const Handle<GameObject>& o) { return o && !o->destroyRequested(); }
+
+// The building colour a material is, by its index in the town's textures; -1 for
+// one that is not a building colour.
+int colourIndex(const ::Town& town, const MaterialRef& m) {
+  if (!m) return -1;
+  const auto& t = town.textures;
+  for (size_t k = 0; k < t.size(); ++k)
+    if (t[k] == m) return static_cast<int>(k);
+  return -1;
+}
 
 void dumpPlatform(Json& j, const cube0& p) {
   j.value("floor", isShown(p.floor));
@@ -43,7 +52,7 @@ void dumpBlock(Json& j, const cube& p) {
     const auto* r = w->getComponentInChildren<MeshRenderer>();
     j.beginObject();
     j.value("model", w->name());
-    j.value("color", colourIndex(r ? r->material : MaterialRef{}));
+    j.value("color", colourIndex(p.town(), r ? r->material : MaterialRef{}));
     j.value("special", p.special != 0 && static_cast<size_t>(p.rotation) == i);
     j.endObject();
   }
@@ -83,7 +92,7 @@ void dumpOrnament(Json& j, const Ornament& p) {
   for (const auto& part : parts->allParts)
     if (part)
       if (const auto* r = part->getComponent<MeshRenderer>()) {
-        colour = colourIndex(r->material);
+        colour = colourIndex(p.town(), r->material);
         break;
       }
   j.value("color", colour);

@@ -9,7 +9,7 @@ set(QH_ARROWS
   "album:engine,save"
   "world:engine,save"
   "game:town,ui,economy,world,model,album,engine,save"
-  "town:game,world,engine,save"
+  "town:world,engine,save"
   "economy:world,album,engine,save"
   "ui:game,world,album,engine,save"
   "render:engine")

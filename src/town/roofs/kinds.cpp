@@ -3,13 +3,12 @@
 #include "engine/engine.hpp"
 #include "town/town.hpp"
 #include "world/piece_kinds.hpp"
-#include "game/state_dump.hpp"
+#include "world/dump_parts.hpp"
 #include "town/roofs/roof_a.hpp"
 #include "town/roofs/roof_b.hpp"
 #include "town/roofs/roof_c.hpp"
 
 using namespace qh;
-using namespace qh::game;
 using namespace qh::world;
 
 namespace roofs {
