@@ -1,5 +1,6 @@
 #include "ui/ambience.hpp"
 
+#include <cassert>
 #include <cmath>
 #include <numbers>
 
@@ -64,6 +65,7 @@ void Ambience::wire(Component& host, const world::AmbienceReach& reach) {
 
 // A device short of memory gets the simple water, moved by hand.
 void Ambience::startWater() {
+  assert(host_ && "Ambience used before the controller wired it");
   if (Quality::water) return;
   if (water1) water1->setActive(false);
   if (water2) water2->setActive(true);
@@ -76,6 +78,7 @@ void Ambience::startMusic() {
 
 Sequence Ambience::moveWater() {
   for (;;) {
+    assert(angle >= 0 && angle < 360 && angle % 5 == 0);
     const float rad = static_cast<float>(angle) * std::numbers::pi_v<float> / 180.0f;
     pointWaterX = std::cos(rad);
     pointWaterZ = std::sin(rad);
@@ -93,5 +96,11 @@ void Ambience::playOneShot(const AudioClipRef& clip, float scale) {
 void Ambience::makeSoundClic() { playOneShot(audioClic, 1.0f); }
 void Ambience::makeSoundBuild() { playOneShot(audioBuild, 0.6f); }
 void Ambience::makeSoundDestroy() { playOneShot(audioDestroy, 1.0f); }
-void Ambience::makeSoundBuy() { playOneShot(reach_->audioCrowns(), 1.5f); }
-void Ambience::makeSoundGems() { playOneShot(reach_->audioGems(), 1.0f); }
+void Ambience::makeSoundBuy() {
+  assert(reach_ && "Ambience used before the controller wired it");
+  playOneShot(reach_->audioCrowns(), 1.5f);
+}
+void Ambience::makeSoundGems() {
+  assert(reach_ && "Ambience used before the controller wired it");
+  playOneShot(reach_->audioGems(), 1.0f);
+}

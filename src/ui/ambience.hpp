@@ -36,6 +36,19 @@ class Quality : public qh::Component {
 
 // The town's surroundings: the sea's water, the music, the game's sounds (its
 // own clips and those others hand it) and the camera rig's handle.
+//
+// Invariants:
+//   - wire() comes before any other call: the controller wires it in
+//     created(), before the scene hands it its objects and clips.
+//   - `angle` is a whole number of 5-degree steps in [0, 360), and once the
+//     drift has run, (pointWaterX, pointWaterZ) is the unit point at `angle`
+//     the simple water last moved toward.
+//   - The drift runs only on a device given the simple water (Quality), and
+//     at most once per start: startWater is the start-up's one call.
+//   - Every sound is a one-shot on the controller's own source: nothing here
+//     loops or stops a sound. A clip or source the scene did not give (a bare
+//     test scene) is silence, not an error.
+//   - The trade's clips stay the economy's; the ambience only plays them.
 class Ambience {
  public:
   using GO = qh::Handle<qh::GameObject>;

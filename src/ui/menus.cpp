@@ -1,4 +1,5 @@
 // Menus, language and the sound switch.
+#include <cassert>
 #include <string>
 
 #include "engine/engine.hpp"
@@ -10,6 +11,7 @@ using namespace qh;
 namespace {
 
 void setFlag(const Menus& m, int n) {
+  assert(m.flags.size() == 12);
   if (m.flag && n >= 0 && static_cast<size_t>(n) < m.flags.size() && m.flags[static_cast<size_t>(n)])
     m.flag->sprite = m.flags[static_cast<size_t>(n)];
 }
@@ -19,6 +21,11 @@ void setFlag(const Menus& m, int n) {
 void Menus::wire(Component& host, world::MenusReach& reach) {
   host_ = &host;
   reach_ = &reach;
+}
+
+Engine& Menus::engine() const {
+  assert(host_ && reach_ && "Menus used before the controller wired it");
+  return host_->engine();
 }
 
 void Menus::getLanguage() {

@@ -11,6 +11,24 @@
 
 // The menu and the panels it opens (languages, credits), the sound switch, the
 // pages the game links to, the rating prompt and the save banner's tap.
+//
+// Invariants:
+//   - wire() comes before any other call: the controller wires it in
+//     created(), before the scene hands it its panels.
+//   - Menus opens and closes no panel by itself: each goes through the main
+//     interface's showPanel / hidePanel / openObject / disableObject (the
+//     reach), so every panel keeps the one convention and its open count.
+//   - A language is chosen only among those the localization has: saveLanguage
+//     refuses any other, so the saved "Language" always names a table. A value
+//     a damaged save brings is kept as read but never selected.
+//   - Only the switch changes `sound` during play; it saves it and sets the
+//     listener's volume and the switch's icon with it, all three together.
+//   - Once the player has rated (any stars, or the credits' button), "game"
+//     is 2 and the prompt never asks again; "Later" asks again a day after
+//     the answer (`timeRate`, saved); a prompt left unanswered asks again at
+//     the next start.
+//   - `flags` has one sprite per language slot (12) and `stars` the prompt's
+//     five; the scene fills them, they never change size.
 class Menus {
  public:
   using GO = qh::Handle<qh::GameObject>;
@@ -68,7 +86,7 @@ class Menus {
   qh::Sequence rateE();
 
  private:
-  qh::Engine& engine() const { return host_->engine(); }
+  qh::Engine& engine() const;
   void startSequence(qh::Sequence seq) { host_->startSequence(std::move(seq)); }
 
   qh::Component* host_ = nullptr;

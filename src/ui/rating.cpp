@@ -1,4 +1,6 @@
 // The rating prompt's answers and the credits panel's rating button.
+#include <cassert>
+
 #include "engine/engine.hpp"
 #include "save/player_data.hpp"
 #include "ui/menus.hpp"
@@ -25,6 +27,7 @@ void Menus::buttonRateYes() {
 }
 
 void Menus::buttonRateBad(int n) {
+  assert(stars.size() == 5);
   for (size_t i = 0; i < stars.size(); ++i)
     if (stars[i]) stars[i]->setActive(static_cast<int>(i) < n);
   PlayerData::SetInt("game", 2);
