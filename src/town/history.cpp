@@ -2,6 +2,8 @@
 // change into the grid and rebuilds the town from it as a start does, so every
 // neighbour takes the shape it would have after a restart, and crowns and bound
 // gold follow from the pieces that stand.
+#include <cassert>
+
 #include "engine/engine.hpp"
 #include "engine/ui.hpp"
 #include "town/particles.hpp"
@@ -61,6 +63,7 @@ void Town::stepHistory(bool back) {
   }
 
   history.apply(back);
+  assert(history.matches(*history.next(!back), !back) && "the grid shows the step just taken");
   settlingChange_ = true;  // the rebuild's own crowns are not a change
   for (auto& h : cubes.data) {
     if (h) h->destroy();

@@ -11,6 +11,7 @@
 using namespace qh;
 
 void Town::wire(Component& host, world::TownReach& reach) {
+  assert(!host_ && "a town is wired once, by the controller that holds it");
   host_ = &host;
   reach_ = &reach;
 }

@@ -20,6 +20,28 @@
 // and the dump know it. A class may have a data member of its own name only
 // while it declares no constructor, so Town declares none: its vectors get
 // their sizes where they are declared, and `wire` hands it the rest.
+//
+// Invariants. Every piece and every caller may rely on these:
+//
+//   * The grid and the pieces agree once a tap's call returns: a cell's code in
+//     `cubesByt` is not empty exactly while `cubes` holds the piece standing
+//     there. A piece clears its own cell before its neighbours adapt, so they
+//     see the gap. (A roof A or B registers its cell when its search for an
+//     axis ends, still inside the placement's call, or goes unregistered.)
+//   * Every piece the town copies (`copyAt`) is told its town before its build
+//     or buildInit runs, and asks no one else for it (`pieces::TownPiece`). The
+//     box, the smoke and the debris are effects, not pieces: they know no town.
+//   * `building` holds for the two seconds of a construction and no longer;
+//     `pieces::construction` alone sets and clears it, and no tap places or
+//     steps the history while it holds.
+//   * Each piece standing binds one crown and 1000 gold: its placement or
+//     rebuild counts +1 through the reach, its removal -1. A rebuild of the
+//     whole town (start, undo, redo) starts the count from nothing.
+//   * The history's settled town is the grid as it stood after the last start,
+//     step or recorded change; `settlingChange_` marks the one settle under
+//     way, and a step's own rebuild, which holds it, records nothing.
+//   * The town is wired once, before anything asks it; every sequence it
+//     starts runs on its host, which owns the town, so none outlives it.
 class Town : public qh::TownGrid, public qh::world::PieceTemplates {
  public:
   using GO = qh::Handle<qh::GameObject>;

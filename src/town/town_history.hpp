@@ -2,6 +2,7 @@
 // The player's last town changes, for undo and redo. A change is what one tap did
 // to the grid once everything it set off has settled: the piece itself, and the
 // roofs, railings and ornaments that came or went with it. Kept in memory only.
+#include <cassert>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -54,6 +55,7 @@ class TownHistory {
   // Records what changed since the last settled town as one step; a new step
   // drops whatever could have been redone. False when nothing changed.
   bool record() {
+    assert(started() && settled_.size() == grids_.cubesByt->data.size());
     TownChange c;
     const size_t n = grids_.cubesByt->data.size();
     for (size_t i = 0; i < n; ++i) {
@@ -85,6 +87,7 @@ class TownHistory {
   void apply(bool back) {
     auto& from = back ? undo_ : redo_;
     auto& to = back ? redo_ : undo_;
+    assert(!from.empty() && "a step is taken only when next() offers one");
     TownChange c = std::move(from.back());
     from.pop_back();
     for (const auto& cell : c.cells) put(cell.index, back ? cell.before : cell.after);
