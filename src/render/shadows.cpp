@@ -1,9 +1,12 @@
 #include "render/shadows.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+
+#include "render/shaders.hpp"
 
 namespace qh::render {
 
@@ -212,6 +215,85 @@ int ShadowMap::draw(const std::vector<ShadowCaster>& casters, int* drawn, int64_
   if (drawn) *drawn = pieces;
   if (triangles) *triangles = tris;
   return calls;
+}
+
+void ShadowPass::init(std::string* error) {
+  if (GLuint depth = linkProgram(shaders::kDepthVertex, shaders::kDepthFragment, "", error)) {
+    std::string why;
+    ready = map.init(depth, &why);
+  }
+  glGetError();
+  if (error) error->clear();
+}
+
+void ShadowPass::draw(View& v, FrameStats& stats, const Batches& batches) {
+  auto t0 = std::chrono::steady_clock::now();
+  stats.shadows = true;
+  v.shadows = true;
+  // A town at rest under a still camera and sun keeps the map it has; a
+  // moving camera keeps it too while the view stays inside the map's margin.
+  const mat4 viewProj = v.proj * v.view;
+  const bool stale = forced || batches.changes() != changesSeen;
+  if (stale || viewProj != drawnViewProj || v.lightDir != drawnLight) {
+    if (stale) gatherCasters(batches.opaque);
+    if (map.fit(viewProj, v.lightDir, -0.8f, casterTop, stale)) drawMap(stats);
+    forced = false;
+    changesSeen = batches.changes();
+    drawnViewProj = viewProj;
+    drawnLight = v.lightDir;
+  }
+  // A map with nothing in it lights everything: the lit shaders skip it.
+  v.shadows = cast;
+  v.shadowMatrix = map.worldToMap();
+  v.shadowOffset = 1.5f * map.texelWorld();
+  v.shadowTexel = 0.6f / static_cast<float>(ShadowMap::kSize);
+  v.shadowMap = map.texture();
+  stats.shadowMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// What casts, and how high the town reaches: from the sea's troughs to the
+// highest roof it has now. Kept until a piece changes. Batches that cast with
+// the same shape are drawn together.
+void ShadowPass::gatherCasters(const std::vector<Batch*>& opaque) {
+  casters.clear();
+  casterMeshes.clear();
+  casterTop = 1.0f;
+  for (Batch* b : opaque) {
+    if (!b->material->castsShadows || isWater(b)) continue;
+    const Mesh& shape = b->mesh->shadowShape ? *b->mesh->shadowShape : *b->mesh;
+    const size_t n = b->instances.size() / kInstanceFloats;
+    for (size_t i = 0; i < n; ++i) {
+      const float* m = &b->instances[i * kInstanceFloats];
+      const float reach = std::abs(m[1]) * std::max(std::abs(b->mesh->boundsMin.x), std::abs(b->mesh->boundsMax.x)) +
+                          std::abs(m[5]) * std::max(std::abs(b->mesh->boundsMin.y), std::abs(b->mesh->boundsMax.y)) +
+                          std::abs(m[9]) * std::max(std::abs(b->mesh->boundsMin.z), std::abs(b->mesh->boundsMax.z));
+      casterTop = std::max(casterTop, m[13] + reach);
+    }
+    size_t k = 0;
+    while (k < casters.size() && (casterMeshes[k] != &shape || casters[k].mirrored != b->mirrored)) ++k;
+    if (k == casters.size()) {
+      casterMeshes.push_back(&shape);
+      casters.push_back({0, 0, {}, shape.boundsMin, shape.boundsMax, b->mirrored});
+    }
+    casters[k].runs.push_back({b->instances.data(), n});
+  }
+}
+
+void ShadowPass::drawMap(FrameStats& stats) {
+  // Looked up now: a shape unused since it was gathered may have been let go.
+  for (size_t k = 0; k < casters.size(); ++k) {
+    GpuMesh& g = gpu.mesh(*casterMeshes[k]);
+    casters[k].vao = g.vao;
+    casters[k].indexCount = g.indexCount;
+  }
+  ++gpu.epoch;
+  GLint target = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+  int drawn = 0;
+  stats.shadowDrawCalls = map.draw(casters, &drawn, &stats.shadowTriangles);
+  stats.shadowObjectsDrawn = drawn;
+  cast = drawn > 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
 }
 
 }  // namespace qh::render

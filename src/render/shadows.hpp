@@ -9,13 +9,11 @@
 #include <vector>
 
 #include "engine/math.hpp"
+#include "render/batches.hpp"
 #include "render/gl.hpp"
+#include "render/gpu.hpp"
 
 namespace qh::render {
-
-// Floats per drawn piece in an instance buffer: its world matrix (normals
-// follow it in the vertex shader). The shadow pass reads the renderer's buffers.
-inline constexpr int kInstanceFloats = 16;
 
 // One instanced draw of the shadow pass: a mesh's vertex array and the world
 // matrices (16 floats each) of its pieces, in runs of `count` from `instances`:
@@ -80,6 +78,55 @@ class ShadowMap {
   float texel_ = 0.0f;
   std::vector<float> visible_, uploaded_;
   std::vector<std::pair<size_t, size_t>> ranges_;  // first instance and count per caster
+};
+
+// The shadow pass of the scene's frames: the map, what casts into it, and
+// when it must be drawn again. The casters point into the scene's batches'
+// instances, so they are gathered again whenever a piece was placed or taken
+// out since (Batches::changes), before the map is drawn from them.
+class ShadowPass {
+ public:
+  explicit ShadowPass(Gpu& gpu) : gpu(gpu) {}
+
+  // Links the depth-only programs and makes the map; a GL without depth
+  // textures draws the town without shadows. Clears `error` and the GL's.
+  void init(std::string* error);
+
+  // Whether `e` gets shadows: asked for, at full render scale, and a
+  // shadow map the GL could make.
+  bool shadowsFor(const Engine& e) const {
+    return ready && e.renderSettings.shadows && e.renderScale >= 0.999f;
+  }
+
+  // The engine this frame draws: another one than the map was drawn for spoils it.
+  void useEngine(const Engine& e) {
+    if (&e != engine) forced = true;
+    engine = &e;
+  }
+
+  // Every opaque piece of `batches` but the sea, depth only, from the key
+  // light, when the map no longer holds them as `v` sees them; `v` then reads
+  // the map. The framebuffer bound before is bound again after.
+  void draw(View& v, FrameStats& stats, const Batches& batches);
+
+ private:
+  void gatherCasters(const std::vector<Batch*>& opaque);
+  void drawMap(FrameStats& stats);
+
+  Gpu& gpu;
+  ShadowMap map;
+  bool ready = false;
+  // What the map was last drawn for: the batches' changes it saw, and whether
+  // something else spoiled it since (a new engine, the first frame).
+  bool forced = true;
+  uint64_t changesSeen = 0;
+  mat4 drawnViewProj{0.0f};
+  vec3 drawnLight{0.0f};
+  const Engine* engine = nullptr;
+  std::vector<ShadowCaster> casters;  // gathered when the map went stale
+  std::vector<const Mesh*> casterMeshes;  // the shape each one casts with
+  float casterTop = 1.0f;
+  bool cast = false;  // the map holds some caster
 };
 
 }  // namespace qh::render
