@@ -92,7 +92,7 @@ void BM_PlaceBlockInFullTown(benchmark::State& state) {
   platform.run(*engine, 1.5);  // the rebuild and the loading cover
   Admin& admin = *Admin::admin;
   admin.maxCrowns = 100000;  // room for more than the town's level allows
-  admin.buttonWall();
+  admin.tools.buttonWall();
   platform.step(*engine, 1);
   // The finger rests on open screen, away from the interface.
   engine->input().pointerMove(vec2(engine->screen().width * 0.5f, engine->screen().height * 0.5f));
@@ -112,7 +112,7 @@ void BM_PlaceBlockInFullTown(benchmark::State& state) {
     state.ResumeTiming();
     if (!top) break;
     const auto t0 = Clock::now();
-    admin.immobile = true;  // a finger pressed without moving the camera
+    admin.tools.immobile = true;  // a finger pressed without moving the camera
     game::clickDirect(*top);
     platform.step(*engine, 1);
     const auto t1 = Clock::now();

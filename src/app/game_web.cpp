@@ -202,7 +202,7 @@ void frame() {
   ++g.frames;
   // A start's own slow frames (the loading cover, the songs made after it)
   // say nothing of the town's.
-  if (g.settledAt < 0 && Admin::admin && !(Admin::admin->PanelLoad && Admin::admin->PanelLoad->activeInHierarchy()))
+  if (g.settledAt < 0 && Admin::admin && !(Admin::admin->hints.PanelLoad && Admin::admin->hints.PanelLoad->activeInHierarchy()))
     g.settledAt = now;
   float sceneRatio = g.settledAt >= 0 && now - g.settledAt > 1.0
                          ? g.sceneScale.callback(sinceCallback, true, g.canvas->pixelRatio())
@@ -243,13 +243,13 @@ EMSCRIPTEN_KEEPALIVE const char* qh_state_json() {
   }
   qh::Engine& e = *game->engine;
   o << "{\"ready\":true";
-  o << ",\"loading\":" << (a->PanelLoad && a->PanelLoad->activeInHierarchy() ? "true" : "false");
+  o << ",\"loading\":" << (a->hints.PanelLoad && a->hints.PanelLoad->activeInHierarchy() ? "true" : "false");
   o << ",\"building\":" << (a->town.building ? "true" : "false");
-  o << ",\"immobile\":" << (a->immobile ? "true" : "false");
+  o << ",\"immobile\":" << (a->tools.immobile ? "true" : "false");
   o << ",\"crowns\":" << a->economy.crowns << ",\"goldTotal\":" << a->economy.goldTotal
     << ",\"goldCost\":" << a->economy.goldCost << ",\"diamonds\":" << a->economy.diamonds
     << ",\"level\":" << a->economy.level << ",\"language\":" << a->menus.language
-    << ",\"type\":" << int(a->type) << ",\"select\":" << (a->select ? "true" : "false");
+    << ",\"type\":" << int(a->tools.type) << ",\"select\":" << (a->tools.select ? "true" : "false");
   o << ",\"screen\":[" << e.screen().width << "," << e.screen().height << "]";
   o << ",\"renderScale\":" << e.renderScale << ",\"sceneRatio\":" << e.sceneRatio
     << ",\"frames\":" << game->frames;

@@ -323,9 +323,9 @@ void Interface::canvasSize() {
 void Interface::topBar() {
   // Top: resources.
   GameObject& top = ui.rect(canvasObj, "PanelResourses", {0, -70}, {1300, 120}, {0.5f, 1});
-  a.PanelResourses = top.handle();
-  a.point0Top = ui.rect(canvasObj, "point0Top", {0, -70}, {10, 10}, {0.5f, 1}).handle();
-  a.pointFTop = ui.rect(canvasObj, "pointFTop", {0, 120}, {10, 10}, {0.5f, 1}).handle();
+  a.hints.PanelResourses = top.handle();
+  a.hints.point0Top = ui.rect(canvasObj, "point0Top", {0, -70}, {10, 10}, {0.5f, 1}).handle();
+  a.hints.pointFTop = ui.rect(canvasObj, "pointFTop", {0, 120}, {10, 10}, {0.5f, 1}).handle();
   ui.button(top, "ButtonGold", {-560, 0}, {kFingerSize, kFingerSize}, "buttonShowGold", s.gold);
   a.economy.textGold = ui.text(top, "textGold", {-380, 0}, {240, 80}, "0");
   a.economy.textGold->groupDigits = true;
@@ -346,9 +346,9 @@ void Interface::topBar() {
 void Interface::toolColumn() {
   // Right: tools and the camera turn.
   GameObject& right = ui.rect(canvasObj, "PanelGame", {-100, 0}, {170, 1000}, {1, 0.5f});
-  a.PanelGame = right.handle();
-  a.point0Right = ui.rect(canvasObj, "point0Right", {-100, 0}, {10, 10}, {1, 0.5f}).handle();
-  a.pointFRight = ui.rect(canvasObj, "pointFRight", {250, 0}, {10, 10}, {1, 0.5f}).handle();
+  a.hints.PanelGame = right.handle();
+  a.hints.point0Right = ui.rect(canvasObj, "point0Right", {-100, 0}, {10, 10}, {1, 0.5f}).handle();
+  a.hints.pointFRight = ui.rect(canvasObj, "pointFRight", {250, 0}, {10, 10}, {1, 0.5f}).handle();
   auto tool = [&](const char* name, float y, const char* op, SpriteRef look, Admin::GO& field,
                   Admin::Image* img, int palette) {
     // A finger wide even while it shows pressed, at nine tenths.
@@ -359,20 +359,21 @@ void Interface::toolColumn() {
       ui.button(right, std::string("More") + (name + 6), {-150, y}, {70, 70},
                 "chooseMat:" + std::to_string(palette), s.more);
   };
-  tool("ButtonSelect", 450, "buttonSelect", s.select, a.ButtonSelect, nullptr, -1);
-  tool("ButtonDelete", 300, "buttonDelete", s.erase, a.ButtonDelete, nullptr, -1);
-  tool("ButtonWall", 150, "buttonWall", s.walls[0], a.ButtonWall, &a.imageWall, 0);
-  tool("ButtonWindow", 0, "buttonWindow", s.windows[0], a.ButtonWindow, &a.imageWindow, 1);
-  tool("ButtonRoof", -150, "buttonRoof", s.roofs[0], a.ButtonRoof, &a.imageRoof, 2);
-  tool("ButtonOrnament", -300, "buttonOrnament", s.ornaments[0], a.ButtonOrnament,
-       &a.imageOrnament, 3);
-  a.ButtonSelect->setLocalScale(vec3(0.9f, 0.9f, 0));  // the select tool starts pressed
+  tool("ButtonSelect", 450, "buttonSelect", s.select, a.tools.ButtonSelect, nullptr, -1);
+  tool("ButtonDelete", 300, "buttonDelete", s.erase, a.tools.ButtonDelete, nullptr, -1);
+  tool("ButtonWall", 150, "buttonWall", s.walls[0], a.tools.ButtonWall, &a.tools.imageWall, 0);
+  tool("ButtonWindow", 0, "buttonWindow", s.windows[0], a.tools.ButtonWindow, &a.tools.imageWindow, 1);
+  tool("ButtonRoof", -150, "buttonRoof", s.roofs[0], a.tools.ButtonRoof, &a.tools.imageRoof, 2);
+  tool("ButtonOrnament", -300, "buttonOrnament", s.ornaments[0], a.tools.ButtonOrnament,
+       &a.tools.imageOrnament, 3);
+  a.tools.ButtonSelect->setLocalScale(vec3(0.9f, 0.9f, 0));  // the select tool starts pressed
 
   // Hold to turn the town, and beside it the way it turns.
   GameObject& turn = ui.rect(right, "ButtonRotate", {0, -450}, {kFingerSize, kFingerSize});
   turn.addComponent<UIImage>().sprite = s.rotate;
   auto& rotate = turn.addComponent<ButtonRotate>();
   rotate.Camera = rig.handle();
+  rotate.tools = &a.tools;
   rotate.imgButton = ui.image(turn, "arrow", {0, 0}, {100, 100}, s.turnArrow).gameObject().handle();
   rotate.imgButton->setLocalScale(vec3(-1, 1, 1));
   GameObject& dir = ui.rect(right, "ButtonDirection", {-150, -450}, {kFingerSize, kFingerSize});
@@ -391,21 +392,21 @@ void Interface::toolColumn() {
 void Interface::leftColumn() {
   // Left: colour and specials.
   GameObject& left = ui.rect(canvasObj, "PanelMat", {100, 0}, {170, 700}, {0, 0.5f});
-  a.PanelMat = left.handle();
-  a.point0Left = ui.rect(canvasObj, "point0Left", {100, 0}, {10, 10}, {0, 0.5f}).handle();
-  a.pointFLeft = ui.rect(canvasObj, "pointFLeft", {-250, 0}, {10, 10}, {0, 0.5f}).handle();
+  a.hints.PanelMat = left.handle();
+  a.hints.point0Left = ui.rect(canvasObj, "point0Left", {100, 0}, {10, 10}, {0, 0.5f}).handle();
+  a.hints.pointFLeft = ui.rect(canvasObj, "pointFLeft", {-250, 0}, {10, 10}, {0, 0.5f}).handle();
   GameObject& colorButton = ui.button(left, "ButtonColor", {0, 220}, {130, 130}, "chooseMat:4", s.colors[0]);
-  a.imageColor = ui.image(colorButton, "imageColor", {0, 0}, {100, 100}, s.colors[0]);
+  a.tools.imageColor = ui.image(colorButton, "imageColor", {0, 0}, {100, 100}, s.colors[0]);
   GameObject& specials = ui.button(left, "ButtonSpecials", {0, 60}, {130, 130}, "buttonSpecial", s.specials1[0]);
-  a.ButtonSpecials = specials.handle();
-  a.imageSpecial = ui.image(specials, "imageSpecial", {0, 0}, {100, 100}, s.specials1[0]);
+  a.tools.ButtonSpecials = specials.handle();
+  a.tools.imageSpecial = ui.image(specials, "imageSpecial", {0, 0}, {100, 100}, s.specials1[0]);
   GameObject& more = ui.button(left, "ButtonSpecialsMore", {0, -90}, {90, 90}, "chooseMatSp", s.more);
-  a.ButtonSpecialsMore = more.handle();
+  a.tools.ButtonSpecialsMore = more.handle();
   for (GameObject* b : {&specials, &more}) {
     b->setLocalScale(vec3(0.0f));
     b->setActive(false);
   }
-  a.roof0 = s.roof0;
+  a.tools.roof0 = s.roof0;
   // A finger's hit area apart, clear of the specials' "+" above them.
   a.town.ButtonUndo = ui.button(left, "ButtonUndo", {0, -225}, {110, 110}, "buttonUndo", s.undo).handle();
   a.town.ButtonRedo = ui.button(left, "ButtonRedo", {0, -365}, {110, 110}, "buttonRedo", s.redo).handle();
@@ -453,19 +454,19 @@ void Interface::palettes() {
   };
   roofLook = {s.roofs[0], s.roofs[1], s.roofs[2], s.locked};
   PaletteDef defs[7] = {
-      {"PaletteWalls", "tool.wall", "buttonsWalls", 6, 3, &a.imageWalls, lockedLook(s.walls, 1)},
-      {"PaletteWindows", "tool.window", "buttonsWindows", 6, 3, &a.imageWindows, lockedLook(s.windows, 1)},
-      {"PaletteRoofs", "tool.roof", "buttonsRoofs", 4, 4, &a.imageRoofs, roofLook},
-      {"PaletteOrnaments", "tool.ornament", "buttonsOrnaments", 4, 4, &a.imageOrnaments, lockedLook(s.ornaments, 1)},
-      {"PaletteColors", "tool.color", "buttonsColors", 12, 6, &a.imageColors, lockedLook(s.colors, 1)},
-      {"PaletteSpecials", "tool.special", "buttonsSpecials", 5, 5, &a.imageSpecials1, lockedLook(s.specials1, 1)},
-      {"PaletteRoofSpecials", "tool.roofSpecial", "buttonsSpecials", 4, 4, &a.imageSpecials2, lockedLook(s.specials2, 0)},
+      {"PaletteWalls", "tool.wall", "buttonsWalls", 6, 3, &a.tools.imageWalls, lockedLook(s.walls, 1)},
+      {"PaletteWindows", "tool.window", "buttonsWindows", 6, 3, &a.tools.imageWindows, lockedLook(s.windows, 1)},
+      {"PaletteRoofs", "tool.roof", "buttonsRoofs", 4, 4, &a.tools.imageRoofs, roofLook},
+      {"PaletteOrnaments", "tool.ornament", "buttonsOrnaments", 4, 4, &a.tools.imageOrnaments, lockedLook(s.ornaments, 1)},
+      {"PaletteColors", "tool.color", "buttonsColors", 12, 6, &a.tools.imageColors, lockedLook(s.colors, 1)},
+      {"PaletteSpecials", "tool.special", "buttonsSpecials", 5, 5, &a.tools.imageSpecials1, lockedLook(s.specials1, 1)},
+      {"PaletteRoofSpecials", "tool.roofSpecial", "buttonsSpecials", 4, 4, &a.tools.imageSpecials2, lockedLook(s.specials2, 0)},
   };
   for (int i = 0; i < 7; ++i) {
     PaletteDef& d = defs[i];
     const vec2 paletteSize(1000, 560);
     GameObject& p = ui.panel(canvasObj, d.name, paletteSize, d.title);
-    a.materials[static_cast<size_t>(i)] = p.handle();
+    a.tools.materials[static_cast<size_t>(i)] = p.handle();
     *d.images = paletteEntries(ui, p, d.op, d.count, d.look, d.perRow);
     // Closing a palette without a choice: inside the card's corner, so its tap area
     // stays off the tool bar that the palette leaves in view.
@@ -810,11 +811,11 @@ void Interface::hintPointers() {
   GameObject& top = *top_;
   GameObject& right = *right_;
   // Hint pointers beside the gold button, the select tool and the diamond button.
-  hintPointer(ui, top, "Gold", {-560, -120}, {-560, -160}, a.pointerGold, a.point1Gold, a.point2Gold);
-  hintPointer(ui, right, "Select", {-150, 450}, {-190, 450}, a.pointerSelect, a.point1Select,
-              a.point2Select, s.pointerSide);
-  hintPointer(ui, top, "Diamonds", {200, -120}, {200, -160}, a.pointerDiamonds, a.point1Diamonds,
-              a.point2Diamonds);
+  hintPointer(ui, top, "Gold", {-560, -120}, {-560, -160}, a.hints.pointerGold, a.hints.point1Gold, a.hints.point2Gold);
+  hintPointer(ui, right, "Select", {-150, 450}, {-190, 450}, a.hints.pointerSelect, a.hints.point1Select,
+              a.hints.point2Select, s.pointerSide);
+  hintPointer(ui, top, "Diamonds", {200, -120}, {200, -160}, a.hints.pointerDiamonds, a.hints.point1Diamonds,
+              a.hints.point2Diamonds);
 }
 
 void Interface::tutorialHints() {
@@ -828,8 +829,9 @@ void Interface::tutorialHints() {
   GameObject& tut = ui.rect(canvasObj, "tutorial", {0, 0}, {10, 10});
   tut.setActive(false);
   auto& tutorial = tut.addComponent<Tutorial>();
-  a.tutorial = tut.handle();
-  tutorial.panelGame = a.PanelMat;
+  tutorial.hints = &a.hints;
+  a.hints.tutorial = tut.handle();
+  tutorial.panelGame = a.hints.PanelMat;
   // The palettes' "+" buttons go too, so the pointer at the wall tool covers nothing.
   tutorial.buttons = {childNamed(top, "ButtonGold"), childNamed(top, "ButtonDiamonds"),
                       childNamed(top, "ButtonShop"),    childNamed(top, "ButtonMenu"),
@@ -1048,7 +1050,7 @@ void Interface::uprightLayout() {
 
   upright.panels = {a.economy.PanelGold,     a.economy.PanelDiamonds, a.economy.PanelShop, a.menus.PanelMenu,
                     a.menus.PanelLanguage, a.menus.PanelCredits,  a.menus.panelRate, a.visit.PanelAlbum, a.visit.PanelAlbumDelete};
-  for (const Admin::GO& palette : a.materials) upright.panels.push_back(palette);
+  for (const Admin::GO& palette : a.tools.materials) upright.panels.push_back(palette);
 }
 
 void Interface::loadingCover() {
@@ -1057,7 +1059,7 @@ void Interface::loadingCover() {
   auto& cover = load.addComponent<UIImage>();
   cover.color = Color(0.2f, 0.35f, 0.5f, 1);
   cover.raycastTarget = true;
-  a.PanelLoad = load.handle();
+  a.hints.PanelLoad = load.handle();
   // The game's name and a bar that fills while the town is made ready.
   ui.text(load, "loadTitle", {0, 120}, {1200, 200}, "Quayholm", 130);
   const float barWidth = 600;

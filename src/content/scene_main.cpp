@@ -280,6 +280,7 @@ void buildMain(Engine& e) {
   a.economy.audioFirework = content::soundFirework();
   a.ambience.music = music;
   a.ambience.mvCamera = mover;
+  mover.tools = &a.tools;
   // The economy knows no camera: a trade sends it home through this.
   a.economy.townTraded = [&a] {
     if (a.ambience.mvCamera) a.ambience.mvCamera->resetPoition();
@@ -320,14 +321,14 @@ void buildMain(Engine& e) {
   for (size_t i = 0; i < 12; ++i) a.town.textures[i] = m.colors[i];
 
   const auto& s = sprites();
-  a.spriteWalls = s.walls;
-  a.spriteWindows = s.windows;
-  a.spriteRoofs = s.roofs;
-  a.spriteOrnaments = s.ornaments;
-  a.spriteColors = s.colors;
-  a.spriteColorsR = s.colorsR;
-  a.spriteSpecials1 = s.specials1;
-  a.spriteSpecials2 = s.specials2;
+  a.tools.spriteWalls = s.walls;
+  a.tools.spriteWindows = s.windows;
+  a.tools.spriteRoofs = s.roofs;
+  a.tools.spriteOrnaments = s.ornaments;
+  a.tools.spriteColors = s.colors;
+  a.tools.spriteColorsR = s.colorsR;
+  a.tools.spriteSpecials1 = s.specials1;
+  a.tools.spriteSpecials2 = s.specials2;
 
   GameObject& fireworks = e.createObject("Fireworks");
   fireworks.setPosition(vec3(19.5f, 2, 19.5f));

@@ -12,22 +12,6 @@ using namespace qh;
 Admin* Admin::admin = nullptr;
 
 Admin::Admin() {
-  materials.resize(7);
-  imageWalls.resize(6);
-  imageWindows.resize(6);
-  spriteWalls.resize(6);
-  spriteWindows.resize(6);
-  imageRoofs.resize(4);
-  imageOrnaments.resize(4);
-  spriteRoofs.resize(4);
-  spriteOrnaments.resize(4);
-  imageColors.resize(12);
-  spriteColors.resize(12);
-  spriteColorsR.resize(12);
-  imageSpecials1.resize(5);
-  spriteSpecials1.resize(5);
-  imageSpecials2.resize(4);
-  spriteSpecials2.resize(4);
 }
 
 Admin::~Admin() {
@@ -43,6 +27,8 @@ void Admin::created() {
   ambience.wire(*this, ambienceWiring);
   menus.wire(*this, menusWiring);
   town.wire(*this, townWiring);
+  tools.wire(*this, toolsWiring);
+  hints.wire(*this, hintsWiring);
   engine().setTargetFrameRate(30);
   // The store writes where the platform keeps this player's saves: every way of
   // starting the game (window, browser, headless, tests, benchmarks) gets it here.
@@ -98,7 +84,7 @@ void Admin::start() {
   economy.maxCrowns = PlayerData::GetInt("maxCrowns");
   economy.level = PlayerData::GetInt("level");
   economy.taxes = PlayerData::GetInt("taxes");
-  game = PlayerData::GetInt("game");
+  hints.game = PlayerData::GetInt("game");
   menus.timeRate = PlayerData::GetDouble("timeRate");
   economy.timeTaxes = PlayerData::GetDouble("timeTaxes");
   menus.language = PlayerData::GetInt("Language");
@@ -118,30 +104,30 @@ void Admin::start() {
     engine().setListenerVolume(0.0f);
   }
 
-  type = 50;
-  color = 0;
-  special = 0;
-  rotation = 2;
+  tools.type = 50;
+  tools.color = 0;
+  tools.special = 0;
+  tools.rotation = 2;
   ambience.angle = 5;
   economy.crowns = 0;
   economy.goldCost = 0;
-  selectedB = 1;
-  select = true;
+  tools.selectedB = 1;
+  tools.select = true;
   economy.maxTaxes = economy.taxCap();
   ambience.pointWaterX = 1;
   ambience.pointWaterZ = 1;
-  ButtonAux = ButtonSelect;
-  ButtonSpecialValue = 1;
-  choosingMat = 0;
+  tools.ButtonAux = tools.ButtonSelect;
+  tools.ButtonSpecialValue = 1;
+  tools.choosingMat = 0;
   economy.colecting = false;
-  colorRoof = false;
-  ButtonWallValue = 50;
-  ButtonWindowValue = 56;
-  ButtonRoofValue = 100;
-  ButtonOrnamentValue = 1;
+  tools.colorRoof = false;
+  tools.ButtonWallValue = 50;
+  tools.ButtonWindowValue = 56;
+  tools.ButtonRoofValue = 100;
+  tools.ButtonOrnamentValue = 1;
   economy.costLevel = 80;
   town.building = false;
-  immobile = true;
+  tools.immobile = true;
 
   // Unlocked palette entries show their item; locked ones keep the scene's look and
   // wait in `locks` for the shop.
@@ -178,17 +164,17 @@ Sequence Admin::startLevel() {
   co_await wait(1.0);
   // A visited town earns nothing and asks nothing of the player.
   if (visit.visiting) {
-    if (PanelLoad) PanelLoad->setActive(false);
+    if (hints.PanelLoad) hints.PanelLoad->setActive(false);
     co_return;
   }
 
   economy.creditClosedTime();
 
   const double now = static_cast<double>(engine().clock().unixTime());
-  if (game == 0) {
-    if (tutorial) tutorial->setActive(true);
-  } else if (game == 1 && now - menus.timeRate > 86400.0) {
-    startSequence(hideMainGui());
+  if (hints.game == 0) {
+    if (hints.tutorial) hints.tutorial->setActive(true);
+  } else if (hints.game == 1 && now - menus.timeRate > 86400.0) {
+    startSequence(hints.hideMainGui());
     if (menus.panelRate) {
       menus.panelRate->setActive(true);
       menus.panelRate->setLocalScale(vec3(1, 1, 0));
@@ -198,6 +184,6 @@ Sequence Admin::startLevel() {
     co_await wait(0.2);
   }
 
-  if (PanelLoad) PanelLoad->setActive(false);
+  if (hints.PanelLoad) hints.PanelLoad->setActive(false);
   startSequence(economy.goldTask());
 }

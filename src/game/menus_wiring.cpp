@@ -5,7 +5,7 @@
 using GO = qh::Handle<qh::GameObject>;
 
 void MenusWiring::makeSoundClic() { a.ambience.makeSoundClic(); }
-void MenusWiring::showPanel(const GO& panel) { a.showPanel(panel); }
-void MenusWiring::hidePanel(const GO& panel) { a.hidePanel(panel); }
-qh::Sequence MenusWiring::disableObject(GO obj, double time) { return a.disableObject(obj, time); }
-void MenusWiring::openObject(const GO& obj, double time) { a.openObject(obj, time); }
+void MenusWiring::showPanel(const GO& panel) { a.hints.showPanel(panel); }
+void MenusWiring::hidePanel(const GO& panel) { a.hints.hidePanel(panel); }
+qh::Sequence MenusWiring::disableObject(GO obj, double time) { return a.hints.disableObject(obj, time); }
+void MenusWiring::openObject(const GO& obj, double time) { a.hints.openObject(obj, time); }

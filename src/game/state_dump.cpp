@@ -99,28 +99,28 @@ void writeEconomy(Json& j, const Engine& engine, const Admin& a) {
   j.value("costLevel", a.economy.costLevel);
   j.value("timeTaxes", a.economy.timeTaxes);
   j.value("timeRate", a.menus.timeRate);
-  j.value("game", a.game);
+  j.value("game", a.hints.game);
   j.value("colecting", a.economy.colecting);
   j.endObject();
 }
 
 void writeTool(Json& j, const Engine& engine, const Admin& a) {
   j.beginObject("tool");
-  j.value("type", static_cast<int>(a.type));
-  j.value("select", a.select);
-  j.value("selectedB", static_cast<int>(a.selectedB));
-  j.value("color", static_cast<int>(a.color));
-  j.value("special", static_cast<int>(a.special));
-  j.value("rotation", static_cast<int>(a.rotation));
-  j.value("choosingMat", a.choosingMat);
-  j.value("colorRoof", a.colorRoof);
-  j.value("ButtonWallValue", static_cast<int>(a.ButtonWallValue));
-  j.value("ButtonWindowValue", static_cast<int>(a.ButtonWindowValue));
-  j.value("ButtonRoofValue", static_cast<int>(a.ButtonRoofValue));
-  j.value("ButtonOrnamentValue", static_cast<int>(a.ButtonOrnamentValue));
-  j.value("ButtonSpecialValue", static_cast<int>(a.ButtonSpecialValue));
+  j.value("type", static_cast<int>(a.tools.type));
+  j.value("select", a.tools.select);
+  j.value("selectedB", static_cast<int>(a.tools.selectedB));
+  j.value("color", static_cast<int>(a.tools.color));
+  j.value("special", static_cast<int>(a.tools.special));
+  j.value("rotation", static_cast<int>(a.tools.rotation));
+  j.value("choosingMat", a.tools.choosingMat);
+  j.value("colorRoof", a.tools.colorRoof);
+  j.value("ButtonWallValue", static_cast<int>(a.tools.ButtonWallValue));
+  j.value("ButtonWindowValue", static_cast<int>(a.tools.ButtonWindowValue));
+  j.value("ButtonRoofValue", static_cast<int>(a.tools.ButtonRoofValue));
+  j.value("ButtonOrnamentValue", static_cast<int>(a.tools.ButtonOrnamentValue));
+  j.value("ButtonSpecialValue", static_cast<int>(a.tools.ButtonSpecialValue));
   j.value("building", a.town.building);
-  j.value("immobile", a.immobile);
+  j.value("immobile", a.tools.immobile);
   j.endObject();
 }
 
@@ -246,14 +246,14 @@ void writeTops(Json& j, const Engine& engine, const Admin& a) {
 void writePanels(Json& j, const Engine& engine, const Admin& a) {
   j.beginObject("panels");
   const std::pair<const char*, const Admin::GO*> panels[] = {
-      {"PanelLoad", &a.PanelLoad},       {"PanelGame", &a.PanelGame},
-      {"PanelMat", &a.PanelMat},         {"PanelResourses", &a.PanelResourses},
+      {"PanelLoad", &a.hints.PanelLoad},       {"PanelGame", &a.hints.PanelGame},
+      {"PanelMat", &a.hints.PanelMat},         {"PanelResourses", &a.hints.PanelResourses},
       {"PanelGold", &a.economy.PanelGold},       {"PanelDiamonds", &a.economy.PanelDiamonds},
       {"PanelShop", &a.economy.PanelShop},       {"PanelMenu", &a.menus.PanelMenu},
       {"PanelLanguage", &a.menus.PanelLanguage}, {"PanelCredits", &a.menus.PanelCredits},
       {"panelRate", &a.menus.panelRate},       {"ratePart1", &a.menus.ratePart1},
-      {"ratePart2", &a.menus.ratePart2},       {"tutorial", &a.tutorial},
-      {"ButtonSpecials", &a.ButtonSpecials}, {"ButtonSpecialsMore", &a.ButtonSpecialsMore},
+      {"ratePart2", &a.menus.ratePart2},       {"tutorial", &a.hints.tutorial},
+      {"ButtonSpecials", &a.tools.ButtonSpecials}, {"ButtonSpecialsMore", &a.tools.ButtonSpecialsMore},
       {"water1", &a.ambience.water1},             {"water2", &a.ambience.water2},
       {"taxesCollect", &a.economy.taxesCollect}, {"diamondsReady", &a.economy.diamondsReady},
       {"diamondsNotReady", &a.economy.diamondsNotReady}, {"diamondsCollect", &a.economy.diamondsCollect},
@@ -264,16 +264,16 @@ void writePanels(Json& j, const Engine& engine, const Admin& a) {
       {"PanelAlbum", &a.visit.PanelAlbum},     {"PanelAlbumDelete", &a.visit.PanelAlbumDelete}};
   for (auto [name, obj] : panels) j.value(name, isShown(*obj));
   j.beginArray("materials");
-  for (const auto& m : a.materials) j.item(isShown(m));
+  for (const auto& m : a.tools.materials) j.item(isShown(m));
   j.endArray();
   j.endObject();
 }
 
 void writePointers(Json& j, const Engine& engine, const Admin& a) {
   j.beginObject("pointers");
-  j.value("pointerGold", isShown(a.pointerGold));
-  j.value("pointerSelect", isShown(a.pointerSelect));
-  j.value("pointerDiamonds", isShown(a.pointerDiamonds));
+  j.value("pointerGold", isShown(a.hints.pointerGold));
+  j.value("pointerSelect", isShown(a.hints.pointerSelect));
+  j.value("pointerDiamonds", isShown(a.hints.pointerDiamonds));
   j.endObject();
 }
 

@@ -7,13 +7,13 @@ using namespace qh;
 
 void VisitWiring::makeSoundClic() { a.ambience.makeSoundClic(); }
 void VisitWiring::makeSoundBuy() { a.ambience.makeSoundBuy(); }
-void VisitWiring::showMainPanels(bool shown) { a.showMainPanels(shown); }
-VisitWiring::GO VisitWiring::tutorial() const { return a.tutorial; }
-void VisitWiring::closePalette() { a.closePalette(); }
+void VisitWiring::showMainPanels(bool shown) { a.hints.showMainPanels(shown); }
+VisitWiring::GO VisitWiring::tutorial() const { return a.hints.tutorial; }
+void VisitWiring::closePalette() { a.tools.closePalette(); }
 Sequence VisitWiring::showSubPanel(GO panel) { return a.menus.showSubPanel(std::move(panel)); }
-void VisitWiring::hidePanel(const GO& panel) { a.hidePanel(panel); }
-void VisitWiring::openObject(const GO& obj, double time) { a.openObject(obj, time); }
-Sequence VisitWiring::disableObject(GO obj, double time) { return a.disableObject(std::move(obj), time); }
+void VisitWiring::hidePanel(const GO& panel) { a.hints.hidePanel(panel); }
+void VisitWiring::openObject(const GO& obj, double time) { a.hints.openObject(obj, time); }
+Sequence VisitWiring::disableObject(GO obj, double time) { return a.hints.disableObject(std::move(obj), time); }
 void VisitWiring::setLanguage(int language) { a.menus.language = language; }
 void VisitWiring::getLanguage() { a.menus.getLanguage(); }
 void VisitWiring::setSound(bool on) { a.menus.sound = on; }

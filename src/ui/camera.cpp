@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "engine/engine.hpp"
-#include "game/admin.hpp"
+#include "ui/tools.hpp"
 
 using namespace qh;
 
 void moveCamera::update() {
-  if (Admin::IsPointerOverUIOject()) return;
-  Admin* a = Admin::admin;
+  if (engine().pointerOverUI()) return;
+  Tools* a = tools;
   Input& in = engine().input();
   GameObject& rig = gameObject();
   const int count = in.touchCount();
@@ -57,7 +57,7 @@ void moveCamera::update() {
 }
 
 void moveCamera::resetPoition() {
-  if (Admin::admin) Admin::admin->ambience.makeSoundClic();
+  if (tools) tools->reach().makeSoundClic();
   gameObject().setPosition(vec3(19.5f, 1.0f, 19.5f));
   gameObject().setRotation(yawRotation(325.0f));
 }
@@ -85,7 +85,7 @@ void ButtonRotate::update() {
 
 void ButtonRotate::pointerDown() {
   rotate = true;
-  if (Admin::admin) Admin::admin->ambience.makeSoundClic();
+  if (tools) tools->reach().makeSoundClic();
 }
 
 int ButtonRotate::rotationForYaw(float yaw) {
@@ -99,13 +99,13 @@ int ButtonRotate::rotationForYaw(float yaw) {
 
 void ButtonRotate::pointerUp() {
   rotate = false;
-  if (!Camera || !Admin::admin) return;
+  if (!Camera || !tools) return;
   const int r = rotationForYaw(yawOf(Camera->rotation()));
-  if (r >= 0) Admin::admin->rotation = static_cast<uint8_t>(r);
+  if (r >= 0) tools->rotation = static_cast<uint8_t>(r);
 }
 
 void ButtonRotate::changeDireccion() {
-  if (Admin::admin) Admin::admin->ambience.makeSoundClic();
+  if (tools) tools->reach().makeSoundClic();
   sacle = -sacle;
   if (imgButton) imgButton->setLocalScale(vec3(static_cast<float>(sacle), 1, 1));
   direccion = -direccion;

@@ -3,8 +3,10 @@
 #include "engine/math.hpp"
 #include "engine/object.hpp"
 
+class Tools;
+
 // On the camera rig: one finger pans, two fingers pinch the orthographic zoom.
-// A touch that moved the rig is a drag, not a tap (the controller's `immobile`).
+// A touch that moved the rig is a drag, not a tap (the tools' `immobile`).
 class moveCamera : public qh::Component {
  public:
   // Movements count in points of a screen this many pixels high.
@@ -19,6 +21,8 @@ class moveCamera : public qh::Component {
   qh::vec2 touchDeltaPosition{0.0f};  // this frame's movement, in points
   qh::vec3 positionInt{0.0f};
   bool touched = false;
+  // Whose drag flag it keeps, and whose click it makes; the scene sets it.
+  Tools* tools = nullptr;
 
   void update() override;
   // Back to the rest pose over the middle of the town.
@@ -30,7 +34,7 @@ class moveCamera : public qh::Component {
 float orthoSizeToShow(const qh::GameObject& camera, qh::vec3 centre, qh::vec3 lo, qh::vec3 hi, float aspect);
 
 // On the hold-to-turn button: while held the rig turns; on release the camera's
-// facing quarter becomes the controller's `rotation`.
+// facing quarter becomes the tools' `rotation`.
 class ButtonRotate : public qh::Component {
  public:
   qh::Handle<qh::GameObject> Camera;
@@ -38,6 +42,8 @@ class ButtonRotate : public qh::Component {
   bool rotate = false;
   int direccion = 40;
   int sacle = -1;
+  // Whose `rotation` it sets, and whose click it makes; the scene sets it.
+  Tools* tools = nullptr;
 
   void start() override;
   void update() override;

@@ -1,7 +1,7 @@
 #include "ui/portrait_layout.hpp"
 
 #include "engine/ui.hpp"
-#include "game/admin.hpp"
+#include "ui/hints.hpp"
 
 using namespace qh;
 
@@ -27,7 +27,7 @@ void PortraitLayout::update() {
   for (const auto& panel : panels) {
     const UIRect* r = panel ? panel->getComponent<UIRect>() : nullptr;
     if (!r || !panel->activeSelf() || panel->localScale().x <= 0.0f) continue;
-    const float fit = r->fitScale(Admin::kPanelMargin);
+    const float fit = r->fitScale(Hints::kPanelMargin);
     panel->setLocalScale(vec3(fit, fit, 0));
   }
 }

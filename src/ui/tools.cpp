@@ -1,7 +1,8 @@
-// The tool bar and its palettes: every choice lands in the controller's `type`,
-// `color`, `special` and `select`.
+// The tool bar and its palettes: every choice lands in `type`, `color`,
+// `special` and `select`.
+#include "ui/tools.hpp"
+
 #include "engine/engine.hpp"
-#include "game/admin.hpp"
 
 using namespace qh;
 
@@ -17,44 +18,67 @@ bool isUnlocked(const BoolArray& a, int i) {
   return i >= 0 && static_cast<size_t>(i) < a.size() && a[static_cast<size_t>(i)];
 }
 
-void setSprite(const Admin::Image& img, const SpriteRef& s) {
+void setSprite(const Tools::Image& img, const SpriteRef& s) {
   if (img) img->sprite = s;
 }
 
 }  // namespace
 
-void Admin::closePalette() {
+Tools::Tools()
+    : materials(7),
+      imageWalls(6),
+      imageWindows(6),
+      imageRoofs(4),
+      imageOrnaments(4),
+      imageColors(12),
+      imageSpecials1(5),
+      imageSpecials2(4),
+      spriteWalls(6),
+      spriteWindows(6),
+      spriteRoofs(4),
+      spriteOrnaments(4),
+      spriteColors(12),
+      spriteColorsR(12),
+      spriteSpecials1(5),
+      spriteSpecials2(4) {}
+
+void Tools::wire(Component& host, world::ToolsReach& reach) {
+  host_ = &host;
+  reach_ = &reach;
+}
+
+void Tools::closePalette() {
   if (choosingMat == 0) return;
-  startSequence(disableObject(entry(materials, choosingMat - 1), 0.2));
+  host_->startSequence(reach_->disableObject(entry(materials, choosingMat - 1), 0.2));
   choosingMat = 0;
 }
 
-void Admin::pressButton(const GO& b) {
-  if (ButtonAux) engine().tweenScale(*ButtonAux, vec3(1, 1, 0), 0.1);
-  if (b) engine().tweenScale(*b, vec3(0.9f, 0.9f, 0), 0.1);
+void Tools::pressButton(const GO& b) {
+  if (ButtonAux) host_->engine().tweenScale(*ButtonAux, vec3(1, 1, 0), 0.1);
+  if (b) host_->engine().tweenScale(*b, vec3(0.9f, 0.9f, 0), 0.1);
   ButtonAux = b;
 }
 
-void Admin::showSpecialsButtons() {
-  openObject(ButtonSpecials, 0.1);
-  openObject(ButtonSpecialsMore, 0.1);
+void Tools::showSpecialsButtons() {
+  reach_->openObject(ButtonSpecials, 0.1);
+  reach_->openObject(ButtonSpecialsMore, 0.1);
 }
 
-void Admin::hideSpecialsButtons() {
-  startSequence(disableObject(ButtonSpecials, 0.1));
-  startSequence(disableObject(ButtonSpecialsMore, 0.1));
+void Tools::hideSpecialsButtons() {
+  host_->startSequence(reach_->disableObject(ButtonSpecials, 0.1));
+  host_->startSequence(reach_->disableObject(ButtonSpecialsMore, 0.1));
 }
 
-void Admin::openPanel(const GO& panel, int index) {
+void Tools::openPanel(const GO& panel, int index) {
   choosingMat = index + 1;
-  openObject(panel, 0.2);
+  reach_->openObject(panel, 0.2);
 }
 
-void Admin::buttonSelect() {
-  ambience.makeSoundClic();
+void Tools::buttonSelect() {
+  reach_->makeSoundClic();
   closePalette();
   if (selectedB == 1) return;
-  if (pointerSelect) pointerSelect->setActive(false);
+  reach_->hidePointerSelect();
   select = true;
   type = 50;
   pressButton(ButtonSelect);
@@ -64,8 +88,8 @@ void Admin::buttonSelect() {
   selectedB = 1;
 }
 
-void Admin::buttonDelete() {
-  ambience.makeSoundClic();
+void Tools::buttonDelete() {
+  reach_->makeSoundClic();
   closePalette();
   if (selectedB == 0) return;
   type = 0;
@@ -77,9 +101,9 @@ void Admin::buttonDelete() {
   selectedB = 0;
 }
 
-void Admin::buttonWall() {
+void Tools::buttonWall() {
   type = ButtonWallValue;
-  ambience.makeSoundClic();
+  reach_->makeSoundClic();
   closePalette();
   if (selectedB == 2) return;
   pressButton(ButtonWall);
@@ -91,9 +115,9 @@ void Admin::buttonWall() {
   selectedB = 2;
 }
 
-void Admin::buttonWindow() {
+void Tools::buttonWindow() {
   type = ButtonWindowValue;
-  ambience.makeSoundClic();
+  reach_->makeSoundClic();
   closePalette();
   if (selectedB == 3) return;
   pressButton(ButtonWindow);
@@ -105,9 +129,9 @@ void Admin::buttonWindow() {
   selectedB = 3;
 }
 
-void Admin::buttonRoof() {
+void Tools::buttonRoof() {
   type = ButtonRoofValue;
-  ambience.makeSoundClic();
+  reach_->makeSoundClic();
   closePalette();
   if (selectedB == 4) return;
   pressButton(ButtonRoof);
@@ -119,9 +143,9 @@ void Admin::buttonRoof() {
   selectedB = 4;
 }
 
-void Admin::buttonOrnament() {
+void Tools::buttonOrnament() {
   type = ButtonOrnamentValue;
-  ambience.makeSoundClic();
+  reach_->makeSoundClic();
   closePalette();
   if (selectedB == 5) return;
   pressButton(ButtonOrnament);
@@ -132,43 +156,43 @@ void Admin::buttonOrnament() {
   selectedB = 5;
 }
 
-void Admin::buttonColor() {
-  ambience.makeSoundClic();
+void Tools::buttonColor() {
+  reach_->makeSoundClic();
   closePalette();
 }
 
-void Admin::buttonSpecial() {
-  ambience.makeSoundClic();
+void Tools::buttonSpecial() {
+  reach_->makeSoundClic();
   select = false;
   closePalette();
   const bool noRoofSpecial = imageSpecial && imageSpecial->sprite == roof0;
   if (special == 0 && !noRoofSpecial) {
-    if (ButtonSpecials) engine().tweenScale(*ButtonSpecials, vec3(0.9f, 0.9f, 0), 0.1);
+    if (ButtonSpecials) host_->engine().tweenScale(*ButtonSpecials, vec3(0.9f, 0.9f, 0), 0.1);
     special = ButtonSpecialValue;
   } else {
-    if (ButtonSpecials) engine().tweenScale(*ButtonSpecials, vec3(1, 1, 0), 0.1);
+    if (ButtonSpecials) host_->engine().tweenScale(*ButtonSpecials, vec3(1, 1, 0), 0.1);
     special = 0;
   }
 }
 
-void Admin::calculateColors(bool roofB) {
+void Tools::calculateColors(bool roofB) {
   if (roofB == colorRoof) return;
   colorRoof = roofB;
   const auto& family = roofB ? spriteColorsR : spriteColors;
   setSprite(imageColor, entry(family, color));
   for (size_t i = 0; i < imageColors.size(); ++i)
-    if (isUnlocked(economy.unlocksColors, static_cast<int>(i))) setSprite(imageColors[i], entry(family, static_cast<int>(i)));
+    if (isUnlocked(reach_->unlocksColors(), static_cast<int>(i))) setSprite(imageColors[i], entry(family, static_cast<int>(i)));
 }
 
-void Admin::chooseMat(int n) {
-  ambience.makeSoundClic();
+void Tools::chooseMat(int n) {
+  reach_->makeSoundClic();
   if (choosingMat != 0) return;
   if (n < 0 || static_cast<size_t>(n) >= materials.size()) return;
   openPanel(materials[static_cast<size_t>(n)], n);
 }
 
-void Admin::chooseMatSp() {
-  ambience.makeSoundClic();
+void Tools::chooseMatSp() {
+  reach_->makeSoundClic();
   if (choosingMat != 0) return;
   if (selectedB == 2 || selectedB == 3)
     openPanel(entry(materials, 5), 5);
@@ -176,9 +200,9 @@ void Admin::chooseMatSp() {
     openPanel(entry(materials, 6), 6);
 }
 
-void Admin::buttonsWalls(int n) {
-  if (!isUnlocked(economy.unlocks, n + 50)) {
-    economy.showShop();
+void Tools::buttonsWalls(int n) {
+  if (!isUnlocked(reach_->unlocks(), n + 50)) {
+    reach_->showShop();
     return;
   }
   ButtonWallValue = static_cast<uint8_t>(n + 50);
@@ -186,9 +210,9 @@ void Admin::buttonsWalls(int n) {
   buttonWall();
 }
 
-void Admin::buttonsWindows(int n) {
-  if (!isUnlocked(economy.unlocks, n + 56)) {
-    economy.showShop();
+void Tools::buttonsWindows(int n) {
+  if (!isUnlocked(reach_->unlocks(), n + 56)) {
+    reach_->showShop();
     return;
   }
   ButtonWindowValue = static_cast<uint8_t>(n + 56);
@@ -196,11 +220,11 @@ void Admin::buttonsWindows(int n) {
   buttonWindow();
 }
 
-void Admin::buttonsRoofs(int n) {
+void Tools::buttonsRoofs(int n) {
   if (n < 0 || n > 3) return;
   const int code = n == 3 ? 49 : 100 + n;
-  if (!isUnlocked(economy.unlocks, code)) {
-    economy.showShop();
+  if (!isUnlocked(reach_->unlocks(), code)) {
+    reach_->showShop();
     return;
   }
   ButtonRoofValue = static_cast<uint8_t>(code);
@@ -208,9 +232,9 @@ void Admin::buttonsRoofs(int n) {
   buttonRoof();
 }
 
-void Admin::buttonsOrnaments(int n) {
-  if (!isUnlocked(economy.unlocks, n + 1)) {
-    economy.showShop();
+void Tools::buttonsOrnaments(int n) {
+  if (!isUnlocked(reach_->unlocks(), n + 1)) {
+    reach_->showShop();
     return;
   }
   ButtonOrnamentValue = static_cast<uint8_t>(n + 1);
@@ -218,20 +242,20 @@ void Admin::buttonsOrnaments(int n) {
   buttonOrnament();
 }
 
-void Admin::buttonsColors(int n) {
-  ambience.makeSoundClic();
-  startSequence(disableObject(entry(materials, 4), 0.2));
+void Tools::buttonsColors(int n) {
+  reach_->makeSoundClic();
+  host_->startSequence(reach_->disableObject(entry(materials, 4), 0.2));
   choosingMat = 0;
-  if (!isUnlocked(economy.unlocksColors, n)) {
-    economy.showShop();
+  if (!isUnlocked(reach_->unlocksColors(), n)) {
+    reach_->showShop();
     return;
   }
   color = static_cast<uint8_t>(n);
   setSprite(imageColor, entry(colorRoof ? spriteColorsR : spriteColors, n));
 }
 
-void Admin::buttonsSpecials(int n) {
-  ambience.makeSoundClic();
+void Tools::buttonsSpecials(int n) {
+  reach_->makeSoundClic();
   int panel, offset;
   const std::vector<SpriteRef>* family;
   if (selectedB == 2 || selectedB == 3) {
@@ -245,14 +269,14 @@ void Admin::buttonsSpecials(int n) {
   } else {
     return;
   }
-  startSequence(disableObject(entry(materials, panel), 0.2));
+  host_->startSequence(reach_->disableObject(entry(materials, panel), 0.2));
   choosingMat = 0;
-  if (!isUnlocked(economy.unlocksSpecials, n + offset)) {
-    economy.showShop();
+  if (!isUnlocked(reach_->unlocksSpecials(), n + offset)) {
+    reach_->showShop();
     return;
   }
   ButtonSpecialValue = static_cast<uint8_t>(n + 1);
   special = static_cast<uint8_t>(n + 1);
-  if (ButtonSpecials) engine().tweenScale(*ButtonSpecials, vec3(0.9f, 0.9f, 0), 0.1);
+  if (ButtonSpecials) host_->engine().tweenScale(*ButtonSpecials, vec3(0.9f, 0.9f, 0), 0.1);
   setSprite(imageSpecial, entry(*family, n));
 }

@@ -1,9 +1,9 @@
 #include "ui/tutorial.hpp"
 
 #include "engine/engine.hpp"
-#include "game/admin.hpp"
 #include "save/player_data.hpp"
-#include "ui/camera.hpp"
+#include "ui/hints.hpp"
+#include "world/town_grid.hpp"
 
 using namespace qh;
 
@@ -32,11 +32,10 @@ void Tutorial::showPointer(const GO& pointer, const GO& text, const GO& start, c
 }
 
 void Tutorial::shown() {
-  Admin* a = Admin::admin;
   show(panelGame, false);
-  if (a) {
-    if (a->ambience.mvCamera) a->ambience.mvCamera->enabled = false;
-    a->immobile = true;
+  if (hints) {
+    hints->reach().setCameraEnabled(false);
+    hints->reach().setImmobile(true);
   }
   for (const GO& b : buttons) show(b, false);
   for (const GO& o : standIns) show(o, true);
@@ -47,18 +46,18 @@ void Tutorial::shown() {
 }
 
 void Tutorial::update() {
-  Admin* a = Admin::admin;
-  if (!a || done >= 2) return;
+  if (!hints || done >= 2) return;
+  const world::HintsReach& a = hints->reach();
   if (buttons.size() > 5) show(buttons[5], false);
   if (done == 0) {
     // A building tool, not the delete or the select tool.
-    if (a->type != cell::empty && !a->select) {
+    if (a.type() != cell::empty && !a.select()) {
       show(pointerGui, false);
       show(textGui, false);
       done = 1;
       showPointer(pointerMap, textMap, point0Map, pointFMap);
     }
-  } else if (a->economy.crowns > 0) {
+  } else if (a.crowns() > 0) {
     show(pointerMap, false);
     show(textMap, false);
     done = 2;
@@ -67,14 +66,15 @@ void Tutorial::update() {
 }
 
 Sequence Tutorial::ending() {
-  Admin* a = Admin::admin;
-  if (!a) co_return;
+  Hints* h = hints;
+  if (!h) co_return;
   PlayerData::SetInt("game", 1);
-  a->startSequence(a->hideMainGui());
+  // On the controller's component: this object is hidden before the slide ends.
+  h->host().startSequence(h->hideMainGui());
   co_await wait(0.2);
   show(panelGame, true);
   for (const GO& b : buttons) show(b, true);
   for (const GO& o : standIns) show(o, false);
-  if (Admin::admin) Admin::admin->showMainGui();
+  if (hints) hints->showMainGui();
   gameObject().setActive(false);
 }

@@ -8,6 +8,7 @@
 namespace qh {
 class Engine;
 }
+class Hints;
 
 // The bounce of the tutorial's and the hint pointers: to `first`, then to `second`,
 // half a second each, again and again until the pointer is hidden.
@@ -31,6 +32,8 @@ class Tutorial : public qh::Component {
   // figures' icons), hidden again with its ending.
   std::vector<GO> standIns;
   int done = 0;  // 0 choose a tool, 1 place a piece, 2 finishing
+  // The interface it takes away and gives back; the scene sets it.
+  Hints* hints = nullptr;
 
   Tutorial() : buttons(6) {}
   void shown() override;

@@ -36,7 +36,7 @@ class Economy : public TownFixture {
   void expectMainGui(bool in) {
     EXPECT_EQ(shown("PanelGame"), in);
     EXPECT_EQ(shown("PanelResourses"), in);
-    EXPECT_EQ(admin().immobile, in);
+    EXPECT_EQ(admin().tools.immobile, in);
     EXPECT_EQ(admin().ambience.mvCamera->enabled, in);
   }
   // Opens a panel, lets its slide finish.
@@ -165,7 +165,7 @@ TEST_F(Economy, GoldPanelShowsThePoolTimesOneTwoAndFour) {
     savePlatforms(5);
     PlayerData::SetInt("taxes", 1234);
   });
-  admin().pointerGold->setActive(true);
+  admin().hints.pointerGold->setActive(true);
   open("buttonShowGold");
   EXPECT_TRUE(shown("PanelGold"));
   EXPECT_FALSE(shown("pointerGold"));
@@ -224,7 +224,7 @@ TEST_F(Economy, SelectTapsCollectATickEachUpToTheCap) {
     savePlatforms(2);
     PlayerData::SetInt("taxes", 39993);
   });
-  ASSERT_TRUE(admin().select);
+  ASSERT_TRUE(admin().tools.select);
   const int expected[] = {39996, 39999, 40000, 40000};
   for (int pool : expected) {
     tapFace(5, 0, 5, 0, 1, 0);
@@ -241,7 +241,7 @@ TEST_F(Economy, SelectTapsCollectATickEachUpToTheCap) {
 TEST_F(Economy, DiamondPanelOffersATradeAboveFortyCrowns) {
   for (int crowns : {40, 41}) {
     startWith({}, [&] { savePlatforms(crowns); });
-    admin().pointerDiamonds->setActive(true);
+    admin().hints.pointerDiamonds->setActive(true);
     open("buttonShowDiamonds");
     EXPECT_FALSE(shown("pointerDiamonds"));
     EXPECT_EQ(admin().economy.diamondsReady->activeSelf(), crowns > 40) << crowns;
@@ -455,9 +455,9 @@ TEST_F(Economy, UnlockNeedsFortyDiamondsAndRevealsTheItem) {
   EXPECT_EQ(admin().economy.locks.size(), 32u);
   EXPECT_EQ(std::count(admin().economy.locks.begin(), admin().economy.locks.end(), "U49"), 0);
   EXPECT_TRUE(admin().economy.unlocks[49]);
-  EXPECT_EQ(admin().imageRoofs[3]->sprite, admin().spriteRoofs[3]);
-  EXPECT_EQ(admin().economy.imageRoofsShop[3]->sprite, admin().spriteRoofs[3]);
-  EXPECT_EQ(admin().economy.newItemShopImg->sprite, admin().spriteRoofs[3]);
+  EXPECT_EQ(admin().tools.imageRoofs[3]->sprite, admin().tools.spriteRoofs[3]);
+  EXPECT_EQ(admin().economy.imageRoofsShop[3]->sprite, admin().tools.spriteRoofs[3]);
+  EXPECT_EQ(admin().economy.newItemShopImg->sprite, admin().tools.spriteRoofs[3]);
   EXPECT_TRUE(shown("newItemShop"));
   EXPECT_FALSE(shown("chestShop"));
   EXPECT_EQ(label(admin().economy.textDiamonds), "0");
@@ -477,13 +477,13 @@ TEST_F(Economy, UnlockNeedsFortyDiamondsAndRevealsTheItem) {
   ASSERT_TRUE(pressButton("chooseMat:2"));
   advance(0.25);
   ASSERT_TRUE(pressButton("buttonsRoofs:3"));
-  EXPECT_EQ(admin().ButtonRoofValue, 49);
+  EXPECT_EQ(admin().tools.ButtonRoofValue, 49);
   EXPECT_FALSE(shown("PanelShop"));
   restart();
   advance(1.1);
   EXPECT_TRUE(admin().economy.unlocks[49]);
   EXPECT_EQ(admin().economy.locks.size(), 32u);
-  EXPECT_EQ(admin().imageRoofs[3]->sprite, admin().spriteRoofs[3]);
+  EXPECT_EQ(admin().tools.imageRoofs[3]->sprite, admin().tools.spriteRoofs[3]);
 }
 
 TEST_F(Economy, TheLastItemHidesTheUnlockButtonForGood) {
@@ -500,7 +500,7 @@ TEST_F(Economy, TheLastItemHidesTheUnlockButtonForGood) {
   ASSERT_TRUE(pressButton("buttonUnlockMat"));
   EXPECT_TRUE(admin().economy.locks.empty());
   EXPECT_TRUE(admin().economy.unlocksSpecials[23]);
-  EXPECT_EQ(admin().imageSpecials2[3]->sprite, admin().spriteSpecials2[3]);
+  EXPECT_EQ(admin().tools.imageSpecials2[3]->sprite, admin().tools.spriteSpecials2[3]);
   EXPECT_FALSE(admin().economy.buttonBuyMat->activeSelf());
   // Words stand where the button was.
   EXPECT_TRUE(shown("allCollected"));
@@ -550,7 +550,7 @@ TEST_F(Economy, LockedItemOpensTheShopOnItsFirstTab) {
   ASSERT_TRUE(pressButton("buttonHideShop"));
   advance(0.25);
   expectMainGui(true);
-  EXPECT_EQ(admin().ButtonWallValue, 50);
+  EXPECT_EQ(admin().tools.ButtonWallValue, 50);
 }
 
 TEST_F(Economy, TheDumpReadsThePanelsTheCoinsAndThePriceColour) {

@@ -14,11 +14,11 @@ class ModelExport : public GameFixture {
  protected:
   void SetUp() override {
     bootReady();
-    if (admin().tutorial) admin().tutorial->setActive(false);
+    if (admin().hints.tutorial) admin().hints.tutorial->setActive(false);
     admin().economy.goldTotal = 1'000'000;
   }
   std::string exportFromMenu() {
-    admin().openObject(admin().menus.PanelMenu, 0.2);
+    admin().hints.openObject(admin().menus.PanelMenu, 0.2);
     advance(0.3);
     EXPECT_TRUE(pressButton("buttonExportModel"));
     h().runFrames(1);

@@ -136,7 +136,7 @@ TEST_F(SaveDamage, EveryDamagedFileIsReplacedByItsBackup) {
         EXPECT_EQ(restored, before);
       }
       EXPECT_EQ(admin().economy.diamonds, 7);
-      EXPECT_EQ(admin().game, 1);
+      EXPECT_EQ(admin().hints.game, 1);
       EXPECT_TRUE(fs::exists(saveDir() / (std::string(file) + ".damaged")));
       EXPECT_EQ(notice(), "save.restored");
       advance(1.1);

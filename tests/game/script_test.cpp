@@ -117,7 +117,7 @@ TEST_F(Scripted, SharesAndVisitsATownAndGoesHome) {
       "wait 1.1\npress buttonWall\nsea 5 5\nwait 2.1\n"
       "dump before.json\n");
   ASSERT_TRUE(ok.ok) << ok.line << ": " << ok.error;
-  admin().openObject(admin().menus.PanelMenu, 0.0);
+  admin().hints.openObject(admin().menus.PanelMenu, 0.0);
   ASSERT_TRUE(play("frames 1\npress buttonShareTown\nframes 1\n").ok);
   const std::string code = admin().visit.sharedCode;
   ASSERT_FALSE(code.empty());
@@ -154,7 +154,7 @@ TEST_F(Scripted, GesturesReachTheCamera) {
   const auto r = play("pinch 640 360 200 300\nturn 1\nclock 1800000000\nframes 1\n");
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_NEAR(h().engine.mainCamera()->orthographicSize, 3.9f, 1e-4);
-  EXPECT_EQ(admin().rotation, 2);  // 325 + 40 wraps to 5
+  EXPECT_EQ(admin().tools.rotation, 2);  // 325 + 40 wraps to 5
   EXPECT_EQ(h().platform.clock.unixTime(), 1800000000);
 }
 

@@ -61,10 +61,10 @@ TEST_F(StartUp, UnlockedPaletteEntriesShowTheirItem) {
   PlayerData::SaveUnlocks();
   restart();
   Admin& b = admin();
-  EXPECT_EQ(b.imageWalls[3]->sprite, b.spriteWalls[3]);
-  EXPECT_EQ(b.economy.imageWallsShop[3]->sprite, b.spriteWalls[3]);
-  EXPECT_NE(b.imageWalls[4]->sprite, b.spriteWalls[4]);
-  EXPECT_EQ(b.imageColors[4]->sprite, b.spriteColors[4]);
+  EXPECT_EQ(b.tools.imageWalls[3]->sprite, b.tools.spriteWalls[3]);
+  EXPECT_EQ(b.economy.imageWallsShop[3]->sprite, b.tools.spriteWalls[3]);
+  EXPECT_NE(b.tools.imageWalls[4]->sprite, b.tools.spriteWalls[4]);
+  EXPECT_EQ(b.tools.imageColors[4]->sprite, b.tools.spriteColors[4]);
   EXPECT_EQ(std::count(b.economy.locks.begin(), b.economy.locks.end(), "U53"), 0);
   EXPECT_EQ(std::count(b.economy.locks.begin(), b.economy.locks.end(), "C4"), 0);
   EXPECT_EQ(b.economy.locks.size(), 31u);
@@ -104,7 +104,7 @@ TEST_F(StartUp, ANewGameHasTheStarterItemsAndKeepsWhatSurvived) {
   advance(0.5);
   ASSERT_TRUE(pressButton("buttonsWalls:3"));
   advance(0.5);
-  EXPECT_EQ(admin().ButtonWallValue, 53);
+  EXPECT_EQ(admin().tools.ButtonWallValue, 53);
   EXPECT_FALSE(shown("PanelShop"));
   restart();
   EXPECT_EQ(on(admin().economy.unlocks), (Ints{1, 50, 53, 56, 100, 101, 102}));

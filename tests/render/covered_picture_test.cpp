@@ -32,9 +32,9 @@ class CoveredPicture : public GameFixture {
         waitBuild();
       }
     for (const Piece& p : pieces) {
-      a.type = p.type;  // what the palettes set
-      a.color = p.color;
-      a.special = p.special;
+      a.tools.type = p.type;  // what the palettes set
+      a.tools.color = p.color;
+      a.tools.special = p.special;
       ASSERT_TRUE(tapFace(p.X, p.Y - 1, p.Z, 0, 1, 0));
       waitBuild();
       ASSERT_NE(a.town.cubesByt(p.X, p.Y, p.Z), 0) << "nothing built at " << p.X << "," << p.Y << "," << p.Z;
@@ -104,8 +104,8 @@ TEST_F(CoveredPicture, LeavingOutCoveredPartsChangesNoPixel) {
   };
   sameFromEachSide("built");
   Admin& a = admin();
-  a.type = 0;  // the delete tool
-  a.select = false;
+  a.tools.type = 0;  // the delete tool
+  a.tools.select = false;
   ASSERT_TRUE(tapFace(19, 1, 17, 0, 1, 0));
   waitBuild();
   advance(4.0);

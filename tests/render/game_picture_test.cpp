@@ -16,7 +16,7 @@ TEST_P(BlockInGame, SideFaceShowsTheChosenColour) {
   bootReady();
   Admin& a = admin();
   pressButton("buttonWall");
-  a.color = static_cast<uint8_t>(k);  // what the colour palette sets
+  a.tools.color = static_cast<uint8_t>(k);  // what the colour palette sets
   tapSea(19, 19);
   waitBuild();
   ASSERT_TRUE(tapFace(19, 0, 19, 0, 1, 0));
@@ -51,7 +51,7 @@ TEST_F(GamePicture, ASpecialBuiltAtTheStartsViewShowsOnTheBlock) {
     pressButton("buttonWall");
     advance(0.3);  // the colours and specials slide in
     if (special) pressButton("buttonSpecial");
-    EXPECT_EQ(admin().special != 0, special);
+    EXPECT_EQ(admin().tools.special != 0, special);
     EXPECT_TRUE(tapFace(19, 0, 19, 0, 1, 0));
     waitBuild();
     advance(4.0);  // the smoke clears

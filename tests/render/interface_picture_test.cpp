@@ -310,7 +310,7 @@ TEST_F(InterfacePicture, NoWordsAreSmallerThanElevenCssPixels) {
     h().runFrames(1);
     for (GameObject* o : closed) {
       auto* r = o->getComponent<UIRect>();
-      const float open = r ? r->fitScale(Admin::kPanelMargin) : 1.0f;
+      const float open = r ? r->fitScale(Hints::kPanelMargin) : 1.0f;
       o->setLocalScale(vec3(open, open, 1));
     }
     const float cssPerPixel = 96.0f / screen.dpi;

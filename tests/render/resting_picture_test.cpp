@@ -127,7 +127,7 @@ TEST_F(RestingPicture, EveryChangeShowsAtOnce) {
          advance(1.0);
        }},
       {"the night sky chosen", [this] {
-         admin().openObject(admin().menus.PanelMenu, 0.2);
+         admin().hints.openObject(admin().menus.PanelMenu, 0.2);
          advance(0.3);
          ASSERT_TRUE(pressButton("DayButton:3"));
          ASSERT_TRUE(pressButton("buttonHideMenu"));

@@ -36,9 +36,9 @@ class RoofPicture : public TownFixture {
     });
     Admin& a = admin();
     a.economy.goldTotal = 1'000'000;
-    a.select = false;
-    a.type = static_cast<uint8_t>(code);  // what the roof palette sets
-    a.color = kRoofPaint;
+    a.tools.select = false;
+    a.tools.type = static_cast<uint8_t>(code);  // what the roof palette sets
+    a.tools.color = kRoofPaint;
     for (auto [x, z] : cells) {
       ASSERT_TRUE(tapFace(x, 1, z, 0, 1, 0));
       waitBuild();

@@ -38,8 +38,8 @@ class TownLook : public GameFixture {
       waitBuild();
     }
     for (const Piece& p : pieces) {
-      a.type = p.type;  // what the palettes set
-      a.color = p.color;
+      a.tools.type = p.type;  // what the palettes set
+      a.tools.color = p.color;
       ASSERT_TRUE(tapFace(p.X, p.Y - 1, p.Z, 0, 1, 0));
       waitBuild();
       ASSERT_NE(a.town.cubesByt(p.X, p.Y, p.Z), 0) << "nothing built at " << p.X << "," << p.Y << "," << p.Z;

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, HistoryKinds, ::testing::ValuesIn(kCases),
 TEST_F(History, ARemovedBlockComesBackWithWhatStoodOnIt) {
   base();
   blockOn(5, 2, 5, 58, 5, 3);
-  admin().rotation = 1;
+  admin().tools.rotation = 1;
   blockOn(5, 3, 5, 101, 7);  // a roof on top
   const Snapshot full = snap();
   remove({5, 2, 5});

@@ -128,14 +128,14 @@ TEST_F(Blocks, ASpecialFacesTheCameraWhenTheBuildEndsAndStaysThereAfterARestart)
   platform(5, 5);
   Admin& a = admin();
   tool(52, 3, 2);
-  const uint8_t before = a.rotation;
+  const uint8_t before = a.tools.rotation;
   ASSERT_TRUE(tapFace(5, 0, 5, 0, 1, 0));
-  EXPECT_EQ(a.special, 0) << "a special dresses one block only";
+  EXPECT_EQ(a.tools.special, 0) << "a special dresses one block only";
   // The player turns the camera to the next side while the box stands.
   h().advance(1.0);
-  a.rotation = static_cast<uint8_t>((before + 1) % 4);
+  a.tools.rotation = static_cast<uint8_t>((before + 1) % 4);
   settle();
-  const uint8_t facing = a.rotation;
+  const uint8_t facing = a.tools.rotation;
   cube& b = blockAt(a, 5, 1, 5);
   for (int i = 0; i < 4; ++i)
     EXPECT_EQ(wallLook(a, b.walls[i]), i == facing ? "wallSp1/c3" : "wall2/c3") << "face " << i;

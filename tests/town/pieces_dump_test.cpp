@@ -19,7 +19,7 @@ std::string compact(std::string s) {
 TEST_F(Dump, PiecesShowTheirVisiblePartsAndTheEffectsStillShowing) {
   platform(5, 5);
   platform(6, 5);
-  admin().rotation = 1;
+  admin().tools.rotation = 1;
   blockOn(5, 1, 5, 53, 7, 2);
   beside({5, 1, 5}, 1, 56, 4);  // over the second deck
   blockOn(5, 2, 5, 50, 1);

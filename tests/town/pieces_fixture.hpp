@@ -83,14 +83,14 @@ class PiecesGame : public qh::test::GameFixture {
   // ---- tools (the selection the tool bar and palettes make) ----
   void tool(uint8_t code, uint8_t color = 0, uint8_t special = 0) {
     Admin& a = admin();
-    a.type = code;
-    a.select = false;
-    a.color = color;
-    a.special = special;
+    a.tools.type = code;
+    a.tools.select = false;
+    a.tools.color = color;
+    a.tools.special = special;
   }
   void deleteTool() {
-    admin().type = 0;
-    admin().select = false;
+    admin().tools.type = 0;
+    admin().tools.select = false;
   }
 
   // Lets a started build finish.

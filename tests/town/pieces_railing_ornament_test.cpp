@@ -107,7 +107,7 @@ TEST_F(Ornaments, OnlyTheDeleteToolTakesAnOrnamentAway) {
     ASSERT_TRUE(tapAndSettle({5, 1, 5}, 0, 0, 0));
     EXPECT_EQ(code(5, 1, 5), 1) << "tool " << int(t);
   }
-  admin().select = true;
+  admin().tools.select = true;
   ASSERT_TRUE(tapAndSettle({5, 1, 5}, 0, 0, 0));
   EXPECT_EQ(code(5, 1, 5), 1) << "select tool";
   EXPECT_EQ(admin().economy.crowns, 2);
@@ -146,12 +146,12 @@ TEST_F(Ornaments, TheDeleteToolTakesItWhateverElseHoldsTapsOff) {
       h().runFrames(1);
       ASSERT_TRUE(engine().pointerOverUI());
     }
-    if (c.moved) admin().immobile = false;
+    if (c.moved) admin().tools.immobile = false;
     qh::game::clickDirect(*ornament);
     h().runFrames(1);
     EXPECT_EQ(code(x, 1, 5), 0);
     EXPECT_EQ(destroySounds(), sounds + 1);
-    admin().immobile = true;
+    admin().tools.immobile = true;
     settle();
     EXPECT_FALSE(admin().town.building);
     EXPECT_RULES_HOLD();

@@ -28,7 +28,7 @@ TEST_F(Removal, TheNeighbourGetsItsOwnWallBackOnTheFreedFace) {
     SCOPED_TRACE(c.name);
     platform(5, z);
     platform(5, z + 1);
-    admin().rotation = 2;
+    admin().tools.rotation = 2;
     blockOn(5, 1, z, 54, 6, c.special);
     beside({5, 1, z}, 2, 51, 1);
     cube& kept = blockAt(admin(), 5, 1, z);

@@ -63,10 +63,10 @@ class Sessions : public PiecesGame, public ::testing::WithParamInterface<uint32_
     // Sometimes the camera turns to another side while the box stands.
     if (admin().town.building && chance(30)) {
       h().advance(1.0);
-      admin().rotation = static_cast<uint8_t>(pick(4));
+      admin().tools.rotation = static_cast<uint8_t>(pick(4));
     }
     settle();
-    return "tool " + std::to_string(admin().type) + " on face (" + std::to_string(ox) + ", " +
+    return "tool " + std::to_string(admin().tools.type) + " on face (" + std::to_string(ox) + ", " +
            std::to_string(oy) + ", " + std::to_string(oz) + ") of " + describe(p);
   }
   static std::string describe(CellId c) {

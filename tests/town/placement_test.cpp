@@ -144,7 +144,7 @@ TEST_F(Placement, BuildingHoldsOffTapsUntilThePieceStands) {
 
 TEST_F(Placement, LoadingCoverTakesTheTapsOfTheFirstSecond) {
   boot();
-  admin().buttonWall();  // the tool bar lies under the cover too
+  admin().tools.buttonWall();  // the tool bar lies under the cover too
   tapSea(10, 10);
   EXPECT_EQ(code(10, 0, 10), 0);
   advance(1.0);
@@ -192,14 +192,14 @@ TEST_F(Placement, BlockTakesTheSelectionAndASpecialOnce) {
   pressButton("chooseMatSp");
   advance(0.25);
   pressButton("buttonsSpecials:0");
-  ASSERT_EQ(admin().special, 1);
-  admin().rotation = 3;
+  ASSERT_EQ(admin().tools.special, 1);
+  admin().tools.rotation = 3;
   tapFace(5, 0, 5, 0, 1, 0);
   EXPECT_EQ(code(5, 1, 5), 56);
   EXPECT_EQ(admin().town.colors(5, 1, 5), 3);
   EXPECT_EQ(admin().town.specials(5, 1, 5), 1);
   EXPECT_EQ(admin().town.rotations(5, 1, 5), 3);
-  EXPECT_EQ(admin().special, 0);  // a special dresses one block
+  EXPECT_EQ(admin().tools.special, 0);  // a special dresses one block
   waitBuild();
   tapFace(5, 1, 5, 0, 1, 0);
   EXPECT_EQ(admin().town.specials(5, 2, 5), 0);
@@ -231,7 +231,7 @@ TEST_F(Placement, RailingsStandOnBlocksOnly) {
   pressButton("chooseMat:2");
   advance(0.25);
   pressButton("buttonsRoofs:3");
-  ASSERT_EQ(admin().type, 49);
+  ASSERT_EQ(admin().tools.type, 49);
   tapFace(5, 0, 5, 0, 1, 0);  // on a deck: nothing
   EXPECT_EQ(code(5, 1, 5), 50);
   tapFace(5, 2, 5, -1, 0, 0);  // beside it over nothing

@@ -86,7 +86,7 @@ TEST_F(Album, ThePanelShowsNewestFirstSharesAndDeletesOnlyOnceAsked) {
   tradeTown(45, 3);
   tradeTown(50, 7);
   h().runUntil([this] { return !shown("PanelLoad"); }, 60);
-  if (admin().tutorial) admin().tutorial->setActive(false);
+  if (admin().hints.tutorial) admin().hints.tutorial->setActive(false);
   admin().menus.buttonShowMenu();
   advance(0.3);
   ASSERT_TRUE(pressButton("buttonShowAlbum"));
@@ -163,7 +163,7 @@ TEST_F(Album, ADamagedLineOrPictureIsSkippedAndTold) {
     ASSERT_FALSE(a.damaged.empty());
     EXPECT_EQ(a.damaged.front(), c.told);
     // The panel says so, and shows the rest.
-    if (admin().tutorial) admin().tutorial->setActive(false);
+    if (admin().hints.tutorial) admin().hints.tutorial->setActive(false);
     admin().menus.buttonShowMenu();
     advance(0.3);
     ASSERT_TRUE(pressButton("buttonShowAlbum"));

@@ -21,7 +21,7 @@ TEST_F(CameraControl, DragPansByHalfTheSpeedPerPixelAndMarksADrag) {
   const vec3 right = rig().right(), forward = rig().forward();
   h().touchDown(middle());
   h().runFrames(1);
-  EXPECT_TRUE(admin().immobile);
+  EXPECT_TRUE(admin().tools.immobile);
   h().touchMove(middle() + vec2(100, 40));
   h().runFrames(1);
   const vec3 moved = rig().position() - start;
@@ -29,14 +29,14 @@ TEST_F(CameraControl, DragPansByHalfTheSpeedPerPixelAndMarksADrag) {
   EXPECT_NEAR(glm::dot(moved, forward), 0.6f, 1e-4);
   EXPECT_NEAR(moved.y, 0.0f, 1e-5);
   // The move counts against the tap from the next frame on.
-  EXPECT_TRUE(admin().immobile);
+  EXPECT_TRUE(admin().tools.immobile);
   h().runFrames(1);
-  EXPECT_FALSE(admin().immobile);
+  EXPECT_FALSE(admin().tools.immobile);
   h().touchUp(middle() + vec2(100, 40));
   h().runFrames(2);
   // A new touch starts as a tap again.
   h().tap(middle());
-  EXPECT_TRUE(admin().immobile);
+  EXPECT_TRUE(admin().tools.immobile);
 }
 
 // The same finger movement on a denser or larger screen covers more pixels; it
@@ -106,7 +106,7 @@ TEST_P(Pinch, ZoomStaysBetweenTwoAndSix) {
   camera().orthographicSize = c.startSize;
   pinch(middle(), c.from, c.to, 10);
   EXPECT_NEAR(camera().orthographicSize, c.endSize, 1e-4);
-  EXPECT_FALSE(admin().immobile);
+  EXPECT_FALSE(admin().tools.immobile);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Pinch,
@@ -132,7 +132,7 @@ TEST_F(CameraControl, HoldingTheTurnButtonTurnsAndSetsTheFacing) {
   EXPECT_EQ(arrow.localScale(), vec3(1, 1, 1));
   holdRotate(1.0);  // 40 degrees back from 325
   EXPECT_NEAR(yawOf(rig().rotation()), 285.0f, 0.01f);
-  EXPECT_EQ(admin().rotation, 3);
+  EXPECT_EQ(admin().tools.rotation, 3);
   EXPECT_FALSE(turn.rotate);
   pressButton("changeDireccion");
   EXPECT_EQ(turn.direccion, 40);
@@ -140,7 +140,7 @@ TEST_F(CameraControl, HoldingTheTurnButtonTurnsAndSetsTheFacing) {
   EXPECT_EQ(arrow.localScale(), vec3(-1, 1, 1));
   holdRotate(2.0);  // on past 325 to 5
   EXPECT_NEAR(yawOf(rig().rotation()), 5.0f, 0.01f);
-  EXPECT_EQ(admin().rotation, 2);
+  EXPECT_EQ(admin().tools.rotation, 2);
   // A turn is not a pan.
   EXPECT_NEAR(rig().position().x, 19.5f, 1e-4);
 }
@@ -161,11 +161,11 @@ TEST_P(SpecialFacing, TheSpecialStandsOnAFaceTowardTheCamera) {
     pressButton("changeDireccion");
     holdRotate(c.backSeconds);
   }
-  ASSERT_EQ(admin().rotation, c.rotation) << "at yaw " << yawOf(rig().rotation());
+  ASSERT_EQ(admin().tools.rotation, c.rotation) << "at yaw " << yawOf(rig().rotation());
   pressButton("buttonWall");
   advance(0.3);  // the colours and specials slide in
   pressButton("buttonSpecial");
-  ASSERT_NE(admin().special, 0);
+  ASSERT_NE(admin().tools.special, 0);
   ASSERT_TRUE(tapFace(19, 0, 19, 0, 1, 0));
   waitBuild();
   GameObject* block = admin().town.cubes(19, 1, 19).get();
@@ -208,7 +208,7 @@ TEST_F(CameraControl, TheTurnButtonTurnsTheTownAnticlockwiseOnScreen) {
 TEST_F(CameraControl, TouchOverTheInterfaceNeitherPansNorCounts) {
   startWith({});
   drag(middle(), middle() + vec2(50, 0), 5);
-  ASSERT_FALSE(admin().immobile);
+  ASSERT_FALSE(admin().tools.immobile);
   const vec3 at = rig().position();
   const vec2 onButton = EngineHarness::rectCentre(*find("ButtonSelect")->getComponent<UIRect>());
   h().touchDown(onButton);
@@ -216,7 +216,7 @@ TEST_F(CameraControl, TouchOverTheInterfaceNeitherPansNorCounts) {
   h().touchMove(onButton + vec2(10, 5));
   h().runFrames(2);
   EXPECT_EQ(rig().position(), at);
-  EXPECT_FALSE(admin().immobile);
+  EXPECT_FALSE(admin().tools.immobile);
   h().touchUp(onButton + vec2(10, 5));
   h().runFrames(1);
 }
@@ -247,7 +247,7 @@ TEST_F(CameraControl, OpenPanelHoldsTheCameraAndTheTaps) {
   h().touchUp(vec2(120, 20));
   h().runFrames(1);
   EXPECT_EQ(rig().position(), at);
-  EXPECT_FALSE(admin().immobile);
+  EXPECT_FALSE(admin().tools.immobile);
 }
 
 }  // namespace

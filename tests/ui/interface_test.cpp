@@ -86,7 +86,7 @@ TEST_F(Interface, HintPointerBouncesUntilHidden) {
   tapSea(10, 10);
   GameObject& pointer = *find("pointerGold");
   ASSERT_TRUE(pointer.activeSelf());
-  const vec3 start = admin().point1Gold->position(), other = admin().point2Gold->position();
+  const vec3 start = admin().hints.point1Gold->position(), other = admin().hints.point2Gold->position();
   EXPECT_EQ(pointer.position(), start);
   advance(0.5);
   EXPECT_NEAR(glm::distance(pointer.position(), other), 0.0f, 4.0f);
@@ -109,19 +109,19 @@ TEST_F(Interface, OpeningAPanelSlidesTheInterfaceOutAndClosesThePalette) {
   pressButton("chooseMat:0");
   advance(0.25);
   pressButton("buttonsWalls:5");  // locked: the shop opens
-  EXPECT_EQ(admin().choosingMat, 0);
-  EXPECT_FALSE(admin().immobile);
+  EXPECT_EQ(admin().tools.choosingMat, 0);
+  EXPECT_FALSE(admin().tools.immobile);
   EXPECT_FALSE(admin().ambience.mvCamera->enabled);
   advance(0.25);
   EXPECT_FALSE(shown("PaletteWalls"));
   EXPECT_FALSE(shown("PanelGame"));
   EXPECT_FALSE(shown("PanelMat"));
   EXPECT_FALSE(shown("PanelResourses"));
-  admin().showMainGui();
-  EXPECT_TRUE(admin().immobile);
+  admin().hints.showMainGui();
+  EXPECT_TRUE(admin().tools.immobile);
   EXPECT_TRUE(admin().ambience.mvCamera->enabled);
   advance(0.25);
-  EXPECT_EQ(find("PanelGame")->position(), admin().point0Right->position());
+  EXPECT_EQ(find("PanelGame")->position(), admin().hints.point0Right->position());
   EXPECT_TRUE(shown("PanelGame"));
 }
 
@@ -129,7 +129,7 @@ TEST_F(Interface, ClosingDuringTheSlideKeepsTheInterface) {
   startWith({});
   admin().economy.showShop();
   advance(0.1);
-  admin().showMainGui();  // closed before the slide-out has finished
+  admin().hints.showMainGui();  // closed before the slide-out has finished
   advance(0.3);
   EXPECT_TRUE(shown("PanelGame"));
   EXPECT_TRUE(shown("PanelMat"));

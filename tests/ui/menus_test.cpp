@@ -88,14 +88,14 @@ TEST_F(Menus, EveryPanelOpensAndClosesBackToTheGame) {
     EXPECT_TRUE(shown(c.panel)) << c.open;
     EXPECT_EQ(find(c.panel)->localScale(), vec3(1, 1, 0)) << c.open;
     EXPECT_FALSE(interfaceIn()) << c.open;
-    EXPECT_FALSE(admin().immobile) << c.open;
+    EXPECT_FALSE(admin().tools.immobile) << c.open;
     EXPECT_FALSE(admin().ambience.mvCamera->enabled) << c.open;
     ASSERT_TRUE(pressButton(c.close)) << c.close;
     advance(0.25);
     EXPECT_FALSE(shown(c.panel)) << c.close;
     EXPECT_FALSE(shown("PanelMenu")) << c.close;
     EXPECT_TRUE(interfaceIn()) << c.close;
-    EXPECT_TRUE(admin().immobile) << c.close;
+    EXPECT_TRUE(admin().tools.immobile) << c.close;
     EXPECT_TRUE(admin().ambience.mvCamera->enabled) << c.close;
   }
 }

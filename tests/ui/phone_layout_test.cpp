@@ -31,7 +31,7 @@ TEST_F(PhoneLayout, EveryButtonIsAFingerWideAndInsideTheSafeArea) {
   };
   bootReturning();  // the whole interface, past the tutorial
   // The specials' buttons too, as an unlock shows them.
-  for (const auto& b : {admin().ButtonSpecials, admin().ButtonSpecialsMore}) {
+  for (const auto& b : {admin().tools.ButtonSpecials, admin().tools.ButtonSpecialsMore}) {
     b->setActive(true);
     b->setLocalScale(vec3(1, 1, 0));
   }
@@ -44,14 +44,14 @@ TEST_F(PhoneLayout, EveryButtonIsAFingerWideAndInsideTheSafeArea) {
     // The main interface, then each palette over it.
     for (int palette = -1; palette < 7; ++palette) {
       if (palette >= 0) {
-        GameObject& p = *admin().materials[static_cast<size_t>(palette)];
+        GameObject& p = *admin().tools.materials[static_cast<size_t>(palette)];
         p.setActive(true);
         p.setLocalScale(vec3(1, 1, 0));
       }
       std::vector<std::pair<const GameObject*, vec4>> seen;
       for (GameObject* o : this->h().engine.allObjects()) {
         if (!o->activeInHierarchy() || !o->getComponent<UIButton>()) continue;
-        if (palette >= 0 && o->parent() != admin().materials[static_cast<size_t>(palette)].get()) continue;
+        if (palette >= 0 && o->parent() != admin().tools.materials[static_cast<size_t>(palette)].get()) continue;
         const vec4 r = o->getComponent<UIRect>()->screenRect();
         EXPECT_GE(r.z - r.x, finger - 0.01f) << o->name();
         EXPECT_GE(r.w - r.y, finger - 0.01f) << o->name();
@@ -68,7 +68,7 @@ TEST_F(PhoneLayout, EveryButtonIsAFingerWideAndInsideTheSafeArea) {
         seen.emplace_back(o, r);
       }
       EXPECT_FALSE(seen.empty());
-      if (palette >= 0) admin().materials[static_cast<size_t>(palette)]->setActive(false);
+      if (palette >= 0) admin().tools.materials[static_cast<size_t>(palette)]->setActive(false);
     }
   }
 }
@@ -89,7 +89,7 @@ TEST_F(PhoneLayout, PanelsOpenInsideTheSafeAreaEitherWayUp) {
     this->h().runFrames(1);
     for (const Admin::GO* panel : {&admin().economy.PanelShop, &admin().menus.PanelMenu, &admin().menus.PanelLanguage,
                                    &admin().menus.PanelCredits, &admin().menus.panelRate}) {
-      admin().openObject(*panel, 0.2);
+      admin().hints.openObject(*panel, 0.2);
       advance(0.4);
       const GameObject& p = **panel;
       if (std::string(phone.way) == "sideways") {
@@ -122,14 +122,14 @@ TEST_F(PhoneLayout, AnOpenPanelFitsAgainWhenThePhoneTurns) {
   const Screen sideways{2532, 1170, 288, vec4(141, 63, 141, 0)}, upright{1170, 2532, 288, vec4(0, 102, 0, 141)};
   e.screen() = sideways;
   this->h().runFrames(1);
-  admin().openObject(admin().economy.PanelShop, 0.2);
+  admin().hints.openObject(admin().economy.PanelShop, 0.2);
   advance(0.4);
   GameObject& shop = *admin().economy.PanelShop;
   ASSERT_EQ(shop.localScale().x, 1.0f);
   for (const Screen& s : {upright, sideways, upright}) {
     e.screen() = s;
     this->h().runFrames(1);
-    const float fit = shop.getComponent<UIRect>()->fitScale(Admin::kPanelMargin);
+    const float fit = shop.getComponent<UIRect>()->fitScale(Hints::kPanelMargin);
     EXPECT_FLOAT_EQ(shop.localScale().x, fit);
     const vec4 r = shop.getComponent<UIRect>()->screenRect();
     EXPECT_GE(r.x, s.safeInsets.x);
@@ -294,7 +294,7 @@ TEST_F(PhonePanels, EveryPanelFitsItsButtonsToAFingerHeldUpright) {
   };
   bootReturning();
   // The specials' buttons too, as an unlock shows them, and diamonds to buy with.
-  for (const auto& b : {admin().ButtonSpecials, admin().ButtonSpecialsMore}) {
+  for (const auto& b : {admin().tools.ButtonSpecials, admin().tools.ButtonSpecialsMore}) {
     b->setActive(true);
     b->setLocalScale(vec3(1, 1, 0));
   }

@@ -39,7 +39,7 @@ TEST_F(Rating, TheQuestionComesOnceADayAfterTheTutorial) {
     EXPECT_EQ(asking(), c.asks) << c.game << " " << c.since;
     EXPECT_FALSE(shown("PanelLoad"));
     if (c.asks) {
-      EXPECT_FALSE(admin().immobile);
+      EXPECT_FALSE(admin().tools.immobile);
       EXPECT_FALSE(shown("PanelGame"));
     }
   }
@@ -72,7 +72,7 @@ TEST_F(Rating, LaterGivesADaysGraceFromTheAnswer) {
   EXPECT_EQ(h().platform.audio.countClip(headless::RecordingAudio::Kind::OneShot, admin().ambience.audioClic->name), 1u);
   advance(0.25);
   EXPECT_FALSE(shown("panelRate"));
-  EXPECT_TRUE(admin().immobile);
+  EXPECT_TRUE(admin().tools.immobile);
   EXPECT_TRUE(shown("PanelGame"));
   EXPECT_DOUBLE_EQ(PlayerData::GetDouble("timeRate"), answeredAt);
   EXPECT_EQ(PlayerData::GetInt("game"), 1);
@@ -108,7 +108,7 @@ TEST_F(Rating, EveryStarEndsTheAskingAndOnlyAGoodOneOpensThePage) {
     EXPECT_EQ(PlayerData::GetInt("game"), 2) << c.star;
     advance(0.3);
     EXPECT_FALSE(shown("panelRate")) << c.star;
-    EXPECT_TRUE(admin().immobile) << c.star;
+    EXPECT_TRUE(admin().tools.immobile) << c.star;
     EXPECT_EQ(opened().size(), before) << c.star;  // not before 0.4 s
     advance(0.2);
     EXPECT_EQ(opened().size(), before + (c.opens ? 1 : 0)) << c.star;
@@ -199,7 +199,7 @@ TEST_F(TutorialSteps, AFirstPieceEndsItAndGivesTheInterfaceBack) {
   for (const auto& b : tutorial().buttons) EXPECT_TRUE(b->activeSelf()) << b->name();
   EXPECT_FALSE(shown("iconGold"));
   EXPECT_FALSE(shown("iconDiamonds"));
-  EXPECT_TRUE(admin().immobile);
+  EXPECT_TRUE(admin().tools.immobile);
   EXPECT_TRUE(admin().ambience.mvCamera->enabled);
   restart();
   advance(1.2);

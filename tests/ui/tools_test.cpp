@@ -37,17 +37,17 @@ TEST_P(ToolButtons, EachToolSetsItsState) {
   pressButton(c.button);
   advance(0.2);
   Admin& a = admin();
-  EXPECT_EQ(a.selectedB, c.selectedB);
-  EXPECT_EQ(a.type, c.type);
-  EXPECT_EQ(a.select, c.select);
-  EXPECT_EQ(a.special, 0);
+  EXPECT_EQ(a.tools.selectedB, c.selectedB);
+  EXPECT_EQ(a.tools.type, c.type);
+  EXPECT_EQ(a.tools.select, c.select);
+  EXPECT_EQ(a.tools.special, 0);
   EXPECT_EQ(shown("ButtonSpecials"), c.specials);
   EXPECT_EQ(shown("ButtonSpecialsMore"), c.specials);
-  EXPECT_EQ(a.colorRoof, c.roofColours);
-  EXPECT_EQ(a.ButtonAux, find(c.pressed));
+  EXPECT_EQ(a.tools.colorRoof, c.roofColours);
+  EXPECT_EQ(a.tools.ButtonAux, find(c.pressed));
   EXPECT_EQ(find(c.pressed)->localScale(), vec3(0.9f, 0.9f, 0));
   if (c.specials) {
-    EXPECT_EQ(sprite(a.imageSpecial), c.roofColours ? a.roof0 : a.spriteSpecials1[0]);
+    EXPECT_EQ(sprite(a.tools.imageSpecial), c.roofColours ? a.tools.roof0 : a.tools.spriteSpecials1[0]);
   }
 }
 
@@ -70,23 +70,23 @@ TEST_F(Tools, SelectedToolAgainOnlyReappliesItsCodeAndClosesThePalette) {
   open("chooseMat:1");
   pressButton("buttonsWindows:3");
   advance(0.25);
-  ASSERT_EQ(admin().type, 59);
+  ASSERT_EQ(admin().tools.type, 59);
   pressButton("buttonSpecial");
-  ASSERT_EQ(admin().special, 1);
+  ASSERT_EQ(admin().tools.special, 1);
   open("chooseMat:4");
-  ASSERT_EQ(admin().choosingMat, 5);
+  ASSERT_EQ(admin().tools.choosingMat, 5);
   pressButton("buttonWindow");
-  EXPECT_EQ(admin().type, 59);
-  EXPECT_EQ(admin().choosingMat, 0);
-  EXPECT_EQ(admin().special, 1);  // the rest of the button's work is skipped
-  EXPECT_EQ(admin().ButtonAux, find("ButtonWindow"));
+  EXPECT_EQ(admin().tools.type, 59);
+  EXPECT_EQ(admin().tools.choosingMat, 0);
+  EXPECT_EQ(admin().tools.special, 1);  // the rest of the button's work is skipped
+  EXPECT_EQ(admin().tools.ButtonAux, find("ButtonWindow"));
   advance(0.25);
   EXPECT_FALSE(shown("PaletteColors"));
 }
 
 TEST_F(Tools, LockedEntriesOpenTheShopAndChangeNothing) {
   startWith({});
-  const SpriteRef wallLook = sprite(admin().imageWall);
+  const SpriteRef wallLook = sprite(admin().tools.imageWall);
   for (const char* pick : {"buttonsWalls:2", "buttonsWindows:4", "buttonsRoofs:3",
                            "buttonsOrnaments:1", "buttonsColors:7"}) {
     SCOPED_TRACE(pick);
@@ -100,15 +100,15 @@ TEST_F(Tools, LockedEntriesOpenTheShopAndChangeNothing) {
     pressButton(pick);
     advance(0.25);
     EXPECT_TRUE(shown("PanelShop"));
-    EXPECT_EQ(admin().type, 50);
-    EXPECT_EQ(admin().selectedB, 1);
-    EXPECT_EQ(admin().color, 0);
-    EXPECT_EQ(admin().ButtonWallValue, 50);
-    EXPECT_EQ(sprite(admin().imageWall), wallLook);
+    EXPECT_EQ(admin().tools.type, 50);
+    EXPECT_EQ(admin().tools.selectedB, 1);
+    EXPECT_EQ(admin().tools.color, 0);
+    EXPECT_EQ(admin().tools.ButtonWallValue, 50);
+    EXPECT_EQ(sprite(admin().tools.imageWall), wallLook);
     // Close the shop the way its placeholder allows, so the next pick starts clean.
     find("PanelShop")->setActive(false);
-    admin().showMainGui();
-    if (admin().choosingMat != 0) pressButton("buttonColor");
+    admin().hints.showMainGui();
+    if (admin().tools.choosingMat != 0) pressButton("buttonColor");
     advance(0.25);
   }
 }
@@ -124,49 +124,49 @@ TEST_F(Tools, PaletteEntriesSwitchToTheirTool) {
   pressButton("buttonWall");
   advance(0.15);
   pressButton("buttonSpecial");
-  ASSERT_EQ(admin().special, 1);
+  ASSERT_EQ(admin().tools.special, 1);
   open("chooseMat:1");
   pressButton("buttonsWindows:3");
-  EXPECT_EQ(admin().type, 59);
-  EXPECT_EQ(admin().selectedB, 3);
-  EXPECT_EQ(admin().special, 0);
-  EXPECT_EQ(admin().ButtonAux, find("ButtonWindow"));
-  EXPECT_EQ(sprite(admin().imageWindow), admin().spriteWindows[3]);
+  EXPECT_EQ(admin().tools.type, 59);
+  EXPECT_EQ(admin().tools.selectedB, 3);
+  EXPECT_EQ(admin().tools.special, 0);
+  EXPECT_EQ(admin().tools.ButtonAux, find("ButtonWindow"));
+  EXPECT_EQ(sprite(admin().tools.imageWindow), admin().tools.spriteWindows[3]);
   advance(0.25);
   EXPECT_FALSE(shown("PaletteWindows"));
 
   open("chooseMat:2");
   pressButton("buttonsRoofs:3");
-  EXPECT_EQ(admin().type, 49);
-  EXPECT_EQ(admin().selectedB, 4);
-  EXPECT_EQ(admin().ButtonRoofValue, 49);
+  EXPECT_EQ(admin().tools.type, 49);
+  EXPECT_EQ(admin().tools.selectedB, 4);
+  EXPECT_EQ(admin().tools.ButtonRoofValue, 49);
   advance(0.25);
 
   open("chooseMat:0");
   pressButton("buttonsWalls:3");
-  EXPECT_EQ(admin().type, 53);
-  EXPECT_EQ(admin().ButtonWallValue, 53);
+  EXPECT_EQ(admin().tools.type, 53);
+  EXPECT_EQ(admin().tools.ButtonWallValue, 53);
   advance(0.25);
   // The wall button now places the chosen wall.
   pressButton("buttonSelect");
   pressButton("buttonWall");
-  EXPECT_EQ(admin().type, 53);
+  EXPECT_EQ(admin().tools.type, 53);
 }
 
 TEST_F(Tools, OnePaletteAtATime) {
   startWith({});
   open("chooseMat:4");
-  EXPECT_EQ(admin().choosingMat, 5);
+  EXPECT_EQ(admin().tools.choosingMat, 5);
   pressButton("chooseMat:0");
   advance(0.25);
-  EXPECT_EQ(admin().choosingMat, 5);
+  EXPECT_EQ(admin().tools.choosingMat, 5);
   EXPECT_FALSE(shown("PaletteWalls"));
   pressButton("buttonColor");
   advance(0.25);
-  EXPECT_EQ(admin().choosingMat, 0);
+  EXPECT_EQ(admin().tools.choosingMat, 0);
   EXPECT_FALSE(shown("PaletteColors"));
   open("chooseMat:0");
-  EXPECT_EQ(admin().choosingMat, 1);
+  EXPECT_EQ(admin().tools.choosingMat, 1);
   EXPECT_TRUE(shown("PaletteWalls"));
 }
 
@@ -176,7 +176,7 @@ TEST_F(Tools, QuickSecondTapKeepsWhatItOpens) {
   pressButton("buttonColor");  // closes; the palette shrinks for 0.2 s
   pressButton("chooseMat:4");  // and opens again before it is gone
   advance(0.4);
-  EXPECT_EQ(admin().choosingMat, 5);
+  EXPECT_EQ(admin().tools.choosingMat, 5);
   EXPECT_TRUE(shown("PaletteColors"));
   EXPECT_EQ(find("PaletteColors")->localScale(), vec3(1, 1, 0));
 
@@ -195,32 +195,32 @@ TEST_F(Tools, SpecialsToggleAndPalettes) {
   pressButton("buttonRoof");
   advance(0.15);  // the specials buttons grow in
   pressButton("buttonSpecial");
-  EXPECT_EQ(admin().special, 0);  // no roof special chosen yet
+  EXPECT_EQ(admin().tools.special, 0);  // no roof special chosen yet
   open("chooseMatSp");
-  EXPECT_EQ(admin().choosingMat, 7);
+  EXPECT_EQ(admin().tools.choosingMat, 7);
   pressButton("buttonsSpecials:0");  // roof special 1 is still locked
   EXPECT_TRUE(shown("PanelShop"));
-  EXPECT_EQ(admin().special, 0);
+  EXPECT_EQ(admin().tools.special, 0);
   find("PanelShop")->setActive(false);
-  admin().showMainGui();
+  admin().hints.showMainGui();
   advance(0.25);
 
   pressButton("buttonWall");
   advance(0.15);
   pressButton("buttonSpecial");
-  EXPECT_EQ(admin().special, 1);
+  EXPECT_EQ(admin().tools.special, 1);
   pressButton("buttonSpecial");
-  EXPECT_EQ(admin().special, 0);
+  EXPECT_EQ(admin().tools.special, 0);
   open("chooseMatSp");
-  EXPECT_EQ(admin().choosingMat, 6);
+  EXPECT_EQ(admin().tools.choosingMat, 6);
   pressButton("buttonsSpecials:2");
-  EXPECT_EQ(admin().special, 3);
-  EXPECT_EQ(admin().ButtonSpecialValue, 3);
-  EXPECT_EQ(admin().choosingMat, 0);
-  EXPECT_EQ(sprite(admin().imageSpecial), admin().spriteSpecials1[2]);
+  EXPECT_EQ(admin().tools.special, 3);
+  EXPECT_EQ(admin().tools.ButtonSpecialValue, 3);
+  EXPECT_EQ(admin().tools.choosingMat, 0);
+  EXPECT_EQ(sprite(admin().tools.imageSpecial), admin().tools.spriteSpecials1[2]);
   // Switching tools drops the special.
   pressButton("buttonWindow");
-  EXPECT_EQ(admin().special, 0);
+  EXPECT_EQ(admin().tools.special, 0);
 }
 
 TEST_F(Tools, RoofToolShowsRoofColours) {
@@ -231,19 +231,19 @@ TEST_F(Tools, RoofToolShowsRoofColours) {
   Admin& a = admin();
   open("chooseMat:4");
   pressButton("buttonsColors:2");
-  EXPECT_EQ(a.color, 2);
-  EXPECT_EQ(sprite(a.imageColor), a.spriteColors[2]);
+  EXPECT_EQ(a.tools.color, 2);
+  EXPECT_EQ(sprite(a.tools.imageColor), a.tools.spriteColors[2]);
   advance(0.25);
   pressButton("buttonRoof");
-  EXPECT_TRUE(a.colorRoof);
-  EXPECT_EQ(sprite(a.imageColor), a.spriteColorsR[2]);
-  EXPECT_EQ(sprite(a.imageColors[0]), a.spriteColorsR[0]);
-  EXPECT_EQ(sprite(a.imageColors[2]), a.spriteColorsR[2]);
-  EXPECT_NE(sprite(a.imageColors[5]), a.spriteColorsR[5]);  // locked entries keep their look
+  EXPECT_TRUE(a.tools.colorRoof);
+  EXPECT_EQ(sprite(a.tools.imageColor), a.tools.spriteColorsR[2]);
+  EXPECT_EQ(sprite(a.tools.imageColors[0]), a.tools.spriteColorsR[0]);
+  EXPECT_EQ(sprite(a.tools.imageColors[2]), a.tools.spriteColorsR[2]);
+  EXPECT_NE(sprite(a.tools.imageColors[5]), a.tools.spriteColorsR[5]);  // locked entries keep their look
   pressButton("buttonOrnament");
-  EXPECT_FALSE(a.colorRoof);
-  EXPECT_EQ(sprite(a.imageColor), a.spriteColors[2]);
-  EXPECT_EQ(sprite(a.imageColors[2]), a.spriteColors[2]);
+  EXPECT_FALSE(a.tools.colorRoof);
+  EXPECT_EQ(sprite(a.tools.imageColor), a.tools.spriteColors[2]);
+  EXPECT_EQ(sprite(a.tools.imageColors[2]), a.tools.spriteColors[2]);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ class Visits : public GameFixture {
 
   void SetUp() override {
     bootReady();
-    if (admin().tutorial) admin().tutorial->setActive(false);
+    if (admin().hints.tutorial) admin().hints.tutorial->setActive(false);
     admin().economy.goldTotal = 1'000'000;
   }
   // A little town of the player's own: two decks and a block.
@@ -31,7 +31,7 @@ class Visits : public GameFixture {
     waitBuild();
   }
   std::string shareFromMenu() {
-    admin().openObject(admin().menus.PanelMenu, 0.2);
+    admin().hints.openObject(admin().menus.PanelMenu, 0.2);
     advance(0.3);
     EXPECT_TRUE(pressButton("buttonShareTown"));
     h().runFrames(1);
@@ -94,8 +94,8 @@ TEST_F(Visits, AVisitShowsTheSharedTownAndNeverTouchesTheOwnOne) {
   EXPECT_FALSE(shown("PanelGame"));
   EXPECT_FALSE(shown("PanelLoad"));
   // Taps build nothing, time earns nothing, and no file of the player's changes.
-  a.type = 50;
-  a.select = false;
+  a.tools.type = 50;
+  a.tools.select = false;
   tapFace(20, 0, 20, 1, 0, 0);
   tapSea(22, 22);
   advance(45);
@@ -291,8 +291,8 @@ TEST_F(Visits, PhotoModeHidesTheInterfaceUntilATapOnTheTown) {
   EXPECT_EQ(notice(), "photo.saved");
   EXPECT_TRUE(shown("PanelPhoto"));
   // A tap on the sea only leaves photo mode.
-  admin().type = 50;
-  admin().select = false;
+  admin().tools.type = 50;
+  admin().tools.select = false;
   tapSea(12, 12);
   waitBuild();
   EXPECT_FALSE(admin().visit.photoMode);

@@ -47,7 +47,7 @@ class RoofSessions : public PiecesGame, public ::testing::WithParamInterface<uin
     const int kind = pick(100);
     if (kind < 8) {
       const int facing = pick(4);
-      for (int i = 0; i < 40 && admin().rotation != facing; ++i) holdRotate(0.5);
+      for (int i = 0; i < 40 && admin().tools.rotation != facing; ++i) holdRotate(0.5);
       return "camera to facing " + std::to_string(facing);
     }
     if (kind < 30) {
@@ -70,7 +70,7 @@ class RoofSessions : public PiecesGame, public ::testing::WithParamInterface<uin
       tool(49);
     else
       tool(static_cast<uint8_t>(100 + pick(3)), static_cast<uint8_t>(pick(12)), static_cast<uint8_t>(pick(5)));
-    const int type = admin().type;
+    const int type = admin().tools.type;
     tapAndSettle(t, 0, 1, 0);
     return "tool " + std::to_string(type) + " on top of " + describe(t);
   }

@@ -18,8 +18,8 @@ class RoofShapes : public PiecesGame {
  protected:
   // Holds the turn button until the camera looks from `facing`.
   void turnTo(int facing) {
-    for (int i = 0; i < 40 && admin().rotation != facing; ++i) holdRotate(0.5);
-    ASSERT_EQ(admin().rotation, facing);
+    for (int i = 0; i < 40 && admin().tools.rotation != facing; ++i) holdRotate(0.5);
+    ASSERT_EQ(admin().tools.rotation, facing);
   }
 
   // A saved town of decks and one storey of blocks on some of them, opened.

@@ -42,7 +42,7 @@ TEST_P(Roofs, BuildsOnABlockAndComesDownAgain) {
   advance(0.25);
   pressButton("buttonsRoofs:" + std::to_string(c.entry));
   advance(0.25);
-  ASSERT_EQ(admin().type, c.code);
+  ASSERT_EQ(admin().tools.type, c.code);
 
   tapFace(5, 1, 5, 0, 1, 0);
   // The roof stands in the grid at once; its model comes with the end of the build.

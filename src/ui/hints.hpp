@@ -1,0 +1,61 @@
+#pragma once
+#include <unordered_map>
+
+#include "engine/handle.hpp"
+#include "engine/object.hpp"
+#include "engine/sequence.hpp"
+#include "world/hints_reach.hpp"
+
+// The main interface (the tools, the colours and the top bar) sliding out and in
+// around the panels, the panel convention every panel opens and closes by, the
+// hint pointers that bounce beside a button, and the tutorial's progress `game`.
+class Hints {
+ public:
+  using GO = qh::Handle<qh::GameObject>;
+
+  // The controller hands over its component (engine, sequences) and the reach.
+  void wire(qh::Component& host, qh::world::HintsReach& reach);
+  // The tutorial's way to the rest of the game, and to sequences that outlive it.
+  qh::world::HintsReach& reach() const { return *reach_; }
+  qh::Component& host() const { return *host_; }
+
+  int game = 0;  // 0 until the tutorial's first piece stands
+
+  // ---- head-up display ----
+  GO PanelGame, PanelMat, PanelResourses, PanelLoad;
+  GO point0Right, point0Left, point0Top, pointFRight, pointFLeft, pointFTop;
+
+  // ---- hint pointers and tutorial ----
+  GO pointerGold, point1Gold, point2Gold;
+  GO pointerSelect, point1Select, point2Select;
+  GO pointerDiamonds, point1Diamonds, point2Diamonds;
+  GO tutorial;
+
+  // ---- main interface and hint pointers ----
+  qh::Sequence hideMainGui();
+  void showMainGui();
+  // The tools, the colours and the top bar, shown or hidden together in place.
+  void showMainPanels(bool shown);
+  qh::Sequence disableObject(GO obj, double time);
+  // Shows an object and grows it to full size over `time`; a disableObject still
+  // shrinking it then leaves it open instead of hiding it afterwards.
+  void openObject(const GO& obj, double time);
+  // Canvas units an opened panel keeps clear of the safe area's edges.
+  static constexpr float kPanelMargin = 20.0f;
+  // The panel convention: a click, the panel grows open and the main interface
+  // slides out; closing shrinks it away and slides the interface back.
+  void showPanel(const GO& panel);
+  void hidePanel(const GO& panel);
+  void movePointerGold();
+  void movePointerDiamonds();
+  qh::Sequence movePointerGoldE();
+  qh::Sequence movePointerSelectE();
+  qh::Sequence movePointerDiamondsE();
+
+ private:
+  qh::Component* host_ = nullptr;
+  qh::world::HintsReach* reach_ = nullptr;
+  // Bumped by showMainGui so a slide-out still under way does not hide it again.
+  int guiShownCount_ = 0;
+  std::unordered_map<const qh::GameObject*, unsigned> openCount_;
+};

@@ -1,0 +1,85 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/handle.hpp"
+#include "engine/object.hpp"
+#include "engine/render_data.hpp"
+#include "engine/ui.hpp"
+#include "world/tools_reach.hpp"
+
+// The tool in the player's hand and the bar and palettes that choose it: the cell
+// code `type` a tap on the town places, its `color`, `special` and `rotation`,
+// the select and delete tools, and `immobile`, the camera's word on whether the
+// finger now lifting dragged the town.
+class Tools {
+ public:
+  using GO = qh::Handle<qh::GameObject>;
+  using Image = qh::Handle<qh::UIImage>;
+
+  Tools();
+  // The controller hands over its component (engine, sequences) and the reach.
+  void wire(qh::Component& host, qh::world::ToolsReach& reach);
+  // What the camera's buttons need besides the drag flag: the click.
+  qh::world::ToolsReach& reach() const { return *reach_; }
+
+  uint8_t type = 50;
+  uint8_t color = 0;
+  uint8_t special = 0;
+  uint8_t rotation = 2;
+  bool select = true;
+  bool immobile = true;
+  uint8_t selectedB = 1;
+  int choosingMat = 0;
+  bool colorRoof = false;
+  uint8_t ButtonWallValue = 50;
+  uint8_t ButtonWindowValue = 56;
+  uint8_t ButtonRoofValue = 100;
+  uint8_t ButtonOrnamentValue = 1;
+  uint8_t ButtonSpecialValue = 1;
+  GO ButtonAux;
+
+  // ---- tool bar ----
+  GO ButtonSelect, ButtonDelete, ButtonWall, ButtonWindow, ButtonRoof, ButtonOrnament,
+      ButtonSpecials, ButtonSpecialsMore;
+  Image imageWall, imageWindow, imageRoof, imageOrnament, imageColor, imageSpecial;
+  std::vector<GO> materials;  // 7 palette panels
+  qh::SpriteRef roof0;
+
+  // ---- palettes ----
+  std::vector<Image> imageWalls, imageWindows, imageRoofs, imageOrnaments, imageColors,
+      imageSpecials1, imageSpecials2;
+  std::vector<qh::SpriteRef> spriteWalls, spriteWindows, spriteRoofs, spriteOrnaments,
+      spriteColors, spriteColorsR, spriteSpecials1, spriteSpecials2;
+
+  // ---- tools and palettes ----
+  void buttonSelect();
+  void buttonDelete();
+  void buttonWall();
+  void buttonWindow();
+  void buttonRoof();
+  void buttonOrnament();
+  void buttonColor();
+  void buttonSpecial();
+  void calculateColors(bool roofB);
+  void chooseMat(int n);
+  void chooseMatSp();
+  void buttonsWalls(int n);
+  void buttonsWindows(int n);
+  void buttonsRoofs(int n);
+  void buttonsOrnaments(int n);
+  void buttonsColors(int n);
+  void buttonsSpecials(int n);
+  // The open palette, if any, shrinks away: the interface's slide-out asks too.
+  void closePalette();
+
+ private:
+  // Press-and-hold look shared by the tool buttons.
+  void pressButton(const GO& b);
+  void showSpecialsButtons();
+  void hideSpecialsButtons();
+  void openPanel(const GO& panel, int index);
+
+  qh::Component* host_ = nullptr;
+  qh::world::ToolsReach* reach_ = nullptr;
+};
