@@ -91,7 +91,7 @@ void BM_PlaceBlockInFullTown(benchmark::State& state) {
   auto engine = loadGame(platform, scratch);
   platform.run(*engine, 1.5);  // the rebuild and the loading cover
   Admin& admin = *Admin::admin;
-  admin.maxCrowns = 100000;  // room for more than the town's level allows
+  admin.economy.maxCrowns = 100000;  // room for more than the town's level allows
   admin.tools.buttonWall();
   platform.step(*engine, 1);
   // The finger rests on open screen, away from the interface.
