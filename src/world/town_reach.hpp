@@ -27,7 +27,8 @@ struct TownReach {
   virtual bool immobile() const = 0;
   virtual bool tapSpentOutsideTown() = 0;
 
-  // The figures: each piece binds a crown and 1000 gold.
+  // The figures: each piece binds a crown and 1000 gold. A count that is not
+  // zero comes back to the town as a change to settle (Town::townChanged).
   virtual void calculateCrowns(int n) = 0;
   virtual bool checkGold() const = 0;
   virtual bool checkCrowns() const = 0;
