@@ -8,6 +8,7 @@
 #include "engine/render_data.hpp"
 #include "world/dump_parts.hpp"
 #include "world/json.hpp"
+#include "world/sky_report.hpp"
 
 class Admin;
 
@@ -32,14 +33,7 @@ using world::isShown;
 using world::nameOrNull;
 using world::shownList;
 
-// What the sky shows, for the dump: presets 1 day, 2 sunset, 3 night, 4 rain, or
-// 0 for none. The scene's sky presets fill it, on the object "PromotionManager".
-class SkyReport {
- public:
-  virtual ~SkyReport() = default;
-  virtual int shownPreset() const = 0;
-  // The preset the light is still easing toward, 0 once it has arrived.
-  virtual int easingToward() const = 0;
-};
+// What the sky shows (world/sky_report.hpp): the interface's sky presets fill it.
+using world::SkyReport;
 
 }  // namespace qh::game

@@ -5,12 +5,12 @@
 #include "engine/handle.hpp"
 #include "engine/object.hpp"
 #include "engine/render_data.hpp"
-#include "game/state_dump.hpp"
+#include "world/sky_report.hpp"
 
 // The four sky and light presets (day, sunset, night, rain). A request eases the
 // key light toward the preset with its fog already applied, and switches the sky
 // once the light has arrived. The chosen preset is saved and shown from the start.
-class PromotionManager : public qh::Component, public qh::game::SkyReport {
+class PromotionManager : public qh::Component, public qh::world::SkyReport {
  public:
   int dayState = 0;  // requested preset: 0 none, 1 day, 2 sunset, 3 night, 4 rain
   float changeValue = 10;

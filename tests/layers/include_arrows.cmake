@@ -11,7 +11,7 @@ set(QH_ARROWS
   "game:town,ui,economy,world,model,album,engine,save"
   "town:world,engine,save"
   "economy:world,album,engine,save"
-  "ui:game,world,album,engine,save"
+  "ui:world,album,engine,save"
   "render:engine")
 
 set(wrong 0)
