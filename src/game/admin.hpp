@@ -84,9 +84,4 @@ class Admin : public qh::Component {
   // ---- sharing, visiting a shared town, photo mode, the album ----
   Visit visit;
   VisitWiring visitWiring{*this};
-
-  // ---- the album of traded towns ----
-
- private:
-  friend struct VisitWiring;
 };
