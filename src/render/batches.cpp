@@ -1,6 +1,7 @@
 #include "render/batches.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -101,6 +102,7 @@ const Batches::MeshProgram& Batches::meshProgram(int k, bool shadows) {
 void Batches::unplace(MeshRenderer& r) {
   if (!r.slot.batch) return;
   Batch& b = *static_cast<Batch*>(r.slot.batch);
+  assert(r.slot.instance < b.owners.size() && b.owners[r.slot.instance] == &r);
   if (!isWater(&b)) ++gpu.epoch;
   dropInstance(b, r.slot.instance);
   r.slot.batch = nullptr;
@@ -145,6 +147,7 @@ void Batches::place(MeshRenderer& r) {
     b.owners.push_back(&r);
     b.instances.resize(b.instances.size() + kInstanceFloats);
   }
+  assert(b.instances.size() == b.owners.size() * kInstanceFloats && b.owners[r.slot.instance] == &r);
   std::memcpy(&b.instances[r.slot.instance * kInstanceFloats], glm::value_ptr(m), kInstanceFloats * sizeof(float));
   sceneChanged = true;
   ++changes_;
@@ -174,6 +177,7 @@ void Batches::sync(Engine& e) {
 }
 
 void Batches::collect() {
+  assert(opaque.empty() && transparent.empty() && "a frame's lists were left over");
   for (Batch* b : order)
     if (!b->owners.empty()) {
       b->lastUsed = gpu.frame;

@@ -5,6 +5,18 @@
 // at rest is never walked). Each frame the batches with pieces become the
 // opaque and see-through lists, whose pieces in view are culled into the
 // instance buffer and drawn, one instanced draw a batch.
+//
+// What holds between frames:
+// - every mesh renderer of the attached engine is in one scene batch or in
+//   none; its slot names the batch and its place there: owners[slot.instance]
+//   is the renderer, and its world matrix is kInstanceFloats floats from
+//   slot.instance * kInstanceFloats in instances;
+// - opaque and transparent are empty: a frame fills them in collect() (or a
+//   bake from its model) and submit() empties them, a held frame too;
+// - `uploaded` is what the instance buffer holds, and a batch's `gpu` and
+//   `offset` are only good from the submit that set them to the frame's end;
+// - changes() only grows: a piece placed, moved or taken out counts, a bake
+//   does not.
 #include <functional>
 #include <string>
 #include <unordered_map>

@@ -2,7 +2,9 @@
 // What the passes of one renderer share on the GL: its copies of the scene's
 // meshes and textures, the instance buffer, the palette images drawn here, the
 // frame count and the epoch. Each copy is made the first frame its mesh or
-// texture is drawn and let go after kEvictAfterFrames frames unused.
+// texture is drawn and let go after kEvictAfterFrames frames unused, so a
+// GpuMesh& or texture name is good only until the frame's end (evict runs
+// then); the palette images' textures last as long as the renderer.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -64,7 +66,7 @@ struct Gpu {
   // a renderer of the town placed or taken out, the shadow map redrawn, a
   // texture or mesh sent to the GPU, a palette image drawn. Gathering the
   // instances again (after a palette image's bake, or for the sea) leaves the
-  // town's the same: the view and the counts in view are in the key.
+  // town's the same: the view and the counts in view are in the key. It only grows.
   uint64_t epoch = 0;
   // The frame's world matrices, kInstanceFloats a piece, in the batches' order.
   GLuint instanceVbo = 0;

@@ -1,6 +1,7 @@
 #include "render/icons.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -47,6 +48,8 @@ void Icons::bake(Engine& e, Sprite& s, const GameObject* sun) {
   root.setActive(false);
   if (s.modelMaterial)
     for (auto* r : root.getComponentsInChildren<MeshRenderer>()) r->material = s.modelMaterial;
+  // After the scene's submit: the lists are the bake's alone until its own submit empties them.
+  assert(batches.opaque.empty() && batches.transparent.empty());
   bakeBatches.clear();
   batches.opaque.clear();
   batches.transparent.clear();

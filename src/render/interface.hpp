@@ -2,6 +2,9 @@
 // The interface over the town: the canvases' images and labels, the rain's
 // streaks, as one vertex buffer drawn in runs of one texture and mode each;
 // the fonts and their atlas, with the late font read once the game needs it.
+// Each frame the scene's collection fills canvasRoots first; collect() then
+// lays the interface out and lists the palette images not yet drawn, which
+// are drawn (Icons) before collectUi() lays it out again to show them.
 #include <cstdint>
 #include <functional>
 #include <optional>

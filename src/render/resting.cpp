@@ -1,6 +1,7 @@
 #include "render/resting.hpp"
 
 #include <algorithm>
+#include <cassert>
 
 namespace qh::render {
 
@@ -147,6 +148,7 @@ void RestingPicture::putBatch(const Batch& bt) {
 RestingPicture::Picture RestingPicture::pictureFor(const Engine& e, GLuint target, int w, int h, const View& v,
                                                    Color bg, bool seaCovers, const std::vector<Batch*>& opaque) {
   frameTarget = target;
+  answered = Picture::Draw;
   if (!pictureOn) return Picture::Draw;
   if (std::none_of(opaque.begin(), opaque.end(), [](const Batch* b) { return b->drawn > 0 && !isWater(b); }))
     return Picture::Draw;
@@ -160,6 +162,7 @@ RestingPicture::Picture RestingPicture::pictureFor(const Engine& e, GLuint targe
   putSceneKey(e, v, bg, seaCovers, opaque);
   Picture p = Picture::Draw;
   if (pictureHeld && key == pictureKey) {
+    assert(pictureFbo);
     p = Picture::Restore;
   } else if (key == lastKey) {
     if (const PictureShape shape{frameTarget, w, h, colorFormat, depthFormat}; shape != pictureShape) {
@@ -178,16 +181,21 @@ RestingPicture::Picture RestingPicture::pictureFor(const Engine& e, GLuint targe
     }
   }
   std::swap(lastKey, key);
+  answered = p;
   return p;
 }
 
 bool RestingPicture::restore(int w, int h) {
+  assert(answered == Picture::Restore);
+  answered = Picture::Draw;
   if (checkedCopy(pictureFbo, frameTarget, w, h, restoreChecked)) return true;
   dropPicture();
   return false;
 }
 
 void RestingPicture::store() {
+  assert(answered == Picture::Store);
+  answered = Picture::Draw;
   if (!checkedCopy(frameTarget, pictureFbo, pictureShape.w, pictureShape.h, storeChecked)) dropPicture();
 }
 

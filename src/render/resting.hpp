@@ -83,6 +83,8 @@ class RestingPicture {
   void dropPicture();
 
   const Gpu& gpu;
+  // What pictureFor said this frame: restore() and store() only follow its word.
+  Picture answered = Picture::Draw;
   bool pictureOn = true;
   GLuint pictureFbo = 0, pictureColor = 0, pictureDepth = 0;
   // What the picture's target was made for: the frame's target, its size and formats.
@@ -92,7 +94,8 @@ class RestingPicture {
     GLenum color = 0, depth = 0;
     bool operator==(const PictureShape&) const = default;
   } pictureShape;
-  // The picture holds the town as `pictureKey` says.
+  // The picture's target holds the town as `pictureKey` says (and then
+  // pictureFbo is made); dropped with the target whenever a copy fails.
   bool pictureHeld = false;
   // The formats are guessed from bit counts: a driver may back the target
   // otherwise (24-bit depth as depth and stencil), and then the copies fail.

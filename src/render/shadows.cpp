@@ -1,6 +1,7 @@
 #include "render/shadows.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
@@ -235,10 +236,12 @@ void ShadowPass::draw(View& v, FrameStats& stats, const Batches& batches) {
   const mat4 viewProj = v.proj * v.view;
   const bool stale = forced || batches.changes() != changesSeen;
   if (stale || viewProj != drawnViewProj || v.lightDir != drawnLight) {
-    if (stale) gatherCasters(batches.opaque);
-    if (map.fit(viewProj, v.lightDir, -0.8f, casterTop, stale)) drawMap(stats);
+    if (stale) {
+      gatherCasters(batches.opaque);
+      changesSeen = batches.changes();
+    }
+    if (map.fit(viewProj, v.lightDir, -0.8f, casterTop, stale)) drawMap(stats, batches);
     forced = false;
-    changesSeen = batches.changes();
     drawnViewProj = viewProj;
     drawnLight = v.lightDir;
   }
@@ -279,7 +282,8 @@ void ShadowPass::gatherCasters(const std::vector<Batch*>& opaque) {
   }
 }
 
-void ShadowPass::drawMap(FrameStats& stats) {
+void ShadowPass::drawMap(FrameStats& stats, const Batches& batches) {
+  assert(changesSeen == batches.changes() && "casters gathered before a piece changed");
   // Looked up now: a shape unused since it was gathered may have been let go.
   for (size_t k = 0; k < casters.size(); ++k) {
     GpuMesh& g = gpu.mesh(*casterMeshes[k]);

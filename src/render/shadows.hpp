@@ -82,8 +82,10 @@ class ShadowMap {
 
 // The shadow pass of the scene's frames: the map, what casts into it, and
 // when it must be drawn again. The casters point into the scene's batches'
-// instances, so they are gathered again whenever a piece was placed or taken
-// out since (Batches::changes), before the map is drawn from them.
+// instances: they are good only while the batches count the changes they
+// were gathered at (`changesSeen`), so a frame after any change gathers them
+// again before the map is drawn from them. The map holds what the casters, the
+// view `drawnViewProj` and the light `drawnLight` made of it.
 class ShadowPass {
  public:
   explicit ShadowPass(Gpu& gpu) : gpu(gpu) {}
@@ -111,7 +113,7 @@ class ShadowPass {
 
  private:
   void gatherCasters(const std::vector<Batch*>& opaque);
-  void drawMap(FrameStats& stats);
+  void drawMap(FrameStats& stats, const Batches& batches);
 
   Gpu& gpu;
   ShadowMap map;
