@@ -2,6 +2,8 @@
 // hint pointers that bounce beside a button.
 #include "ui/hints.hpp"
 
+#include <cassert>
+
 #include "engine/engine.hpp"
 #include "engine/ui.hpp"
 #include "ui/tutorial.hpp"
@@ -21,6 +23,7 @@ void show(const Hints::GO& obj, bool s) {
 }  // namespace
 
 void Hints::wire(Component& host, world::HintsReach& reach) {
+  assert(!host_ && "the hints are wired once");
   host_ = &host;
   reach_ = &reach;
 }
@@ -82,7 +85,9 @@ Sequence Hints::disableObject(GO obj, double time) {
   const unsigned opened = openCount_[obj.get()];
   co_await wait(time);
   // Opened again while it shrank (a quick second tap): it stays open.
-  if (obj && openCount_[obj.get()] == opened) obj->setActive(false);
+  if (!obj) co_return;
+  assert(openCount_[obj.get()] >= opened && "openings are only ever counted up");
+  if (openCount_[obj.get()] == opened) obj->setActive(false);
 }
 
 void Hints::movePointerGold() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cassert>
 #include <unordered_map>
 
 #include "engine/handle.hpp"
@@ -9,6 +10,17 @@
 // The main interface (the tools, the colours and the top bar) sliding out and in
 // around the panels, the panel convention every panel opens and closes by, the
 // hint pointers that bounce beside a button, and the tutorial's progress `game`.
+//
+// Invariants:
+//   * Of a quick close and open of one object, the last asked wins, whichever
+//     tween ends first. openObject counts each opening in `openCount_`, which
+//     only grows; a disableObject hides the object at the end of its shrink only
+//     if no opening came since it began. The main interface keeps the same rule
+//     with `guiShownCount_`: a slide-out hides it only if no showMainGui came.
+//   * hideMainGui turns the camera off and `immobile` false, and showMainGui
+//     gives both back together: while a panel is open a finger on it neither
+//     pans the town nor builds on it.
+//   * The controller wires it once, in its created(), before any panel opens.
 class Hints {
  public:
   using GO = qh::Handle<qh::GameObject>;
@@ -16,10 +28,18 @@ class Hints {
   // The controller hands over its component (engine, sequences) and the reach.
   void wire(qh::Component& host, qh::world::HintsReach& reach);
   // The tutorial's way to the rest of the game, and to sequences that outlive it.
-  qh::world::HintsReach& reach() const { return *reach_; }
-  qh::Component& host() const { return *host_; }
+  qh::world::HintsReach& reach() const {
+    assert(reach_ && "the controller wires the hints in its created()");
+    return *reach_;
+  }
+  qh::Component& host() const {
+    assert(host_ && "the controller wires the hints in its created()");
+    return *host_;
+  }
 
-  int game = 0;  // 0 until the tutorial's first piece stands
+  // 0 until the tutorial's first piece stands, when "game" is saved as 1; the
+  // start shows the tutorial only at 0.
+  int game = 0;
 
   // ---- head-up display ----
   GO PanelGame, PanelMat, PanelResourses, PanelLoad;

@@ -2,6 +2,8 @@
 // `special` and `select`.
 #include "ui/tools.hpp"
 
+#include <cassert>
+
 #include "engine/engine.hpp"
 
 using namespace qh;
@@ -43,6 +45,7 @@ Tools::Tools()
       spriteSpecials2(4) {}
 
 void Tools::wire(Component& host, world::ToolsReach& reach) {
+  assert(!host_ && "the tools are wired once");
   host_ = &host;
   reach_ = &reach;
 }
@@ -70,6 +73,8 @@ void Tools::hideSpecialsButtons() {
 }
 
 void Tools::openPanel(const GO& panel, int index) {
+  assert(choosingMat == 0 && "one palette at a time");
+  assert(index >= 0 && static_cast<size_t>(index) < materials.size());
   choosingMat = index + 1;
   reach_->openObject(panel, 0.2);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +13,16 @@
 // code `type` a tap on the town places, its `color`, `special` and `rotation`,
 // the select and delete tools, and `immobile`, the camera's word on whether the
 // finger now lifting dragged the town.
+//
+// Invariants:
+//   * At most one palette is open. `choosingMat` is 0 while none is, else one
+//     more than the index in `materials` of the one that is; chooseMat and
+//     chooseMatSp open none over another, and every way out (closePalette, a
+//     pick in the palette) sets it back to 0 as the palette starts to shrink.
+//   * `selectedB` names the pressed tool (0 delete, 1 select, 2 wall, 3 window,
+//     4 roof, 5 ornament) and `ButtonAux` its button, the one drawn pressed.
+//   * The controller wires it once, in its created(), before any button or tap
+//     can reach it; nothing here runs unwired.
 class Tools {
  public:
   using GO = qh::Handle<qh::GameObject>;
@@ -21,7 +32,10 @@ class Tools {
   // The controller hands over its component (engine, sequences) and the reach.
   void wire(qh::Component& host, qh::world::ToolsReach& reach);
   // What the camera's buttons need besides the drag flag: the click.
-  qh::world::ToolsReach& reach() const { return *reach_; }
+  qh::world::ToolsReach& reach() const {
+    assert(reach_ && "the controller wires the tools in its created()");
+    return *reach_;
+  }
 
   uint8_t type = 50;
   uint8_t color = 0;
