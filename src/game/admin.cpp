@@ -11,8 +11,7 @@ using namespace qh;
 
 Admin* Admin::admin = nullptr;
 
-Admin::Admin() {
-}
+Admin::Admin() = default;
 
 Admin::~Admin() {
   if (admin != this) return;

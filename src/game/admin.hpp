@@ -1,20 +1,10 @@
 #pragma once
-#include <array>
-#include <cstdint>
-#include <functional>
 #include <optional>
-#include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "economy/economy.hpp"
-#include "engine/audio.hpp"
-#include "engine/handle.hpp"
 #include "engine/object.hpp"
-#include "engine/render_data.hpp"
 #include "engine/sequence.hpp"
 #include "engine/ui.hpp"
-#include "save/arrays.hpp"
 #include "game/ambience_wiring.hpp"
 #include "game/economy_wiring.hpp"
 #include "game/hints_wiring.hpp"
@@ -23,20 +13,21 @@
 #include "game/town_wiring.hpp"
 #include "game/visit_wiring.hpp"
 #include "save/player_data.hpp"
-#include "save/town_code.hpp"
 #include "town/town.hpp"
 #include "ui/ambience.hpp"
 #include "ui/hints.hpp"
 #include "ui/menus.hpp"
 #include "ui/tools.hpp"
 #include "ui/visit.hpp"
-#include "world/piece_kinds.hpp"
-#include "world/town_grid.hpp"
 
-
-// The game controller: owns every piece of game state and every reference into the
-// scene. One per scene, reached through Admin::admin. The town (its grid, the
-// pieces' templates, placement, undo and redo) is its member `town`.
+// The game controller: one per scene, reached through Admin::admin by the scene,
+// the entry points, the script runner and the tests (never by a subsystem). It
+// holds the seven subsystems, each of which owns its state, and wires each to
+// its reach: the adapter beside it (game/*_wiring) through which it asks the
+// others for what they own. Of its own it has only the start-up: `created`
+// wires and opens the save folder, `start` loads the saves into the subsystems
+// in the order they have always been read and written, `startLevel` follows a
+// second later.
 class Admin : public qh::Component {
  public:
   using GO = qh::Handle<qh::GameObject>;
@@ -48,27 +39,34 @@ class Admin : public qh::Component {
   Admin();
   ~Admin() override;
 
-  // ---- the town: grid, pieces, placement, undo and redo ----
+  // ---- the subsystems, each with its wiring ----
+  // The town: grid, pieces, placement, undo and redo.
   Town town;
   TownWiring townWiring{*this};
 
-  // ---- the tool in hand, the tool bar, the palettes ----
+  // The tool in hand, the tool bar, the palettes.
   Tools tools;
   ToolsWiring toolsWiring{*this};
 
+  // The menu, languages, credits, the sound switch, the rating prompt, the save banner.
   Menus menus;
   MenusWiring menusWiring{*this};
 
-  // ---- the main interface, the panels' convention, hint pointers, tutorial ----
+  // The main interface, the panels' convention, the hint pointers, the tutorial.
   Hints hints;
   HintsWiring hintsWiring{*this};
 
+  // The water, the music, the sounds.
   Ambience ambience;
   AmbienceWiring ambienceWiring{*this};
 
-  // ---- the economy ----
+  // Gold, taxes, crowns, diamonds, levels, unlocks and the shop.
   Economy economy;
   EconomyWiring economyWiring{*this};
+
+  // Sharing, visiting a shared town, photo mode, the album.
+  Visit visit;
+  VisitWiring visitWiring{*this};
 
   // ---- component hooks ----
   void created() override;
@@ -78,10 +76,6 @@ class Admin : public qh::Component {
 
   qh::Sequence startLevel();
 
-  // ---- placement ----
+  // True while the finger is over the interface: a tap there is not for the town.
   static bool IsPointerOverUIOject();
-
-  // ---- sharing, visiting a shared town, photo mode, the album ----
-  Visit visit;
-  VisitWiring visitWiring{*this};
 };
