@@ -1,6 +1,7 @@
-# Every include of a folder of src/ points down an arrow the folder declares:
-# the game folders share one library, so until each is its own the linker
-# cannot refuse an arrow that runs up or sideways; this does. Run with -DSRC=.
+# Every include of a folder of src/ points down an arrow the folder declares.
+# Each folder is its own library, so the linker refuses a call that runs up or
+# sideways, but not an include of a header alone (an inline function, a type);
+# this does. Run with -DSRC=.
 cmake_minimum_required(VERSION 3.25)
 set(QH_ARROWS
   "engine:"
