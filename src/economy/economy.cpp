@@ -21,11 +21,6 @@ Economy::Economy()
   imageSpecials2Shop.resize(4);
 }
 
-void Economy::wire(Component& host, world::EconomyReach& reach) {
-  host_ = &host;
-  reach_ = &reach;
-}
-
 void Economy::calculateCrowns(int n) {
   if (n != 0) reach().townChanged();
   crowns += n;

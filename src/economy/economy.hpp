@@ -12,6 +12,7 @@
 #include "engine/ui.hpp"
 #include "save/arrays.hpp"
 #include "world/economy_reach.hpp"
+#include "world/subsystem.hpp"
 
 // The town's economy: gold and taxes, crowns and levels, diamonds and the trade,
 // the unlocks and the shop, with the panels that show them. The controller holds
@@ -41,14 +42,13 @@
 //     before its price, the diamonds before the cleared town.
 //   * No operation runs before wire(): the controller wires the economy first
 //     thing in its created().
-class Economy {
+class Economy : public qh::world::Subsystem<qh::world::EconomyReach> {
  public:
   using GO = qh::Handle<qh::GameObject>;
   using Image = qh::Handle<qh::UIImage>;
   using Text = qh::Handle<qh::UIText>;
 
   Economy();
-  void wire(qh::Component& host, qh::world::EconomyReach& reach);
 
   // ---- figures ----
   int crowns = 0;
@@ -148,23 +148,10 @@ class Economy {
   // The start's palette pass: won items show themselves, the rest fill `locks`.
   void listLocks();
 
-  // What it reaches: the palettes, sounds, panels and town the shop and trade use.
-  qh::world::EconomyReach& reach() const {
-    assert(reach_ && "Economy used before the controller wired it");
-    return *reach_;
-  }
-
  private:
-  qh::Engine& engine() const {
-    assert(host_ && "Economy used before the controller wired it");
-    return host_->engine();
-  }
   int addToPool(int64_t amount) const;
   void showTaxFigures();
   void flyCoin();
   void switchShopTab(const Image& tab, const GO& part);
   bool tradePictureAsked_ = false;
-
-  qh::Component* host_ = nullptr;
-  qh::world::EconomyReach* reach_ = nullptr;
 };

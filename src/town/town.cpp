@@ -10,24 +10,6 @@
 
 using namespace qh;
 
-void Town::wire(Component& host, world::TownReach& reach) {
-  assert(!host_ && "a town is wired once, by the controller that holds it");
-  host_ = &host;
-  reach_ = &reach;
-}
-
-Component& Town::host() const {
-  assert(host_ && "the controller wires the town before anything asks it");
-  return *host_;
-}
-
-world::TownReach& Town::reach() const {
-  assert(reach_ && "the controller wires the town before anything asks it");
-  return *reach_;
-}
-
-Engine& Town::engine() const { return host().engine(); }
-
 // The piece its cell code names, copied from its kind's template and made as saved.
 void Town::rebuildPiece(int X, int Y, int Z) {
   const world::PieceKind* kind = world::pieceKindForCell(cubesByt(X, Y, Z), Y);

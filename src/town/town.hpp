@@ -10,6 +10,7 @@
 #include "world/piece_kinds.hpp"
 #include "world/town_grid.hpp"
 #include "world/town_reach.hpp"
+#include "world/subsystem.hpp"
 
 // The town: its grid, the templates its pieces are copied from, the rebuild of
 // the saved town, the placements a tap runs, and undo and redo. Its builds run
@@ -42,7 +43,9 @@
 //     way, and a step's own rebuild, which holds it, records nothing.
 //   * The town is wired once, before anything asks it; every sequence it
 //     starts runs on its host, which owns the town, so none outlives it.
-class Town : public qh::TownGrid, public qh::world::PieceTemplates {
+class Town : public qh::TownGrid,
+             public qh::world::PieceTemplates,
+             public qh::world::Subsystem<qh::world::TownReach> {
  public:
   using GO = qh::Handle<qh::GameObject>;
 
@@ -58,13 +61,6 @@ class Town : public qh::TownGrid, public qh::world::PieceTemplates {
   std::vector<qh::MaterialRef> textures = std::vector<qh::MaterialRef>(12);  // by colour index
   // A piece is going up: no other tap lands meanwhile.
   bool building = false;
-
-  // The component whose sequences run the builds (its engine makes the pieces),
-  // and what the town reaches of the rest of the game.
-  void wire(qh::Component& host, qh::world::TownReach& reach);
-  qh::Component& host() const;
-  qh::world::TownReach& reach() const;
-  qh::Engine& engine() const;
 
   // ---- town rebuild ----
   void buildInit();
@@ -93,6 +89,4 @@ class Town : public qh::TownGrid, public qh::world::PieceTemplates {
   qh::Sequence settleTownChange();
   void stepHistory(bool back);
   bool settlingChange_ = false;
-  qh::Component* host_ = nullptr;
-  qh::world::TownReach* reach_ = nullptr;
 };

@@ -58,11 +58,6 @@ void Music::PlayMusic() {
   if (const double len = song ? song->length() : 0.0; len > 0.0) invoke(len, [this] { PlayMusic(); });
 }
 
-void Ambience::wire(Component& host, const world::AmbienceReach& reach) {
-  host_ = &host;
-  reach_ = &reach;
-}
-
 // A device short of memory gets the simple water, moved by hand.
 void Ambience::startWater() {
   assert(host_ && "Ambience used before the controller wired it");

@@ -6,6 +6,7 @@
 #include "engine/object.hpp"
 #include "engine/sequence.hpp"
 #include "world/ambience_reach.hpp"
+#include "world/subsystem.hpp"
 
 class moveCamera;
 
@@ -49,12 +50,9 @@ class Quality : public qh::Component {
 //     loops or stops a sound. A clip or source the scene did not give (a bare
 //     test scene) is silence, not an error.
 //   - The trade's clips stay the economy's; the ambience only plays them.
-class Ambience {
+class Ambience : public qh::world::Subsystem<const qh::world::AmbienceReach> {
  public:
   using GO = qh::Handle<qh::GameObject>;
-
-  // `host` runs the water's drift and lends the engine.
-  void wire(qh::Component& host, const qh::world::AmbienceReach& reach);
 
   qh::Handle<moveCamera> mvCamera;
   GO water1, water2;
@@ -73,8 +71,4 @@ class Ambience {
   void makeSoundBuy();
   void makeSoundGems();
   void playOneShot(const qh::AudioClipRef& clip, float scale);
-
- private:
-  qh::Component* host_ = nullptr;
-  const qh::world::AmbienceReach* reach_ = nullptr;
 };

@@ -22,12 +22,6 @@ void show(const Hints::GO& obj, bool s) {
 
 }  // namespace
 
-void Hints::wire(Component& host, world::HintsReach& reach) {
-  assert(!host_ && "the hints are wired once");
-  host_ = &host;
-  reach_ = &reach;
-}
-
 Sequence Hints::hideMainGui() {
   reach_->closePalette();
   reach_->setCameraEnabled(false);

@@ -6,6 +6,7 @@
 #include "engine/object.hpp"
 #include "engine/sequence.hpp"
 #include "world/hints_reach.hpp"
+#include "world/subsystem.hpp"
 
 // The main interface (the tools, the colours and the top bar) sliding out and in
 // around the panels, the panel convention every panel opens and closes by, the
@@ -21,21 +22,9 @@
 //     gives both back together: while a panel is open a finger on it neither
 //     pans the town nor builds on it.
 //   * The controller wires it once, in its created(), before any panel opens.
-class Hints {
+class Hints : public qh::world::Subsystem<qh::world::HintsReach> {
  public:
   using GO = qh::Handle<qh::GameObject>;
-
-  // The controller hands over its component (engine, sequences) and the reach.
-  void wire(qh::Component& host, qh::world::HintsReach& reach);
-  // The tutorial's way to the rest of the game, and to sequences that outlive it.
-  qh::world::HintsReach& reach() const {
-    assert(reach_ && "the controller wires the hints in its created()");
-    return *reach_;
-  }
-  qh::Component& host() const {
-    assert(host_ && "the controller wires the hints in its created()");
-    return *host_;
-  }
 
   // 0 until the tutorial's first piece stands, when "game" is saved as 1; the
   // start shows the tutorial only at 0.
@@ -73,8 +62,6 @@ class Hints {
   qh::Sequence movePointerDiamondsE();
 
  private:
-  qh::Component* host_ = nullptr;
-  qh::world::HintsReach* reach_ = nullptr;
   // Bumped by showMainGui so a slide-out still under way does not hide it again.
   int guiShownCount_ = 0;
   std::unordered_map<const qh::GameObject*, unsigned> openCount_;

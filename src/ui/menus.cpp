@@ -18,16 +18,6 @@ void setFlag(const Menus& m, int n) {
 
 }  // namespace
 
-void Menus::wire(Component& host, world::MenusReach& reach) {
-  host_ = &host;
-  reach_ = &reach;
-}
-
-Engine& Menus::engine() const {
-  assert(host_ && reach_ && "Menus used before the controller wired it");
-  return host_->engine();
-}
-
 void Menus::getLanguage() {
   const std::string sys = engine().device().systemLanguage();
   // The device may name a script variant ("ChineseSimplified"); both share one table.

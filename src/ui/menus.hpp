@@ -8,6 +8,7 @@
 #include "engine/sequence.hpp"
 #include "engine/ui.hpp"
 #include "world/menus_reach.hpp"
+#include "world/subsystem.hpp"
 
 // The menu and the panels it opens (languages, credits), the sound switch, the
 // pages the game links to, the rating prompt and the save banner's tap.
@@ -29,13 +30,10 @@
 //     the next start.
 //   - `flags` has one sprite per language slot (12) and `stars` the prompt's
 //     five; the scene fills them, they never change size.
-class Menus {
+class Menus : public qh::world::Subsystem<qh::world::MenusReach> {
  public:
   using GO = qh::Handle<qh::GameObject>;
   using Image = qh::Handle<qh::UIImage>;
-
-  // `host` runs the menus' sequences and lends the engine.
-  void wire(qh::Component& host, qh::world::MenusReach& reach);
 
   int language = 0;
   bool sound = true;
@@ -86,11 +84,7 @@ class Menus {
   qh::Sequence rateE();
 
  private:
-  qh::Engine& engine() const;
-  void startSequence(qh::Sequence seq) { host_->startSequence(std::move(seq)); }
-
-  qh::Component* host_ = nullptr;
-  qh::world::MenusReach* reach_ = nullptr;
+  void startSequence(qh::Sequence seq) { host().startSequence(std::move(seq)); }
 };
 
 // On each flag of the language panel: the language it chooses.

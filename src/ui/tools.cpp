@@ -44,12 +44,6 @@ Tools::Tools()
       spriteSpecials1(5),
       spriteSpecials2(4) {}
 
-void Tools::wire(Component& host, world::ToolsReach& reach) {
-  assert(!host_ && "the tools are wired once");
-  host_ = &host;
-  reach_ = &reach;
-}
-
 void Tools::closePalette() {
   if (choosingMat == 0) return;
   host_->startSequence(reach_->disableObject(entry(materials, choosingMat - 1), 0.2));

@@ -8,6 +8,7 @@
 #include "engine/render_data.hpp"
 #include "engine/ui.hpp"
 #include "world/tools_reach.hpp"
+#include "world/subsystem.hpp"
 
 // The tool in the player's hand and the bar and palettes that choose it: the cell
 // code `type` a tap on the town places, its `color`, `special` and `rotation`,
@@ -23,19 +24,12 @@
 //     4 roof, 5 ornament) and `ButtonAux` its button, the one drawn pressed.
 //   * The controller wires it once, in its created(), before any button or tap
 //     can reach it; nothing here runs unwired.
-class Tools {
+class Tools : public qh::world::Subsystem<qh::world::ToolsReach> {
  public:
   using GO = qh::Handle<qh::GameObject>;
   using Image = qh::Handle<qh::UIImage>;
 
   Tools();
-  // The controller hands over its component (engine, sequences) and the reach.
-  void wire(qh::Component& host, qh::world::ToolsReach& reach);
-  // What the camera's buttons need besides the drag flag: the click.
-  qh::world::ToolsReach& reach() const {
-    assert(reach_ && "the controller wires the tools in its created()");
-    return *reach_;
-  }
 
   uint8_t type = 50;
   uint8_t color = 0;
@@ -93,7 +87,4 @@ class Tools {
   void showSpecialsButtons();
   void hideSpecialsButtons();
   void openPanel(const GO& panel, int index);
-
-  qh::Component* host_ = nullptr;
-  qh::world::ToolsReach* reach_ = nullptr;
 };

@@ -35,16 +35,6 @@ void show(const Visit::GO& o, bool s) {
 
 }  // namespace
 
-void Visit::wire(Component& host, world::VisitReach& reach) {
-  host_ = &host;
-  reach_ = &reach;
-}
-
-Engine& Visit::engine() const {
-  assert(host_ && reach_ && "Visit used before the controller wired it");
-  return host_->engine();
-}
-
 towncode::Error Visit::startVisit(std::string_view text, const std::filesystem::path& home) {
   auto decoded = towncode::decode(text);
   if (!decoded.town) return decoded.error;

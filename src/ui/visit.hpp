@@ -10,6 +10,7 @@
 #include "engine/ui.hpp"
 #include "save/town_code.hpp"
 #include "world/visit_reach.hpp"
+#include "world/subsystem.hpp"
 
 // Sharing the town as a code, visiting a shared town, photo mode, the short
 // notice at the top (the toast), and the album of traded towns. The controller
@@ -25,13 +26,11 @@
 //     `toastCount_` moved on and leaves it.
 //   - wire() comes before any other call; the statics need no wiring, since
 //     app/ and the tests call them before there is a scene.
-class Visit {
+class Visit : public qh::world::Subsystem<qh::world::VisitReach> {
  public:
   using GO = qh::Handle<qh::GameObject>;
   using Image = qh::Handle<qh::UIImage>;
   using Text = qh::Handle<qh::UIText>;
-
-  void wire(qh::Component& host, qh::world::VisitReach& reach);
 
   // ---- sharing, visiting a shared town, photo mode ----
   // Decodes a town code (or a link holding one) for the next start of the scene
@@ -93,11 +92,8 @@ class Visit {
   bool tapSpentOutsideTown();
 
  private:
-  qh::Engine& engine() const;
   // The rig over the middle of the shared town, zoomed out to show all of it.
   void frameVisitTown();
-  qh::Component* host_ = nullptr;
-  qh::world::VisitReach* reach_ = nullptr;
   unsigned toastCount_ = 0;
   uint64_t photoPressFrame_ = ~uint64_t{0};
 };
