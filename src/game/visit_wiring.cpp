@@ -2,6 +2,7 @@
 
 #include "game/admin.hpp"
 #include "game/town_model.hpp"
+#include "ui/camera.hpp"
 
 using namespace qh;
 
@@ -17,6 +18,8 @@ Sequence VisitWiring::disableObject(GO obj, double time) { return a.hints.disabl
 void VisitWiring::setLanguage(int language) { a.menus.language = language; }
 void VisitWiring::getLanguage() { a.menus.getLanguage(); }
 void VisitWiring::setSound(bool on) { a.menus.sound = on; }
-moveCamera* VisitWiring::cameraRig() { return a.ambience.mvCamera.get(); }
+VisitWiring::GO VisitWiring::cameraRig() {
+  return a.ambience.mvCamera ? a.ambience.mvCamera->gameObject().handle() : GO();
+}
 TownGrid& VisitWiring::townGrid() { return a.town; }
 std::vector<unsigned char> VisitWiring::townModel(std::string* error) { return game::townModel(a, {}, error); }

@@ -20,7 +20,7 @@ struct VisitWiring : qh::world::VisitReach {
   void setLanguage(int language) override;
   void getLanguage() override;
   void setSound(bool on) override;
-  moveCamera* cameraRig() override;
+  GO cameraRig() override;
   qh::TownGrid& townGrid() override;
   std::vector<unsigned char> townModel(std::string* error) override;
 };

@@ -95,7 +95,8 @@ void Visit::showVisitInterface() {
 void Visit::frameVisitTown() {
   constexpr int GX = TownGrid::GX, GY = TownGrid::GY, GZ = TownGrid::GZ;
   Camera* cam = engine().mainCamera();
-  moveCamera* rigMover = reach_->cameraRig();
+  const GO rigObject = reach_->cameraRig();
+  moveCamera* rigMover = rigObject ? rigObject->getComponent<moveCamera>() : nullptr;
   if (!rigMover || !cam) return;
   const TownGrid& g = reach_->townGrid();
   vec3 lo(GX, GY, GZ), hi(-1.0f);

@@ -7,8 +7,6 @@
 #include "engine/sequence.hpp"
 #include "world/town_grid.hpp"
 
-class moveCamera;
-
 namespace qh::world {
 
 // What sharing, visiting, photo mode and the album need that other parts of the
@@ -39,8 +37,8 @@ struct VisitReach {
   virtual void getLanguage() = 0;  // the device's language, as a first start takes it
   virtual void setSound(bool on) = 0;
 
-  // The camera's rig; null before the scene has one.
-  virtual moveCamera* cameraRig() = 0;
+  // The camera's rig, the object its mover sits on; empty before the scene has one.
+  virtual GO cameraRig() = 0;
 
   // The town grid: a visit shows the shared town in it, a share reads it.
   virtual TownGrid& townGrid() = 0;
